@@ -290,6 +290,15 @@ TEST_F(VariableDisplay, pointerModes)
         EXPECT_EQ(element.location, QStringLiteral("0x%1").arg(matrix + 12 + 4 * i, 8, 16, QLatin1Char('0')));
     }
 
+    // Mode 2 with no elements: an empty array node, nothing under it.
+    view = RecordingBuilder();
+    view.pointerMode = 2;
+    view.pointerCount = 0;
+    show("int_pointer");
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].kind, 'a');
+    EXPECT_EQ(view.rows[0].size, 0u);
+
     // Mode 3: the text it points to.
     view = RecordingBuilder();
     view.pointerMode = 3;
@@ -394,6 +403,11 @@ TEST_F(VariableDisplay, arraysByMode)
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.rows[0].kind, 'v');
     EXPECT_EQ(valueText(view.rows[0].value), "<array>");
+    // Answered 1: the view takes the array itself, no row is reported.
+    view = RecordingBuilder();
+    view.arrayMode = 1;
+    show("matrix");
+    EXPECT_TRUE(view.rows.empty()) << view.lines().join(QLatin1Char('\n')).toStdString();
 
     // As a text.
     view = RecordingBuilder();

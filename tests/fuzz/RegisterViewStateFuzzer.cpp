@@ -3,11 +3,9 @@
 // separated by NUL bytes, restored as one "RegisterWindow" element; what the
 // window saves must restore to the same records.
 #include "FuzzMainWindow.h"
+#include "RegisterViewHarness.h"
 
 #include "app/mainwindow/RezovoWindow.h"
-#include "windows/debug/registers/RegistersWindow.h"
-
-#include <QDomDocument>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,28 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QList<QByteArray> texts = QByteArray(reinterpret_cast<const char*>(data), int(size)).split('\0');
-    QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("Registers"));
-    document.appendChild(element);
-    QDomElement record = document.createElement(QStringLiteral("RegisterWindow"));
-    for (int i = 0; i < 8 && i < texts.size(); ++i)
-        record.setAttribute(QString::fromLatin1(registerViewStateAttributes[i]), QString::fromUtf8(texts[i]));
-    element.appendChild(record);
-    first->resetSession();
-    first->restoreSession(document, element, QString());
-
-    QDomDocument saved;
-    QDomElement root = saved.createElement(QStringLiteral("Registers"));
-    saved.appendChild(root);
-    first->saveSession(saved, root, QString());
-    if (root.elementsByTagName(QStringLiteral("RegisterWindow")).size() != 1 ||
-        root.firstChildElement().attributes().size() != 8)
-        abort();
-    second->resetSession();
-    second->restoreSession(saved, root, QString());
-    if (first->viewStates().size() != 1 || second->viewStates().size() != 1 ||
-        !(*first->viewStates()[0] == *second->viewStates()[0]))
+    if (!registerview::viewStateRoundTrips(first, second, QByteArray(reinterpret_cast<const char*>(data), int(size))))
         abort();
     return 0;
 }

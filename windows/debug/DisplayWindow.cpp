@@ -193,14 +193,8 @@ void DisplayWindow::exportToRezovo()
     const QStringList lines = textLines();
     if (lines.isEmpty())
         return;
-    static int number = 0;
+    // A numbered untitled text editor of the main window takes the lines.
     RezovoWindow* window = mainWindow();
-    Edit* edit =
-        createDocument(QString::fromLatin1(DocumentKinds::Text), window, QStringLiteral("File%1.txt").arg(++number));
-    if (!edit)
-        return;
-    if (auto* code = dynamic_cast<CodeDocument*>(edit))
+    if (CodeDocument* code = window ? window->newTextEditor(QStringLiteral("File%1.txt")) : nullptr)
         code->setLines(lines);
-    if (window)
-        window->addEditor(edit);
 }

@@ -6,7 +6,8 @@
 // window, which copies the bytes that qemu's monitor reads at nm's address of total;
 // Ctrl+Alt+D makes the debug terminal the active window of its dock; Watch 1,
 // opened from Debug > Debug Windows, takes "total" by Add To Watch and the
-// session file keeps it.
+// session file keeps it; the same menu shows Registers 1, Threads, Trace and
+// Execution Counts.
 
 #include "QvRezovoX11.h"
 
@@ -341,11 +342,13 @@ TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     key(window, "F10");
     ASSERT_NE(stoppedAt(window, QStringLiteral("watch-run-to-main")), 0u);
-    // Debug > Debug Windows (last) > Watch 1 (third, past a separator).
+    // Debug > Debug Windows (last) > Watch 1: past the two breakpoint
+    // commands and the four target-state windows.
     key(window, "alt+d");
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down")});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     screenshot(QStringLiteral("root"), QStringLiteral("watch-debug-windows-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     key(window, "ctrl+g");
@@ -371,6 +374,55 @@ TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
     const QRegularExpressionMatch watch =
         QRegularExpression(QStringLiteral("<Watch[^>]*expression=\"total\"")).match(text);
     EXPECT_TRUE(watch.hasMatch()) << text.toStdString();
+}
+
+// Each target-state window and the registers window opens from Debug >
+// Debug Windows during a session; the settings written at the exit keep
+// each shown in the Debug perspective.
+TEST_F(DebugWindowsX11Test, DebugWindowsMenuOpensRegistersThreadsTraceAndCounts)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("state-windows-run-to-main")), 0u);
+    // Debug > Debug Windows (last); the submenu opens on its first entry,
+    // the two breakpoint commands come before these four.
+    const struct {
+        const char* caption;
+        int downs;
+        const char* step;
+    } windows[] = {{"Registers 1", 2, "registers-window-menu"},
+                   {"Threads", 3, "threads-window-menu"},
+                   {"Trace", 4, "trace-window-menu"},
+                   {"Execution Counts", 5, "execution-counts-window-menu"}};
+    for (const auto& shown : windows) {
+        key(window, "alt+d");
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+        for (int i = 0; i < shown.downs; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        screenshot(QStringLiteral("root"), QString::fromLatin1(shown.step));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(1000);
+        screenshot(window, QString::fromLatin1(shown.step).replace(QLatin1String("-menu"), QString()));
+    }
+    finish(program, window);
+
+    // Registers 1 belongs to the Debug perspective's own layout, so its
+    // state is written only when it differs from that; the others are not
+    // in it and are written as shown.
+    const QMap<QString, QString> settings = environment.savedSettings();
+    for (const auto& shown : windows) {
+        const QString key = QStringLiteral("Environment/%1/Perspectives/Debug/State").arg(QLatin1String(shown.caption));
+        const QString state = settings.value(key);
+        const bool layoutDefault = qstrcmp(shown.caption, "Registers 1") == 0 && !settings.contains(key);
+        EXPECT_TRUE(layoutDefault || state == QLatin1String("Active") || state == QLatin1String("Show"))
+            << shown.caption << ": " << state.toStdString();
+    }
 }
 
 } // namespace

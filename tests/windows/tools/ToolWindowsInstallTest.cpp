@@ -15,6 +15,9 @@
 
 #include "MainWindowTestSupport.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 namespace {
 
 class ToolWindowsInstallTest : public windowtest::MainWindowTest {};
@@ -69,6 +72,37 @@ TEST_F(ToolWindowsInstallTest, RolesMetaObjectAndUtilityService)
     EXPECT_LT(utilities->sourceBrowserFindByUSR(QStringLiteral("c:@F@main")).line, 0);
     EXPECT_TRUE(utilities->sourceBrowserSymbols().isEmpty());
     EXPECT_EQ(utilities->sourceBrowserIndexState(), browser->indexState());
+}
+
+TEST_F(ToolWindowsInstallTest, DebugWindowsMenuShowsEachDebugWindow)
+{
+    // As the application does: the windows first, then the menus that name
+    // their show actions.
+    RezovoWindow* main = makeWindow(false);
+    installUtilityWindows(main);
+    main->createBuildSlots();
+    StartUp::connectWindow(main);
+    main->show();
+    QMenu* debugWindows = nullptr;
+    for (QAction* entry : main->menuBar()->actions())
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String("Debug") && entry->menu())
+            for (QAction* item : entry->menu()->actions())
+                if (item->menu() && item->text().remove(QLatin1Char('&')) == QLatin1String("Debug Windows"))
+                    debugWindows = item->menu();
+    ASSERT_NE(debugWindows, nullptr);
+    QStringList shown;
+    for (QAction* item : debugWindows->actions()) {
+        if (!item->objectName().startsWith(QLatin1String("Show")))
+            continue;
+        auto* owner = qobject_cast<QWidget*>(item->parent());
+        ASSERT_NE(owner, nullptr) << item->objectName().toStdString();
+        EXPECT_FALSE(owner->isVisible()) << item->objectName().toStdString();
+        item->trigger();
+        EXPECT_TRUE(owner->isVisible()) << item->objectName().toStdString();
+        shown << owner->windowTitle();
+    }
+    EXPECT_EQ(shown, QStringList({"Registers 1", "Threads", "Trace", "Execution Counts", "Watch 1", "Watch 2",
+                                  "Watch 3", "Watch 4"}));
 }
 
 } // namespace

@@ -850,12 +850,30 @@ void MemoryWindow::contextMenuEvent(QContextMenuEvent* event)
 
 QByteArray MemoryWindow::readBlock()
 {
+    return readTargetBytes(blockStart(), blockLength());
+}
+
+QByteArray MemoryWindow::readTargetBytes(quint32 address, quint32 length)
+{
     SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();
-    const quint32 length = blockLength();
     if (!debugger || length == 0)
         return QByteArray();
-    QByteArray bytes(int(qMin<quint32>(length, 0x7FFFFFFF)), '\0');
-    debugger->readMemory(addressSpace(), blockStart(), quint32(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()));
+    // The size is an evaluated expression: only the memory readable at the
+    // start is asked for, and no more than one image may hold.
+    const quint32 readable = debugger->readableBytes(addressSpace(), address);
+    if (readable == 0)
+        throw MemoryAccessException(
+            QString::asprintf("Address 0x%08x not in a valid memory range", address).toStdString());
+    length = qMin(length, readable);
+    if (length > maxImageBytes)
+        throw HException(QStringLiteral("A block of %1 bytes is too large: at most %2 bytes are read at once")
+                             .arg(length)
+                             .arg(maxImageBytes)
+                             .toStdString());
+    QByteArray bytes(int(length), '\0');
+    const quint32 read =
+        debugger->readMemory(addressSpace(), address, length, reinterpret_cast<uint8_t*>(bytes.data()));
+    bytes.truncate(int(qMin(read, length)));
     return bytes;
 }
 
@@ -865,9 +883,7 @@ bool MemoryWindow::saveTo(const QString& format, const QString& fileName, quint3
     if (!debugger)
         return false;
     try {
-        QByteArray bytes(int(qMin<quint32>(length, 0x7FFFFFFF)), '\0');
-        debugger->readMemory(addressSpace(), address, quint32(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()));
-        MemoryImageFiles::writeImage(format, fileName, address, bytes);
+        MemoryImageFiles::writeImage(format, fileName, address, readTargetBytes(address, length));
         return true;
     } catch (const HException& error) {
         showError(QString::fromStdString(error.message));

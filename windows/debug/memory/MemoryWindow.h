@@ -104,8 +104,13 @@ public:
     bool saveBlockTo(const QString& format, const QString& fileName);
     bool saveSelectionTo(const QString& format, const QString& fileName);
     bool loadFrom(const QString& format, const QString& fileName);
-    // The bytes of the displayed block; empty when they cannot be read.
+    // The bytes of the displayed block; empty without a debugger, and a
+    // failed read throws.
     QByteArray readBlock();
+    // Reads at most the bytes readable from the address and never more than
+    // maxImageBytes; unreadable memory and larger blocks throw.
+    QByteArray readTargetBytes(quint32 address, quint32 length);
+    static constexpr quint32 maxImageBytes = 64u << 20;
 
 public slots:
     void update(uint address);

@@ -353,8 +353,12 @@ const QPixmap* BitFieldControllerListItem::pixmap(int column) const
 
 QString BitFieldControllerListItem::badgeText(int column, int index) const
 {
-    (void)column;
-    (void)index;
+    // The name of the current value, the first one when several share it.
+    if (column != 1 || index != 0)
+        return QString();
+    for (int i = 0; i < values.size(); ++i)
+        if (quint32(values.at(i)) == quint32(current))
+            return names.at(i);
     return QString();
 }
 

@@ -218,28 +218,32 @@ void ThreadsWindow::start(ProjectElement* project, const QString& configuration)
 
 void ThreadsWindow::switched(ProjectElement* project, const QString& configuration)
 {
-    ProjectElement* file = nullptr;
-    if (project && standardProjectSystem)
-        file = standardProjectSystem->findFileOfKind(project, configuration, QStringLiteral("Threads Script"));
-    // The fallback by name only takes a file that belongs to the project.
-    if (!file && project && g_projectSystem) {
-        ProjectElement* named = g_projectSystem->findElementByName(project, QStringLiteral("threads.js"));
-        if (named && named->isFile())
-            file = named;
-    }
-    if (file && g_projectSystem) {
-        scriptPath = Path(g_projectSystem->elementFilePath(file, configuration));
-    } else if (project && g_projectSystem) {
-        const PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("debug_threads_script"));
-        scriptPath =
-            Path(option ? g_projectSystem->expandedPropertyValueWithMacros(project, option, configuration, MacroMap())
-                        : QString());
-    }
     if (project && g_projectSystem) {
-        const PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("debug_threads_max"));
+        // A file of kind "Threads Script", else the script the option names;
+        // a project file merely named "threads.js" only when neither does.
+        ProjectElement* file =
+            standardProjectSystem
+                ? standardProjectSystem->findFileOfKind(project, configuration, QStringLiteral("Threads Script"))
+                : nullptr;
+        QString path;
+        if (!file) {
+            const PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("debug_threads_script"));
+            if (option)
+                path = g_projectSystem->expandedPropertyValueWithMacros(project, option, configuration, MacroMap());
+        }
+        if (!file && path.isEmpty()) {
+            // The fallback by name only takes a file that belongs to the project.
+            ProjectElement* named = g_projectSystem->findElementByName(project, QStringLiteral("threads.js"));
+            if (named && named->isFile())
+                file = named;
+        }
+        if (file)
+            path = g_projectSystem->elementFilePath(file, configuration);
+        scriptPath = Path(path);
+        const PropertyClass* maximum = g_projectSystem->findPropertyClass(QStringLiteral("debug_threads_max"));
         bool ok = false;
         maxThreads =
-            option ? g_projectSystem->inheritedPropertyValue(project, option, configuration).toInt(&ok, 10) : 0;
+            maximum ? g_projectSystem->inheritedPropertyValue(project, maximum, configuration).toInt(&ok, 10) : 0;
         if (!ok)
             maxThreads = 0;
     }

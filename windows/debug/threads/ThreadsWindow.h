@@ -45,6 +45,7 @@ public:
     void setScriptPath(const Path& path) { scriptPath = path; }
     Path script() const { return scriptPath; }
     void setMaximumThreads(int maximum) { maxThreads = maximum; }
+    int maximumThreads() const { return maxThreads; }
     bool isScriptEnabled() const { return enabled; }
     RezovoListView* mainListView() const { return mainList; }
     RezovoListView* additionalList(int index) const { return lists[index]; }

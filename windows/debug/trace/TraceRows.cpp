@@ -48,10 +48,9 @@ quint64 nextSerial()
 
 TListViewItem::TListViewItem(int kind, Q3ListView* list, TListViewItem* after, quint32 entryNumber,
                              const QString& timestamp, quint32 address, const QString& description)
-    : RezovoListViewItem(list, after), entryKind(kind), number(entryNumber), entryAddress(address), previous(after)
+    : RezovoListViewItem(list, after), entryKind(kind), number(entryNumber), entryAddress(address), previous(after),
+      stampText(timestamp), descriptionText(description)
 {
-    setText(0, timestamp);
-    setText(1, description);
     setAlternateFont(true);
 }
 
@@ -112,6 +111,10 @@ QString TListViewItem::text(int column) const
         return symbolText;
     case 4:
         return formatGroupedNumber(long(number), false) + QLatin1Char(' ');
+    case 0:
+        return stampText;
+    case 1:
+        return descriptionText;
     default:
         return RezovoListViewItem::text(column);
     }

@@ -70,6 +70,10 @@ private:
     mutable QString addressText;
     mutable QString symbolText;
     TListViewItem* previous;
+    // Held here rather than in the list's item data: setting item texts is
+    // the largest cost of filling a trace of many rows.
+    QString stampText;
+    QString descriptionText;
     quint64 serialNumber = 0;
 };
 

@@ -253,6 +253,10 @@ void TraceWindow::update()
     debugger->seekTrace(m_kindMask, quint32(start));
     TraceDurations durations;
     TListViewItem* last = nullptr;
+    // The rows are made outside the list and join it at once: a row that
+    // joins alone costs the list a change signal for each of its texts.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(int(qMin<quint64>(display, m_total)));
     for (quint64 n = 0; n < display; ++n) {
         quint32 address = 0, kind = 0, entryNumber = 0;
         quint64 timestamp = 0;
@@ -260,9 +264,11 @@ void TraceWindow::update()
         if (!debugger->nextTraceEntry(m_kindMask, address, timestamp, description, kind, entryNumber))
             break;
         const QString stamp = timestamp ? formatUnsignedGrouped(timestamp) : QString();
-        last = new TListViewItem(int(kind), m_list, last, entryNumber, stamp, address, description);
+        last = new TListViewItem(int(kind), nullptr, last, entryNumber, stamp, address, description);
+        rows.append(last);
         durations.step(last, int(kind), timestamp, description, m_kindMask);
     }
+    m_list->addTopLevelItems(rows);
     m_list->resumeSorting();
     if (Q3ListViewItem* first = m_list->firstChild()) {
         m_list->setSelected(first, true);

@@ -4,6 +4,7 @@
 #include "WatchVariableView.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "base/HException.h"
 #include "dwarf/expression/ParserException.h"
 #include "editor/CodeEdit.h"
 #include "editor/tokenizers/CodeEditParser.h"
@@ -96,5 +97,6 @@ void AutosWindow::addExpression(const QString& text)
     try {
         variables->evaluateExpression(context, text, text);
     } catch (const ParserException&) {
+    } catch (const HException&) {
     }
 }

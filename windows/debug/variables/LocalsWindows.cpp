@@ -1,5 +1,6 @@
 #include "LocalsWindows.h"
 
+#include "base/HException.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -16,6 +17,8 @@ template <typename List> void rebuild(VariableView* view, DebuggerCallFrame* fra
             try {
                 list(debugger);
             } catch (const ParserException&) {
+            } catch (const HException&) {
+                // The rows not reported go stale; the window stays.
             }
         }
         view->resumeSorting();

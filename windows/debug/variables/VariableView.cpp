@@ -5,6 +5,7 @@
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/WindowSettings.h"
+#include "base/HException.h"
 #include "base/XMLElement.h"
 #include "base/XMLNode.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
@@ -17,6 +18,7 @@
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Icons.h"
+#include "images/Pixmaps.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "qtx/q3/Q3Action.h"
 #include "windows/debug/DisplayWindow.h"
@@ -383,16 +385,18 @@ void VariableView::createActions()
                             "Show as the selected item as unsigned decimal.", m_formatGroup);
     m_hexadecimalAction =
         make("Hexadecimal", "&Hexadecimal", hexadecimalIcon(), "Show the selected item as hexadecimal.", m_formatGroup);
+    // The pointer and character pictures exist as pixmaps only.
+    QIcon character(*characterIcon()), string(*stringIcon()), array(*arrayIcon()), value(*valueIcon());
     m_characterAction =
-        make("Character", "&Character", nullptr, "Show the selected item as a character.", m_formatGroup);
-    m_stringAction = make("String", "&String", nullptr, "Show the selected pointer item as a null terminated string.",
+        make("Character", "&Character", &character, "Show the selected item as a character.", m_formatGroup);
+    m_stringAction = make("String", "&String", &string, "Show the selected pointer item as a null terminated string.",
                           m_pointerGroup);
-    m_arrayAction = make("Array", "A&rray", nullptr, "Show the selected pointer item as an array.", m_pointerGroup);
-    m_valueAction = make("Value", "Va&lue", nullptr, "Show the value of the selected pointer item.", m_pointerGroup);
-    m_listAction = make("List", "L&ist", nullptr, "Show the selected pointer item as a list.", m_pointerGroup);
+    m_arrayAction = make("Array", "A&rray", &array, "Show the selected pointer item as an array.", m_pointerGroup);
+    m_valueAction = make("Value", "Va&lue", &value, "Show the value of the selected pointer item.", m_pointerGroup);
+    m_listAction = make("List", "L&ist", &value, "Show the selected pointer item as a list.", m_pointerGroup);
     m_deleteAllAction =
-        new RezovoAction(QStringLiteral("Delete All Watches"), QIcon(), QStringLiteral("Delete &All Watches"),
-                         QKeySequence(), this, "Delete All Watches", false);
+        new RezovoAction(QStringLiteral("Delete All Watches"), QIcon(*deleteAllIcon()),
+                         QStringLiteral("Delete &All Watches"), QKeySequence(), this, "Delete All Watches", false);
     for (RezovoAction* action :
          {m_binaryAction, m_octalAction, m_decimalAction, m_unsignedAction, m_hexadecimalAction, m_characterAction})
         action->setEnabled(false);
@@ -432,7 +436,7 @@ void VariableView::createActions()
         addRegistryAction("DebugDeleteWatch");
     }
     m_menu->insertSeparator();
-    m_menu->insertItem(QIcon(), QStringLiteral("Pr&operties"), this, SLOT(properties()));
+    m_menu->insertItem(QIcon(*propertiesIcon()), QStringLiteral("Pr&operties"), this, SLOT(properties()));
 }
 
 Q3Action* VariableView::formatAction(int radix) const
@@ -597,6 +601,10 @@ void VariableView::reevaluateItem(VariableViewItem* row, int mode, int count, co
         m_currentRow = nullptr;
         row->setText(1, error.message());
         return;
+    } catch (const HException& error) {
+        m_currentRow = nullptr;
+        row->setText(1, QString::fromStdString(error.message));
+        return;
     }
     m_currentRow = nullptr;
     if (row->state == VariableViewItem::Stale)
@@ -681,9 +689,10 @@ VariableViewItem* VariableView::findItem(const QString& expression) const
 {
     if (m_currentRow && m_currentRow->expression == expression)
         return m_currentRow;
-    // A refresh reports rows in the order it made them: the search starts
-    // after the last row found under the same parent, so that it costs one
-    // comparison a row instead of one a sibling.
+    // A refresh reports rows in the order it made them, and may ask for one
+    // row more than once: the search starts at the last row found under the
+    // same parent, so that it costs one or two comparisons a row instead of
+    // one a sibling.
     const int count = rowCount(this, m_currentRow);
     const int start = m_hintParent == m_currentRow && m_hintIndex < count ? m_hintIndex : 0;
     for (int n = 0; n < count; ++n) {
@@ -691,7 +700,7 @@ VariableViewItem* VariableView::findItem(const QString& expression) const
         VariableViewItem* row = variableItem(rowAt(this, m_currentRow, index));
         if (row && row->expression == expression) {
             m_hintParent = m_currentRow;
-            m_hintIndex = index + 1;
+            m_hintIndex = index;
             return row;
         }
     }

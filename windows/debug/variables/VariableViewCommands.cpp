@@ -9,6 +9,7 @@
 #include "app/services/DebugViewsService.h"
 #include "app/services/DialogService.h"
 #include "app/services/Services.h"
+#include "base/HException.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/commands/RezovoAction.h"
@@ -176,6 +177,11 @@ void VariableView::renamedItem(Q3ListViewItem* item, int column, const QString& 
         row->refreshValueText();
         showError(error.message());
         return;
+    } catch (const HException& error) {
+        // A write the target link refused (memory, connection).
+        row->refreshValueText();
+        showError(QString::fromStdString(error.message));
+        return;
     }
     window->setCurrentFrame(window->currentFrameIndex());
 }
@@ -199,6 +205,9 @@ void VariableView::dataOperation(const QString& operatorText, bool repeat)
         debugger->evaluateValue(context, text, scratch);
     } catch (const ParserException& error) {
         showError(error.message());
+        return;
+    } catch (const HException& error) {
+        showError(QString::fromStdString(error.message));
         return;
     }
     window->setCurrentFrame(window->currentFrameIndex());
@@ -300,5 +309,6 @@ void VariableView::properties()
     PropertyValueList values(true);
     for (int i = 0; i < 9; ++i)
         values.appendUnique(new SimplePropertyValue(propertyClasses().classes[i], texts.at(i)));
-    services().dialogs()->editProperties(DisplayWindow::mainWindow(), QStringLiteral("Variable Properties"), &values);
+    services().dialogs()->runCaptionedPropertiesDialog(QStringLiteral("Set variable properties"),
+                                                       QStringLiteral("Variable Properties"), &values);
 }

@@ -12,6 +12,7 @@
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "base/HException.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/widgets/RezovoLineEdit.h"
@@ -50,6 +51,8 @@ public:
             debugger->evaluate(context, expression, expression, &text);
         } catch (const ParserException&) {
             return QString();
+        } catch (const HException&) {
+            return QString();
         }
         return text.text();
     }
@@ -82,8 +85,13 @@ public:
         scope.frame = frame;
         scope.file = file;
         scope.line = line;
-        if (!debugger->watch(scope, expression, expression, &view))
+        try {
+            if (!debugger->watch(scope, expression, expression, &view))
+                return false;
+        } catch (const HException&) {
+            // Parse errors go to the caller; a failed target read is no tip.
             return false;
+        }
         text = view.text();
         formatRows.clear();
         ExpressionValue value;
@@ -106,6 +114,7 @@ public:
         try {
             debugger->locals(frame, &text);
         } catch (const ParserException&) {
+        } catch (const HException&) {
         }
         return text.text();
     }

@@ -1,8 +1,27 @@
 #include "WatchVariableView.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "base/HException.h"
 #include "dwarf/expression/ParserException.h"
 #include "windows/debug/DisplayWindow.h"
+
+namespace {
+
+// A row that no longer evaluates keeps its name, shows why and loses its
+// children.
+void showRowError(VariableViewItem* row, const QString& message)
+{
+    row->state = VariableViewItem::New;
+    row->clearColumns();
+    row->setText(1, message);
+    row->setRenameEnabled(1, false);
+    row->setColumnColour(1, QColor());
+    for (int child = 0; child < row->childCount(); ++child)
+        if (auto* item = dynamic_cast<VariableViewItem*>(row->child(child)))
+            item->markUnused();
+}
+
+} // namespace
 
 WatchVariableView::WatchVariableView(QWidget* parent) : VariableView(parent, WatchMode) {}
 
@@ -22,14 +41,10 @@ void WatchVariableView::refresh(DebuggerCallFrame* frame)
         try {
             evaluateExpression(context, row->text(0), row->expression);
         } catch (const ParserException& error) {
-            row->state = VariableViewItem::New;
-            row->clearColumns();
-            row->setText(1, error.message());
-            row->setRenameEnabled(1, false);
-            row->setColumnColour(1, QColor());
-            for (int child = 0; child < row->childCount(); ++child)
-                if (auto* item = dynamic_cast<VariableViewItem*>(row->child(child)))
-                    item->markUnused();
+            showRowError(row, error.message());
+        } catch (const HException& error) {
+            // The target link failed (a lost connection, unreadable memory).
+            showRowError(row, QString::fromStdString(error.message));
         }
     }
     setCurrentRow(nullptr);
@@ -63,6 +78,9 @@ void QuickWatchVariableView::setExpression(const QString& text)
     } catch (const ParserException& error) {
         clear();
         new VariableViewItem(this, nullptr, m_file, m_line, text, text, error.message(), 10);
+    } catch (const HException& error) {
+        clear();
+        new VariableViewItem(this, nullptr, m_file, m_line, text, text, QString::fromStdString(error.message), 10);
     }
     setCurrentRow(nullptr);
     if (Q3ListViewItem* first = firstChild())

@@ -1,6 +1,7 @@
 #include "WatchWindow.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "base/HException.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
@@ -215,6 +216,8 @@ void WatchWindow::addWatch(const Path& file, int line, const QString& name, cons
             return;
         }
     }
+    bool failed = false;
+    QString failure;
     try {
         rows->setCurrentRow(nullptr);
         EvaluationContext context;
@@ -228,6 +231,14 @@ void WatchWindow::addWatch(const Path& file, int line, const QString& name, cons
             if (VariableViewItem* row = topLevelRow(i); row && row->expression == expression)
                 row->setRenameEnabled(0, true);
     } catch (const ParserException& error) {
+        failed = true;
+        failure = error.message();
+    } catch (const HException& error) {
+        // The target link failed: the watch stays with the message.
+        failed = true;
+        failure = QString::fromStdString(error.message);
+    }
+    if (failed) {
         rows->setCurrentRow(nullptr);
         VariableViewItem* row = m_renaming;
         if (!row) {
@@ -235,7 +246,7 @@ void WatchWindow::addWatch(const Path& file, int line, const QString& name, cons
             row->setRenameEnabled(0, true);
         }
         row->setText(0, name);
-        row->setText(1, error.message());
+        row->setText(1, failure);
         row->state = VariableViewItem::New;
         row->file = file;
         row->line = line;
@@ -265,6 +276,21 @@ void WatchWindow::removeWatch(const QString& text)
     for (int i = 0; i < rows->topLevelItemCount(); ++i) {
         VariableViewItem* row = topLevelRow(i);
         if (row && !row->text(0).isEmpty() && row->text(0) == text) {
+            delete row;
+            break;
+        }
+    }
+    rows->updateDataActions(dynamic_cast<VariableViewItem*>(rows->selectedItem()));
+}
+
+void WatchWindow::removeWatchExpression(const QString& expression)
+{
+    if (expression.isEmpty())
+        return;
+    VariableView* rows = view();
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+        VariableViewItem* row = topLevelRow(i);
+        if (row && row != m_renaming && row->expression == expression) {
             delete row;
             break;
         }

@@ -46,10 +46,12 @@ public:
         addWatch(file, line, expression, expression);
     }
     void addWatch(const QString& expression) { addWatch(Path(), 0, expression, expression); }
-    void addWatchExpression(const QString& expression) { addWatch(expression); }
+    void addWatchExpression(const QString& name, const QString& expression) { addWatch(Path(), 0, name, expression); }
     // Deletes the first top-level row named by the text.
     void removeWatch(const QString& text);
-    void removeWatchExpression(const QString& text) { removeWatch(text); }
+    // Deletes the first top-level row that watches the expression, whatever
+    // its name.
+    void removeWatchExpression(const QString& expression);
     void clearWatches();
 
     void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) override;

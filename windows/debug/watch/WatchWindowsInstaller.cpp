@@ -31,7 +31,7 @@ public:
     void removeWatchExpression(const QString& text) override
     {
         if (WatchWindow* watch = WatchWindow::activeWatchWindow())
-            watch->removeWatch(text);
+            watch->removeWatchExpression(text);
     }
 
     QWidget* currentWatchWindow() const override { return WatchWindow::activeWatchWindow(); }

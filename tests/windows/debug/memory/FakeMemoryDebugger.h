@@ -48,6 +48,13 @@ public:
     QStringList memorySpaces() override { return spaces; }
     quint32 accessibleLength(const QString&, quint32 address) override
     {
+        const quint32 held = heldFrom(address);
+        // A target may claim more than it holds (one range over the whole
+        // address space): reads still copy only the RAM.
+        return held && claimedLength ? claimedLength : held;
+    }
+    quint32 heldFrom(quint32 address) const
+    {
         return address >= base && address - base < ram.size() ? quint32(ram.size()) - (address - base) : 0;
     }
     void readMemoryBlock(const QString& space, quint32 start, quint32 size, int unitBytes, bool byWidth,
@@ -78,17 +85,18 @@ public:
         for (int b = 0; b < bytes; ++b)
             setByte(address + quint32(b), quint8(value >> (8 * b)));
     }
-    quint32 readMemory(const QString& space, quint32 address, quint32 size, uint8_t* buffer) override
+    quint32 readMemory(const QString&, quint32 address, quint32 size, uint8_t* buffer) override
     {
-        const quint32 n = qMin(size, accessibleLength(space, address));
+        reads.push_back({address, size});
+        const quint32 n = qMin(size, heldFrom(address));
         if (n)
             std::memcpy(buffer, ram.data() + (address - base), n);
         return n;
     }
-    quint32 writeMemory(const QString& space, quint32 address, quint32 size, const uint8_t* data) override
+    quint32 writeMemory(const QString&, quint32 address, quint32 size, const uint8_t* data) override
     {
         writes.push_back({address, size});
-        const quint32 n = qMin(size, accessibleLength(space, address));
+        const quint32 n = qMin(size, heldFrom(address));
         if (n)
             std::memcpy(ram.data() + (address - base), data, n);
         return n;
@@ -113,6 +121,8 @@ public:
     QStringList spaces;
     QMap<QString, quint32> symbols;
     std::vector<Write> writes;
+    std::vector<Write> reads;
+    quint32 claimedLength = 0;
     int evaluations = 0;
     int dumps = 0;
     bool failReads = false;

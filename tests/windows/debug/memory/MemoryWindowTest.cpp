@@ -3,12 +3,16 @@
 
 #include "FakeMemoryDebugger.h"
 
+#include "app/services/CodeDocument.h"
 #include "app/services/DocumentFactories.h"
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "project/model/ProjectElement.h"
 #include "windows/binary/BinaryEdit.h"
 #include "windows/binary/FileBinaryEdit.h"
+#include "windows/debug/DisplayWindow.h"
 #include "windows/debug/memory/FrameBufferWindow.h"
 #include "windows/debug/memory/MemoryImageFiles.h"
 #include "windows/debug/memory/MemoryWindow.h"
@@ -18,10 +22,15 @@
 #include "ByteMutator.h"
 #include "MainWindowTestSupport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDomDocument>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,6 +56,69 @@ protected:
         MainWindowTest::TearDown();
     }
     MemoryTargetWindow* target = nullptr;
+};
+
+// A display window of lines, as the text-saving windows are.
+class LinesWindow : public DisplayWindow {
+public:
+    explicit LinesWindow(QWidget* parent)
+        : DisplayWindow(QStringLiteral("Lines"), QIcon(), QStringLiteral("LinesWindow"), parent, "Lines", 0, true)
+    {
+        list = new RezovoListView(this);
+        setMessageView(list, QStringLiteral("Nothing selected"));
+    }
+    QString defaultDockSite(const QString&) override { return QStringLiteral("DockBottom"); }
+    QStringList lines;
+    bool savable = true;
+    int updates = 0;
+    RezovoListView* list;
+    // The entries of the context menu, read while it is open.
+    QStringList menuEntries()
+    {
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), mapToGlobal(QPoint(5, 5)));
+        contextMenuEvent(&event);
+        return entries;
+    }
+    void triggerEntry(const QString& text)
+    {
+        QTimer::singleShot(0, [text] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                for (QAction* action : menu->actions())
+                    if (action->text() == text) {
+                        action->trigger();
+                        menu->close();
+                    }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), mapToGlobal(QPoint(5, 5)));
+        contextMenuEvent(&event);
+    }
+
+protected:
+    void update() override { ++updates; }
+    bool canSaveText() override { return savable; }
+    QStringList textLines() override { return lines; }
+};
+
+class LinesDocument : public QPlainTextEdit, public CodeDocument {
+public:
+    explicit LinesDocument(QWidget* parent) : QPlainTextEdit(parent) {}
+    QWidget* editWidget() override { return this; }
+    Path path() const override { return filePath; }
+    void setPath(const Path& path, bool) override { filePath = path; }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return QWidget::close(); }
+    void setLines(const QStringList& lines) override { setPlainText(lines.join(QLatin1Char('\n'))); }
+    Path filePath;
 };
 
 } // namespace
@@ -223,6 +295,44 @@ TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)
         EXPECT_EQ(quint8(bytes[i]), i);
 }
 
+TEST_F(DisplayWindowTest, HugeBlocksReadOnlyTheReadableMemory)
+{
+    QTemporaryDir dir;
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    FakeMemoryDebugger& ram = target->memory;
+    // The size is an expression: near 2^32 from 16 bytes into the 64 KiB.
+    memory->update(QStringLiteral("0x20000010"), QStringLiteral("0xFFFFFF00"));
+    const QString file = dir.filePath(QStringLiteral("huge.bin"));
+    ram.reads.clear();
+    ASSERT_TRUE(memory->saveBlockTo(QStringLiteral("bin"), file));
+    EXPECT_EQ(QFileInfo(file).size(), 0x10000 - 0x10);
+    ASSERT_EQ(ram.reads.size(), 1u);
+    EXPECT_EQ(ram.reads[0].size, 0x10000u - 0x10);
+    EXPECT_EQ(memory->readBlock().size(), 0x10000 - 0x10);
+
+    const struct {
+        quint32 claimed;
+        quint32 address;
+        const char* message;
+    } refused[] = {
+        // One range claimed over the whole address space: no 4 GiB buffer.
+        {0xFFFFFFFFu, 0x20000010, "A block of 4294967040 bytes is too large: at most 67108864 bytes are read at once"},
+        // The block's start has left target memory since it was evaluated.
+        {0, 0x30000000, "Address 0x30000000 not in a valid memory range"},
+    };
+    for (const auto& c : refused) {
+        ram.claimedLength = c.claimed;
+        ram.reads.clear();
+        const QString name = dir.filePath(QStringLiteral("refused.bin"));
+        EXPECT_FALSE(memory->saveTo(QStringLiteral("bin"), name, c.address, 0xFFFFFF00u)) << c.message;
+        EXPECT_EQ(target->rezovoStatusBar()->currentMessage(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(ram.reads.empty()) << c.message;
+        EXPECT_FALSE(QFileInfo::exists(name)) << c.message;
+    }
+    ram.claimedLength = 0;
+}
+
 TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
 {
     const quint32 colours[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF};
@@ -380,4 +490,80 @@ TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
         << names[0].toStdString();
     const int first = number(names[0]);
     EXPECT_EQ(names[1], QStringLiteral("Binary%1.bin").arg(first + 1));
+}
+
+TEST_F(DisplayWindowTest, DisplayBaseMessagesMenuAndTextOutput)
+{
+    auto* lines = new LinesWindow(window.get());
+    const auto message = [&lines] {
+        EXPECT_EQ(lines->list->emptyTextStyle(), 0xF21);
+        return lines->list->emptyText().toStdString();
+    };
+    EXPECT_EQ(message(), "No target connection");
+    lines->onConnect();
+    EXPECT_EQ(message(), "Not attached");
+    lines->start(nullptr, QString());
+    EXPECT_EQ(message(), "Running...");
+    target->setState(RezovoWindow::Stopped);
+    lines->updateMessage();
+    EXPECT_EQ(message(), "Nothing selected");
+    lines->reset();
+    EXPECT_EQ(message(), "Not debugging");
+    lines->onDisconnect();
+    EXPECT_EQ(message(), "No connection");
+    target->connected = false;
+    lines->reset();
+    EXPECT_EQ(message(), "No target connection");
+    target->connected = true;
+
+    // The menu: Refresh alone without text; with it, save and export too.
+    window->show();
+    lines->show();
+    lines->savable = false;
+    EXPECT_EQ(lines->menuEntries(), QStringList({"&Refresh"}));
+    lines->savable = true;
+    EXPECT_EQ(lines->menuEntries(), QStringList({"&Refresh", "&Save To File", "&Export To Rezovo"}));
+    const int updates = lines->updates;
+    lines->triggerEntry(QStringLiteral("&Refresh"));
+    EXPECT_EQ(lines->updates, updates + 1);
+
+    // Saving: each line ends with a line feed; no lines, an empty file; a
+    // file that cannot be written says so.
+    QTemporaryDir dir;
+    const struct {
+        QStringList lines;
+        QByteArray bytes;
+    } saves[] = {{{"a", "b"}, "a\nb\n"}, {{}, ""}, {{"", "x y"}, "\nx y\n"}};
+    for (const auto& c : saves) {
+        lines->lines = c.lines;
+        const QString name = dir.filePath(QStringLiteral("lines.txt"));
+        ASSERT_TRUE(lines->saveLinesTo(name));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+    }
+    EXPECT_FALSE(lines->saveLinesTo(dir.filePath(QStringLiteral("no such folder/lines.txt"))));
+
+    // Export: no lines, no editor; lines, a numbered text editor holding them.
+    class Factory : public DocumentFactory {
+    public:
+        Edit* createDocument(QWidget* parent, const QString&) override
+        {
+            auto* document = new LinesDocument(parent);
+            created << document;
+            return document;
+        }
+        QList<LinesDocument*> created;
+    } factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
+    lines->lines.clear();
+    lines->triggerEntry(QStringLiteral("&Export To Rezovo"));
+    EXPECT_TRUE(factory.created.isEmpty());
+    lines->lines = QStringList({"first", "second"});
+    lines->triggerEntry(QStringLiteral("&Export To Rezovo"));
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
+    ASSERT_EQ(factory.created.size(), 1);
+    EXPECT_EQ(factory.created[0]->toPlainText(), "first\nsecond");
+    EXPECT_TRUE(factory.created[0]->filePath.fileName().startsWith(QLatin1String("File")));
+    EXPECT_TRUE(factory.created[0]->filePath.fileName().endsWith(QLatin1String(".txt")));
 }

@@ -201,8 +201,11 @@ TEST_F(RegisterRowsTest, NamedValuesAreChosenFromAList)
     EXPECT_EQ(enable->choiceNames(), (QStringList{"False", "True"}));
     EXPECT_NE(field<BitFieldListItem>(reg, 2), nullptr);
     EXPECT_EQ(speed->text(1), QStringLiteral("1"));
-    EXPECT_EQ(speed->badgeText(1, 0), QString());
-    EXPECT_EQ(speed->tipText(1, 0), QString());
+    // The value's name is the value column's tip, for index 0 only.
+    EXPECT_EQ(speed->tipText(1, 0), QStringLiteral("Slow"));
+    EXPECT_EQ(speed->tipText(1, 1), QString());
+    EXPECT_EQ(speed->tipText(0, 0), QString());
+    EXPECT_EQ(enable->tipText(1, 0), QStringLiteral("False"));
 
     // The tool tip names the value; the list opens on it; choosing Fast
     // writes 3 into the field's bits.
@@ -216,12 +219,16 @@ TEST_F(RegisterRowsTest, NamedValuesAreChosenFromAList)
     speed->setValue();
     EXPECT_EQ(regs().registers[0x10], 3u << 2);
     EXPECT_EQ(speed->text(1), QStringLiteral("3"));
+    EXPECT_EQ(speed->tipText(1, 0), QStringLiteral("Fast"));
     EXPECT_EQ(speed->choiceList(), nullptr);
 
     // With two names for one value the list opens on the last.
     auto* dup = field<BitFieldControllerListItem>(reg, 3);
-    regs().registers[0x10] = 2u << 8;
+    regs().registers[0x10] = (2u << 8) | (2u << 2);
     reg->refresh(false);
+    // The tip names the first of them; a value without a name has none.
+    EXPECT_EQ(dup->tipText(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(speed->tipText(1, 0), QString());
     view->setCurrentItem(dup);
     dup->editProperty();
     ASSERT_NE(dup->choiceList(), nullptr);

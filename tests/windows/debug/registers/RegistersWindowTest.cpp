@@ -569,3 +569,24 @@ TEST_F(RegistersWindowTest, HostileDescriptionsAndSessionsStayBounded)
     EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
     EXPECT_EQ(tree(), "SCB:ICSR");
 }
+
+TEST_F(RegistersWindowTest, GroupsPopupOfFiveThousandPeripheralsBuildsWithinASecond)
+{
+    // Names as device descriptions have them: numbered instances that
+    // cluster, and unrelated ones.
+    RegisterFile& f = host->file;
+    f.mappedOrder.clear();
+    f.mapped.clear();
+    for (int i = 0; i < 5000; ++i) {
+        const QString name = i % 3 == 0 ? QStringLiteral("TIM%1").arg(i) : QStringLiteral("PERIPH_%1_X").arg(i);
+        f.mappedOrder.append(name);
+        f.mapped[name] = {mappedRegister("CR", 0x40000000u + quint32(i) * 0x400u)};
+    }
+    const std::clock_t start = std::clock();
+    regs->switched(nullptr, QString());
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_NE(regs->groupSlider(QStringLiteral("TIM4998")), nullptr);
+    EXPECT_NE(regs->groupSlider(QStringLiteral("PERIPH_4999_X")), nullptr);
+    EXPECT_EQ(regs->groupSlider(QStringLiteral("TIM4999")), nullptr);
+}

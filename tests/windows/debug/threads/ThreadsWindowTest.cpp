@@ -2,8 +2,10 @@
 // window over a scripted debugger: scripts written by the tests, the
 // reports they cause, and switching to a thread's saved registers.
 
+#include "ConfigurationNames.h"
 #include "FakeTraceSource.h"
 #include "MainWindowTestSupport.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include "app/mainwindow/StartUp.h"
 #include "app/services/ToolWindowRoles.h"
@@ -284,4 +286,47 @@ TEST_F(ThreadsWindowTest, TheInstallerRegistersTheThreeWindowsUnderTheirRoles)
     EXPECT_TRUE(qobject_cast<TraceWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Trace))));
     EXPECT_TRUE(
         qobject_cast<ExecutionCountWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::ExecutionCounts))));
+}
+
+TEST_F(ThreadsWindowTest, TheProjectNamesItsScriptInOrder)
+{
+    using testconfigurations::kCommon;
+    StandardTestTree tree;
+    StandardTestSystem& system = tree.system;
+    ProjectElement* project = tree.project(QStringLiteral("rtos"), QStringLiteral("Executable"));
+    const QString projectDir = tree.dir.path() + QStringLiteral("/rtos");
+    const QString named = tree.write(QStringLiteral("rtos/threads.js"), "");
+    // A folder named "threads.js" is never a script.
+    ProjectElement* folder = tree.folder(project, QStringLiteral("threads.js"));
+    threads->setScriptPath(Path(QStringLiteral("/elsewhere.js")));
+    threads->switched(project, kCommon);
+    EXPECT_TRUE(threads->script().isEmpty()) << threads->script().toString().toStdString();
+
+    // A member file named "threads.js" when nothing else names a script.
+    delete project->removeChild(folder);
+    tree.file(project, QStringLiteral("threads.js"));
+    threads->switched(project, kCommon);
+    EXPECT_EQ(threads->script().toString(), named);
+
+    // The option, its macros expanded, comes before the file's name.
+    tree.set(project, system.debug_threads_script, QStringLiteral("$(ProjectDir)/kernel.js"));
+    threads->switched(project, kCommon);
+    EXPECT_EQ(threads->script().toString(), projectDir + QStringLiteral("/kernel.js"));
+
+    // A file of kind "Threads Script" comes first of all.
+    ProjectElement* kind = tree.file(project, QStringLiteral("tasks.js"));
+    tree.set(kind, system.builtin.file_type, QStringLiteral("Threads Script"));
+    threads->switched(project, kCommon);
+    EXPECT_EQ(threads->script().toString(), projectDir + QStringLiteral("/tasks.js"));
+
+    // The maximum: decimal text, anything else is no limit.
+    const struct {
+        const char* text;
+        int maximum;
+    } maxima[] = {{"25", 25}, {"7", 7}, {"0x10", 0}, {"many", 0}, {"", 0}};
+    for (const auto& c : maxima) {
+        tree.set(project, system.debug_threads_max, QString::fromLatin1(c.text));
+        threads->switched(project, kCommon);
+        EXPECT_EQ(threads->maximumThreads(), c.maximum) << c.text;
+    }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/mainwindow/PlainRezovoWindow.h"
+#include "base/HException.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/VariableListBuilder.h"
 #include "dwarf/expression/ExpressionValue.h"
@@ -141,6 +142,8 @@ public:
         builder->setContext(context);
         if (errors.contains(expression))
             throw ParserException(errors.value(expression));
+        if (linkErrors.contains(expression))
+            throw HException(linkErrors.value(expression).toStdString());
         if (!values.contains(expression))
             throw ParserException(QStringLiteral("unknown symbol"));
         ValueNode node = values.value(expression);
@@ -168,23 +171,32 @@ public:
         operations << expression;
         if (failWrites)
             throw ParserException(QStringLiteral("cannot write"));
+        if (!linkFailure.isEmpty())
+            throw HException(linkFailure.toStdString());
         return true;
     }
     void assign(const EvaluationContext&, const QString& expression, const QString& value) override
     {
         if (failWrites)
             throw ParserException(QStringLiteral("cannot write"));
+        if (!linkFailure.isEmpty())
+            throw HException(linkFailure.toStdString());
         assignments << expression + QLatin1Char('=') + value;
     }
 
     QMap<QString, ValueNode> values;
     QMap<QString, QString> errors;
+    // Expressions whose evaluation fails in the target link, as the GDB
+    // server link reports it (not a parse error).
+    QMap<QString, QString> linkErrors;
     std::vector<ValueNode> locals;
     std::vector<EvaluationContext> contexts;
     QStringList evaluated;
     QStringList operations;
     QStringList assignments;
     bool failWrites = false;
+    // When set, writes fail in the target link with this message.
+    QString linkFailure;
     TestCallFrame frame;
     QList<int> frameRequests;
 };
@@ -192,6 +204,7 @@ public:
 class ScriptedTargetWindow : public PlainRezovoWindow {
 public:
     SymbolicDebuggerInterface* debugger() override { return withDebugger ? &scripted : nullptr; }
+    bool targetBusy() override { return busy; }
     void setCurrentFrame(int index) override
     {
         ++frameSelections;
@@ -199,5 +212,6 @@ public:
     }
     ScriptedDebugger scripted;
     bool withDebugger = true;
+    bool busy = false;
     int frameSelections = 0;
 };

@@ -91,6 +91,21 @@ TEST_F(VariableViewQemuTest, LocalsAndArgumentsMatchGdbInEveryRadix)
                       sized(numberOf(formatted[0].second, radix.radix), bytes))
                 << name << " in " << radix.format << ": " << row->text(1).toStdString();
         }
+        // Unsigned decimal is gdb's decimal taken at the value's size; the
+        // character form is compared on its code, the low 16 bits of the
+        // value at its size.
+        const quint64 decimal =
+            numberOf(namedValues(answers.at(std::string("format ") + name + "decimal"), "format").at(0).second, 10);
+        row->setRadix(11);
+        EXPECT_FALSE(row->text(1).startsWith(QLatin1Char('-'))) << name;
+        EXPECT_EQ(numberOf(row->text(1), 10), sized(decimal, bytes))
+            << name << " unsigned: " << row->text(1).toStdString();
+        row->setRadix(1);
+        const QString character = row->text(1);
+        const quint64 code = character.startsWith(QLatin1String("\\u")) ? character.mid(2).toULongLong(nullptr, 16)
+                             : character.size() == 1                    ? quint64(character.at(0).unicode())
+                                                                        : ~quint64(0);
+        EXPECT_EQ(code, sized(decimal, bytes) & 0xFFFF) << name << " as a character: " << character.toStdString();
     }
 }
 
@@ -153,6 +168,84 @@ TEST_F(VariableViewQemuTest, WatchedArraysExpandToGdbsChildren)
         ASSERT_TRUE(gdbHex[size_t(i)].second.startsWith("0x")) << gdbHex[size_t(i)].second.toStdString();
         EXPECT_EQ(numberOf(row->text(1), 16), numberOf(gdbHex[size_t(i)].second, 16)) << i;
     }
+}
+
+TEST_F(VariableViewQemuTest, StringUnionBitFieldsAndEnumMatchGdb)
+{
+    std::vector<std::pair<std::string, std::string>> commands = {
+        {"greeting", mi("-var-create gr * greeting")},
+        {"word", mi("-var-create wd * word")},
+        {"word children", mi("-var-list-children --all-values wd")},
+        {"halves", mi("-var-list-children --all-values wd.halves")},
+        {"bytes", mi("-var-list-children --all-values wd.bytes")},
+        {"flags", mi("-var-create fl * flags")},
+        {"flags children", mi("-var-list-children --all-values fl")},
+        {"colour", mi("-var-create co * colour")},
+        {"colour value", mi("-data-evaluate-expression (int)colour")}};
+    const auto answers = gdb(commands);
+    ASSERT_TRUE(answers.count("flags children")) << (answers.count("error") ? answers.at("error") : std::string());
+
+    // The string the pointer leads to, as gdb prints it after the address.
+    const QString gdbGreeting = QString::fromStdString(answers.at("greeting"));
+    ASSERT_TRUE(gdbGreeting.contains(QLatin1String("\\\"hello, board\\\""))) << gdbGreeting.toStdString();
+    WatchVariableView* greeting = watch("greeting");
+    VariableViewItem* greetingRow = child(greeting, nullptr, "greeting");
+    ASSERT_TRUE(greetingRow);
+    // The view shows the characters themselves, without gdb's quotes.
+    EXPECT_EQ(greetingRow->text(1), QStringLiteral("hello, board"));
+
+    // The union's three members, and the members of its two arrays.
+    WatchVariableView* word = watch("word");
+    VariableViewItem* wordRow = child(word, nullptr, "word");
+    ASSERT_TRUE(wordRow);
+    word->setOpen(wordRow, true);
+    const auto members = namedValues(answers.at("word children"));
+    ASSERT_EQ(members.size(), 3u);
+    ASSERT_EQ(wordRow->childCount(), 3);
+    for (const auto& member : members)
+        EXPECT_TRUE(child(word, wordRow, member.first)) << member.first.toStdString();
+    VariableViewItem* u = child(word, wordRow, "u");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(quint64(quint32(u->value.toLong())), numberOf(members[0].second, 10));
+    for (const char* array : {"halves", "bytes"}) {
+        VariableViewItem* arrayRow = child(word, wordRow, QString::fromLatin1(array));
+        ASSERT_TRUE(arrayRow) << array;
+        word->setOpen(arrayRow, true);
+        const auto elements = namedValues(answers.at(array));
+        ASSERT_EQ(arrayRow->childCount(), int(elements.size())) << array;
+        for (const auto& element : elements) {
+            VariableViewItem* row = child(word, arrayRow, QStringLiteral("[%1]").arg(element.first));
+            ASSERT_TRUE(row) << array << element.first.toStdString();
+            const int bytes = row->value.size();
+            EXPECT_EQ(sized(quint64(row->value.toLong()), bytes), sized(numberOf(element.second, 10), bytes))
+                << array << element.first.toStdString();
+        }
+    }
+
+    // The bit fields' values.
+    WatchVariableView* flags = watch("flags");
+    VariableViewItem* flagsRow = child(flags, nullptr, "flags");
+    ASSERT_TRUE(flagsRow);
+    flags->setOpen(flagsRow, true);
+    const auto fields = namedValues(answers.at("flags children"));
+    ASSERT_EQ(fields.size(), 3u);
+    ASSERT_EQ(flagsRow->childCount(), 3);
+    for (const auto& field : fields) {
+        VariableViewItem* row = child(flags, flagsRow, field.first);
+        ASSERT_TRUE(row) << field.first.toStdString();
+        EXPECT_EQ(quint64(row->value.toLong()), numberOf(field.second, 10)) << field.first.toStdString();
+    }
+
+    // The enumeration: gdb's enumerator name, and its value as a number.
+    const auto colour = namedValues(answers.at("colour value"), "value");
+    WatchVariableView* colours = watch("colour");
+    VariableViewItem* colourRow = child(colours, nullptr, "colour");
+    ASSERT_TRUE(colourRow);
+    const QString gdbColour = QString::fromStdString(answers.at("colour"));
+    EXPECT_TRUE(gdbColour.contains(QLatin1String("value=\"GREEN\""))) << gdbColour.toStdString();
+    EXPECT_EQ(colourRow->value.toLong(), 5);
+    EXPECT_TRUE(colourRow->text(1).contains(QLatin1String("GREEN")) || colourRow->text(1) == QLatin1String("5"))
+        << colourRow->text(1).toStdString();
 }
 
 TEST_F(VariableViewQemuTest, ChangedGlobalIsRedAfterTheNextStopAndEditsReachTheTarget)

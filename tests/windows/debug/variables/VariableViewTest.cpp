@@ -6,11 +6,16 @@
 #include "ScriptedDebugger.h"
 
 #include "app/mainwindow/WindowSettings.h"
+#include "app/services/DebugViewsService.h"
+#include "app/services/DialogService.h"
 #include "app/services/Services.h"
 #include "base/XMLElement.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "project/options/PropertyClass.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
 #include "windows/debug/variables/QuickDialogs.h"
 #include "windows/debug/variables/VariableView.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
@@ -291,6 +296,15 @@ TEST_F(VariableViewTest, InPlaceEditsWriteTheTypedValueAndErrorsLeaveTheRow)
     emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("77"));
     EXPECT_EQ(messages, QStringList({"cannot write"}));
     EXPECT_EQ(row(&view, {"n"})->text(1), "5");
+
+    // So is a failure of the target link, which is no parse error: it must
+    // not leave the slot.
+    debugger->failWrites = false;
+    debugger->linkFailure = "the GDB server could not write target memory";
+    emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("78"));
+    EXPECT_EQ(messages, QStringList({"cannot write", "the GDB server could not write target memory"}));
+    EXPECT_EQ(row(&view, {"n"})->text(1), "5");
+    EXPECT_EQ(debugger->assignments, QStringList({"n=31", "c=65"}));
 }
 
 TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
@@ -344,6 +358,92 @@ TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
     EXPECT_FALSE(ptr->setListNextField(QString(1100, QLatin1Char('f'))));
 }
 
+TEST_F(VariableViewTest, CancelledDisplaysNullPointersAndWatchDeletions)
+{
+    ValueNode pointer;
+    pointer.name = "ptr";
+    pointer.kind = ValueNode::Pointer;
+    pointer.value = ExpressionValue(quint64(0x20000100), 4);
+    pointer.type = "int *";
+    pointer.pointedType = "int";
+    pointer.size = 4;
+    pointer.element = [](int i) { return ValueNode::scalar(QString(), i); };
+    ValueNode null = pointer;
+    null.name = "none";
+    null.value = ExpressionValue(quint64(0), 4);
+    debugger->values.insert("ptr", pointer);
+    debugger->values.insert("none", null);
+    for (const char* name : {"a", "b", "c"})
+        debugger->values.insert(name, ValueNode::scalar(name, 1));
+    WatchVariableView view(window.get());
+    for (const char* name : {"ptr", "none", "a", "b", "c"})
+        view.addExpression(EvaluationContext(), name, name);
+    view.addPlaceholderRow();
+    // A null pointer has nothing to open.
+    EXPECT_TRUE(row(&view, {"ptr"})->isExpandable());
+    EXPECT_FALSE(row(&view, {"none"})->isExpandable());
+
+    // Cancelled Array and List prompts leave the row as it was.
+    VariableViewItem* ptr = row(&view, {"ptr"});
+    view.setSelected(ptr, true);
+    VariableView::setPromptHook([](const QString&, const QString&, QString&) { return false; });
+    const int evaluations = debugger->evaluated.size();
+    view.arrayAction()->trigger();
+    view.listAction()->trigger();
+    VariableView::setPromptHook(nullptr);
+    EXPECT_EQ(debugger->evaluated.size(), evaluations);
+    EXPECT_FALSE(ptr->listDescription);
+    EXPECT_FALSE(ptr->displayChosen);
+
+    // Deleting a watch selects the row above it, the first one the row
+    // below; the placeholder stays; a locals view deletes nothing.
+    const auto selectAndDelete = [&view](const char* name) {
+        view.setSelected(row(&view, {name}), true);
+        view.del();
+        return view.selectedItem() ? view.selectedItem()->text(0) : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(selectAndDelete("b"), "a");
+    EXPECT_EQ(names(&view), QStringList({"ptr", "none", "a", "c", ""}));
+    EXPECT_EQ(selectAndDelete("ptr"), "none");
+    EXPECT_EQ(names(&view), QStringList({"none", "a", "c", ""}));
+    view.setSelected(row(&view, {""}), true);
+    view.deleteWatch();
+    EXPECT_EQ(names(&view), QStringList({"none", "a", "c", ""}));
+    view.deleteAllWatches();
+    EXPECT_EQ(names(&view), QStringList({""}));
+
+    debugger->locals = {ValueNode::scalar("n", 5)};
+    LocalsView locals(window.get());
+    locals.refresh(VariableView::currentFrame());
+    locals.setSelected(row(&locals, {"n"}), true);
+    locals.del();
+    locals.deleteAllWatches();
+    EXPECT_EQ(names(&locals), QStringList({"n"}));
+}
+
+TEST_F(VariableViewTest, SettingChangesRedrawDefaultRowsAndRefreshMemberLists)
+{
+    debugger->values.insert("d", ValueNode::scalar("d", 26));
+    debugger->values.insert("f", ValueNode::scalar("f", 26));
+    WatchVariableView view(window.get());
+    view.setWindowKind(3);
+    view.addExpression(EvaluationContext(), "d", "d");
+    view.addExpression(EvaluationContext(), "f", "f");
+    row(&view, {"f"})->setRadix(10);
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Hexadecimal"));
+    EXPECT_EQ(row(&view, {"d"})->text(1).toStdString(), "0x0000001a") << "a row of the default radix follows it";
+    EXPECT_EQ(row(&view, {"f"})->text(1), "26") << "a row of its own radix keeps it";
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Binary"));
+    EXPECT_TRUE(row(&view, {"d"})->text(1).endsWith(QLatin1String("11010")))
+        << row(&view, {"d"})->text(1).toStdString();
+
+    // Showing member functions or not asks the debugger for the rows again.
+    debugger->evaluated.clear();
+    setting("Environment/Watch1Window/Show Member Functions")->setBoolValue(true);
+    EXPECT_EQ(debugger->evaluated, QStringList({"d", "f"}));
+    EXPECT_EQ(names(&view), QStringList({"d", "f"}));
+}
+
 TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
 {
     debugger->locals = {ValueNode::structure("g", {ValueNode::scalar("n", 5)})};
@@ -366,12 +466,78 @@ TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
     debugger->failWrites = true;
     view.dataIncrement();
     EXPECT_EQ(messages, QStringList({"cannot write"}));
+    debugger->failWrites = false;
+    debugger->linkFailure = "the GDB server is not connected";
+    const int selections = target->frameSelections;
+    view.dataNegate();
+    EXPECT_EQ(messages, QStringList({"cannot write", "the GDB server is not connected"}));
+    EXPECT_EQ(target->frameSelections, selections);
+}
+
+TEST_F(VariableViewTest, LocateMemoryAndPropertiesDescribeTheSelectedRow)
+{
+    class Views : public DebugViewsService {
+    public:
+        void locateMemory(const QString& address, const QString& size) override { calls << address + "/" + size; }
+        QStringList calls;
+    } views;
+    class Sheets : public DialogService {
+    public:
+        bool runCaptionedPropertiesDialog(const QString& title, const QString& caption,
+                                          PropertyValueList* values) override
+        {
+            QStringList rows;
+            for (PropertyValue* value : *values)
+                rows << value->propertyClass()->title() + "=" + value->value();
+            shown << title + "|" + caption + "|" + rows.join(",");
+            return false;
+        }
+        QStringList shown;
+    } sheets;
+    services().setDebugViews(&views);
+    services().setDialogs(&sheets);
+    ValueNode n = ValueNode::scalar("n", 5, 2, "short");
+    n.location = QStringLiteral("0x20000010");
+    debugger->locals = {ValueNode::structure("g", {n})};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    // Nothing selected: neither command does anything.
+    const auto command = [&view](const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(&view, slot)); };
+    command("locateMemory");
+    command("properties");
+    EXPECT_TRUE(views.calls.isEmpty());
+    EXPECT_TRUE(sheets.shown.isEmpty());
+
+    // A second stop with n changed: the previous value is the first one.
+    debugger->locals[0].children[0].value = ExpressionValue(qint64(7), 2);
+    view.refresh(VariableView::currentFrame());
+    view.setSelected(row(&view, {"g", "n"}), true);
+    command("locateMemory");
+    EXPECT_EQ(views.calls, QStringList({"0x20000010/2"}));
+    command("properties");
+    EXPECT_EQ(sheets.shown.join("\n").toStdString(),
+              QStringList({"Set variable properties|Variable Properties|(Name)=n,Expression=g.n,"
+                           "Type=short,Address=0x20000010,Size In Bytes=2,Value=7,Previous Value=5,"
+                           "Filename=,Line number=0"})
+                  .join("\n")
+                  .toStdString());
+    services().setDebugViews(nullptr);
+    services().setDialogs(nullptr);
 }
 
 TEST_F(VariableViewTest, OnlyWatchViewsHaveTheWatchEntries)
 {
     LocalsView locals(window.get());
     WatchVariableView watch(window.get());
+    // Every entry of the view's own carries its picture.
+    const QStringList own = {"Binary", "Octal", "Decimal", "Hexadecimal", "Unsigned",           "Character",
+                             "String", "Array", "Value",   "List",        "Delete All Watches", "Properties"};
+    for (QAction* action : static_cast<QWidget*>(watch.popupMenu())->actions()) {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (!action->isSeparator() && own.contains(text)) {
+            EXPECT_FALSE(action->icon().isNull()) << text.toStdString();
+        }
+    }
     const auto texts = [](VariableView& view) {
         QStringList list;
         for (QAction* action : static_cast<QWidget*>(view.popupMenu())->actions())
@@ -414,6 +580,15 @@ TEST_F(VariableViewTest, WatchRefreshEvaluatesEveryRowAndShowsErrorsInPlace)
     EXPECT_EQ(g->state, VariableViewItem::New);
     EXPECT_EQ(row(&view, {"h"})->text(1), "9");
 
+    // A read the target link fails is shown the same way.
+    debugger->errors.clear();
+    debugger->linkErrors.insert("h", "cannot read target memory at 0x20000000");
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(row(&view, {"h"})->text(1), "cannot read target memory at 0x20000000");
+    EXPECT_EQ(row(&view, {"g", "inner", "y"})->text(1), "2");
+    debugger->linkErrors.clear();
+    debugger->errors.insert("g", "no symbol \"g\" in current context");
+
     // Without a debugger the rows stay with an empty value.
     target->withDebugger = false;
     view.refresh(nullptr);
@@ -440,6 +615,14 @@ TEST_F(VariableViewTest, QuickWatchDialogEvaluatesTrimmedTextAndStaysOpen)
     dialog.expressionEdit()->setText(QStringLiteral("   "));
     QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
     EXPECT_TRUE(row(dialog.watchView(), {"g"}));
+
+    // A target-link failure is the row's message, as a parse error is.
+    debugger->linkErrors.insert("g", "the GDB server is not connected");
+    dialog.expressionEdit()->setText(QStringLiteral("g"));
+    QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
+    EXPECT_EQ(names(dialog.watchView()), QStringList({"g"}));
+    EXPECT_EQ(row(dialog.watchView(), {"g"})->text(1), "the GDB server is not connected");
+    debugger->linkErrors.clear();
 
     // No stopped target: one row with the message.
     target->setState(RezovoWindow::Running);

@@ -195,6 +195,45 @@ TEST_F(WatchWindowTest, SessionElementRoundTripsAndFollowsAMovedSolution)
     EXPECT_EQ(second.view()->topLevelItemCount(), 1);
 }
 
+TEST_F(WatchWindowTest, TimerRefreshesOnlyARunningVisibleIdleWindow)
+{
+    watch->addWatch(Path(), 0, "counter", "counter");
+    window->show();
+    watch->show();
+    const auto refreshes = [this] {
+        debugger->evaluated.clear();
+        watch->timerUpdate();
+        return debugger->evaluated.size();
+    };
+    target->setState(RezovoWindow::Running);
+    EXPECT_EQ(refreshes(), 1) << "running and visible";
+    // The running program's value reaches the row.
+    debugger->values["counter"].value = ExpressionValue(qint64(6), 4);
+    watch->timerUpdate();
+    EXPECT_EQ(row(0)->text(1), "6");
+
+    target->busy = true;
+    EXPECT_EQ(refreshes(), 0) << "target busy";
+    target->busy = false;
+    row(0)->startRename(0);
+    ASSERT_TRUE(watch->view()->isRenaming());
+    EXPECT_EQ(refreshes(), 0) << "an in-place edit is open";
+    watch->view()->cancelRenaming();
+    watch->hide();
+    EXPECT_EQ(refreshes(), 0) << "hidden";
+    watch->show();
+    target->setState(RezovoWindow::Stopped);
+    EXPECT_EQ(refreshes(), 0) << "stopped: the stop refreshes it";
+
+    // An update text the box does not know keeps the chosen period.
+    QDomDocument in;
+    ASSERT_TRUE(in.setContent(QStringLiteral("<Watch1><Watches update=\"Hourly\"/></Watch1>")));
+    QDomElement element = in.documentElement();
+    const int before = watch->frequencyBox()->currentIndex();
+    watch->restoreSession(in, element, "/s");
+    EXPECT_EQ(watch->frequencyBox()->currentIndex(), before);
+}
+
 TEST_F(WatchWindowTest, TablesOfKindsPeriodsAndDockSites)
 {
     EXPECT_EQ(WatchWindow::kindIndex("Watch1Window"), 3);
@@ -231,6 +270,19 @@ TEST_F(WatchWindowTest, DebugViewsGoToTheActiveWindowAndRefuseWithoutOne)
     views->removeWatchExpression("counter");
     ASSERT_EQ(first->view()->topLevelItemCount(), 2);
     EXPECT_EQ(first->view()->topLevelItem(0)->text(0), "total");
+
+    // Rows go by their expression, not their name: a register watch is
+    // named apart from what it evaluates.
+    first->addWatchExpression("SCB.CPUID", "*(unsigned int *)0xE000ED00");
+    ASSERT_EQ(first->view()->topLevelItemCount(), 3);
+    EXPECT_EQ(first->view()->topLevelItem(1)->text(0), "SCB.CPUID");
+    views->removeWatchExpression("SCB.CPUID");
+    EXPECT_EQ(first->view()->topLevelItemCount(), 3);
+    views->removeWatchExpression("*(unsigned int *)0xE000ED00");
+    ASSERT_EQ(first->view()->topLevelItemCount(), 2);
+    EXPECT_EQ(first->view()->topLevelItem(0)->text(0), "total");
+    views->removeWatchExpression(QString());
+    EXPECT_EQ(first->view()->topLevelItemCount(), 2);
     views->clearWatches();
     EXPECT_EQ(first->view()->topLevelItemCount(), 1);
 }

@@ -21,11 +21,15 @@
 #include "gui/widgets/ToolkitDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cstring>
 
 namespace editiontest {
 
@@ -314,6 +318,113 @@ TEST_F(QemuTargetTest, TheEnvironmentsOwnBuildOfASampleReachesTheFlash)
         EXPECT_NE(compared.find("Section .text"), std::string::npos) << configuration.toStdString() << compared;
         EXPECT_NE(compared.find("matched"), std::string::npos) << configuration.toStdString() << compared;
     }
+}
+
+// A solution of three projects on the imported sample's options, built by
+// the window's own build command: a library, the executable that depends on
+// it and names the second executable as a dependent debug project. The
+// connect debugs both executables and the built program reaches the flash.
+TEST_F(QemuTargetTest, ABuiltSolutionOfALibraryAndTwoExecutablesDebugsBoth)
+{
+    const QString sample = dir.filePath(QStringLiteral("three"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-r"),
+                                 QString::fromStdString(std::string(ZQ_SOURCE_DIR)) + QStringLiteral("/samples/blinky"),
+                                 sample}),
+              0);
+    ASSERT_EQ(QProcess::execute(rezovoDir() + QStringLiteral("/bin/duvurov_import"), {sample}), 0);
+    QFile imported(sample + QStringLiteral("/project.qvProject"));
+    ASSERT_TRUE(imported.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(imported.readAll());
+    const int begin = text.indexOf(QStringLiteral("  <project Name=\"blinky\">"));
+    const int end = text.indexOf(QStringLiteral("</project>"), begin) + int(strlen("</project>\n"));
+    ASSERT_GT(begin, 0);
+    ASSERT_GT(end, begin);
+    const QString blinky = text.mid(begin, end - begin);
+
+    // The library: its own source, no linker options.
+    QString library = blinky;
+    library.replace(QStringLiteral("Name=\"blinky\""), QStringLiteral("Name=\"util\""));
+    library.replace(QStringLiteral("project_type=\"Executable\""), QStringLiteral("project_type=\"Library\""));
+    library.replace(QRegularExpression(QStringLiteral("\\s(build_output_file_name|linker_post_build_command|"
+                                                      "linker_post_build_command_wd)=\"[^\"]*\"")),
+                    QString());
+    library.replace(QStringLiteral("build_intermediate_directory=\"Debug\""),
+                    QStringLiteral("build_intermediate_directory=\"UtilDebug\""));
+    library.replace(QStringLiteral("build_output_directory=\"Debug\""),
+                    QStringLiteral("build_output_directory=\"UtilDebug\""));
+    library.replace(QRegularExpression(QStringLiteral("<folder Name=\"Src\"[^>]*/>")),
+                    QStringLiteral("<file file_name=\"util.c\" />"));
+    QFile source(sample + QStringLiteral("/util.c"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int util_value(void) { return 7; }\n");
+    source.close();
+
+    // The second executable: the same sources into its own folders.
+    QString second = blinky;
+    second.replace(QStringLiteral("Name=\"blinky\""), QStringLiteral("Name=\"second\""));
+    second.replace(QStringLiteral("Debug/blinky.elf"), QStringLiteral("SecondDebug/second.elf"));
+    second.replace(QStringLiteral("build_intermediate_directory=\"Debug\""),
+                   QStringLiteral("build_intermediate_directory=\"SecondDebug\""));
+    second.replace(QStringLiteral("build_output_directory=\"Debug\""),
+                   QStringLiteral("build_output_directory=\"SecondDebug\""));
+    second.replace(QStringLiteral("&quot;blinky.elf&quot;"), QStringLiteral("&quot;second.elf&quot;"));
+    second.replace(QStringLiteral("$(ProjectDir)/Debug\""), QStringLiteral("$(ProjectDir)/SecondDebug\""));
+
+    QString main = blinky;
+    main.replace(QStringLiteral("project_type=\"Executable\""),
+                 QStringLiteral("project_type=\"Executable\" project_dependencies=\"util\" "
+                                "debug_dependent_projects=\"util;;second\""));
+    QString solution = text;
+    solution.replace(begin, end - begin, library + main + second);
+    const QString path = sample + QStringLiteral("/three.qvProject");
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(solution.toUtf8());
+    written.close();
+
+    ASSERT_TRUE(explorer.loadSolution(Path(path), nullptr));
+    app = explorer.project(QStringLiteral("blinky"));
+    ASSERT_NE(app, nullptr);
+    explorer.active = app;
+    edition->setBuildConfiguration(QStringLiteral("Debug External"));
+    ASSERT_EQ(edition->buildConfiguration(), QStringLiteral("Debug External"));
+    EXPECT_TRUE(edition->build(0))
+        << buildLogRows(dynamic_cast<BuildLog*>(edition->mainBuildLog())).join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(sample + QStringLiteral("/Debug/blinky.elf")));
+    EXPECT_TRUE(QFileInfo::exists(sample + QStringLiteral("/SecondDebug/second.elf")));
+    EXPECT_FALSE(QDir(sample + QStringLiteral("/UtilDebug")).entryList({QStringLiteral("*.a")}).isEmpty())
+        << QDir(sample + QStringLiteral("/UtilDebug")).entryList().join(' ').toStdString();
+
+    ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduino2", "-nographic", "-monitor", "none", "-serial", "none",
+                            "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+    GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
+    set(backEnd.typeClass, "Custom");
+    set(backEnd.autostartServerClass, "No");
+    set(backEnd.hostnameClass, "127.0.0.1");
+    set(backEnd.portClass, std::to_string(qemu.port()));
+    set(backEnd.resetCommandClass, "system_reset");
+    edition->debuggersMade.clear();
+    edition->connectTargetInterface(target, false, app, QStringLiteral("Debug External"));
+    ASSERT_TRUE(edition->targetConnected()) << targetLogRows().join('\n').toStdString();
+    // The library names no debug project; the two executables do.
+    EXPECT_EQ(edition->debuggersMade, QStringList({"blinky", "second"}));
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Connecting second")))
+        << targetLogRows().join('\n').toStdString();
+    OwningLoadFileList list;
+    try {
+        ASSERT_NE(edition->createProjectLoadFiles(app, QStringLiteral("Debug External"), list), nullptr);
+        edition->downloadLoadFiles(list.entries, false);
+    } catch (const HException& error) {
+        FAIL() << error.message;
+    }
+    disconnectForGdb();
+    const std::string compared =
+        commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set architecture armv7-m' -ex " +
+                      shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " -ex compare-sections " +
+                      shellQuote((sample + QStringLiteral("/Debug/blinky.elf")).toStdString()) + " 2>&1");
+    EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << compared;
+    EXPECT_NE(compared.find("Section .text"), std::string::npos) << compared;
 }
 
 TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)

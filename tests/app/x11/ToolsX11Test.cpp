@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -161,14 +162,6 @@ void sourceControlCommand(const QString& window, int downs, const QString& step)
     screenshot(QStringLiteral("root"), step + QStringLiteral("-dialog"));
 }
 
-// The explorer's row of a file: rows 18 pixels apart, the first file at 340.
-void selectRow(const QString& window, int row)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
-             QString::number(340 + 18 * row)});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
 {
     QTemporaryDir directory;
@@ -202,14 +195,14 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
     screenshot(window, QStringLiteral("vcs-explorer-status"));
 
     // Revert of main.c: the dialog lists it, its default button reverts.
-    selectRow(window, 0);
+    selectExplorerRow(window, QStringLiteral("main.c"));
     sourceControlCommand(window, 4, QStringLiteral("vcs-revert"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1500);
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
 
     // Commit of two.c with a comment typed into the dialog.
-    selectRow(window, 1);
+    selectExplorerRow(window, QStringLiteral("two.c"));
     sourceControlCommand(window, 3, QStringLiteral("vcs-commit"));
     xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("Two answers more")});
@@ -227,16 +220,33 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
     program.waitForFinished(10000);
 }
 
-// Dark pixels (text) in the band of window rows [top, top + height), x from
-// 250 to 500: the pending-changes list's name and status columns.
-int darkPixels(const QImage& image, int top, int height)
+// The pending-changes window's places, taken from its heading plate, the
+// lowest of the main window (it shows in the bottom dock): the Commit
+// button at the left end of its strip and its list's rows, 18 pixels apart.
+struct PendingPlaces {
+    explicit PendingPlaces(const QImage& image) : plate(lowestHeadingPlate(image)) {}
+    bool isValid() const { return !plate.isNull(); }
+    QPoint commit() const { return QPoint(plate.left() + 60, plate.top() + 48); }
+    QPoint row(int index) const { return QPoint(plate.left() + 40, plate.top() + 102 + 18 * index); }
+    // Dark pixels (text) in the row's band over its name, status, author
+    // and path columns.
+    int darkPixels(const QImage& image, int index) const
+    {
+        const int top = row(index).y() - 7;
+        int count = 0;
+        for (int y = top; y < top + 15 && y < image.height(); ++y)
+            for (int x = plate.left() + 20; x < plate.left() + 250 && x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++count;
+        return count;
+    }
+    QRect plate;
+};
+
+void clickAt(const QString& window, const QPoint& place)
 {
-    int count = 0;
-    for (int y = top; y < top + height && y < image.height(); ++y)
-        for (int x = 250; x < 500 && x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++count;
-    return count;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.x()),
+             QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The dialog window whose title ends with the text, empty when none shows.
@@ -248,13 +258,10 @@ QString dialogWindow(const QString& titleEnd)
         .section(QLatin1Char('\n'), 0, 0);
 }
 
-// Double-click the explorer's row, type at the start of the file, save.
-void editAndSave(const QString& window, int row, const QString& text)
+// Open the explorer's row, type at the start of the file, save.
+void editAndSave(const QString& window, const QString& name, const QString& text)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
-             QString::number(340 + 18 * row), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("1")});
-    QThread::msleep(1500);
+    openExplorerRow(window, name);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     QThread::msleep(1000);
@@ -299,21 +306,20 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
     QThread::msleep(1000);
     screenshot(window, QStringLiteral("pending-empty"));
 
-    editAndSave(window, 0, QStringLiteral("/* edited */ "));
-    editAndSave(window, 1, QStringLiteral("/* two */ "));
+    editAndSave(window, QStringLiteral("main.c"), QStringLiteral("/* edited */ "));
+    editAndSave(window, QStringLiteral("two.c"), QStringLiteral("/* two */ "));
     ASSERT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(),
               "M main.c\n M two.c");
     QThread::msleep(1500);
-    // Rows are 18 pixels apart, the first one's text at 782.
     const QImage two = screenshot(window, QStringLiteral("pending-two-modified"));
-    EXPECT_GT(darkPixels(two, 775, 15), 50);
-    EXPECT_GT(darkPixels(two, 793, 15), 50);
+    const PendingPlaces pending(two);
+    ASSERT_TRUE(pending.isValid()) << "no heading of the pending-changes window";
+    EXPECT_GT(pending.darkPixels(two, 0), 50);
+    EXPECT_GT(pending.darkPixels(two, 1), 50);
 
     // Select main.c, Commit from the strip, a comment, the dialog's button.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.row(0));
+    clickAt(window, pending.commit());
     const QString dialog = dialogWindow(QStringLiteral(" - Source Control"));
     ASSERT_FALSE(dialog.isEmpty()) << "no commit dialog";
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
@@ -329,15 +335,13 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
               "One edit committed\n\nmain.c");
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
     const QImage one = screenshot(window, QStringLiteral("pending-one-left"));
-    EXPECT_GT(darkPixels(one, 775, 15), 50);
-    EXPECT_EQ(darkPixels(one, 793, 15), 0);
+    EXPECT_GT(pending.darkPixels(one, 0), 50);
+    EXPECT_EQ(pending.darkPixels(one, 1), 0);
 
     // Shift-click on Commit commits the selected row at once, no dialog.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.row(0));
     xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.commit());
     xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
     QThread::msleep(2000);
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "");
@@ -346,7 +350,7 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
                   .toStdString(),
               "two.c");
     const QImage none = screenshot(window, QStringLiteral("pending-none-left"));
-    EXPECT_EQ(darkPixels(none, 775, 15), 0);
+    EXPECT_EQ(pending.darkPixels(none, 0), 0);
 
     program.kill();
     program.waitForFinished(10000);
@@ -432,11 +436,17 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
-    screenshot(window, QStringLiteral("terminal-shown"));
+    const QImage shown = screenshot(window, QStringLiteral("terminal-shown"));
+    // Its places from its heading's plate in the bottom dock: the strip's
+    // Connect and Properties buttons and a point inside the pane.
+    const QRect plate = lowestHeadingPlate(shown);
+    ASSERT_FALSE(plate.isNull()) << "no heading of the terminal emulator";
+    const QPoint connectButton(plate.left() + 16, plate.top() + 44);
+    const QPoint propertiesButton(plate.left() + 102, plate.top() + 44);
+    const QPoint pane(plate.left() + 350, plate.top() + 127);
 
     // The properties button of its strip; the port set through its editor.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("433"),
-             QStringLiteral("724"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, propertiesButton);
     const QString properties = dialogWindow(QStringLiteral(" - Terminal Emulator Properties"));
     ASSERT_FALSE(properties.isEmpty()) << "no properties dialog with its caption";
     xdotool({QStringLiteral("windowsize"), properties, QStringLiteral("560"), QStringLiteral("560")});
@@ -460,8 +470,7 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     QThread::msleep(500);
 
     // Connect: the line settings are the ones the dialog left, 115200 baud.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("347"),
-             QStringLiteral("724"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, connectButton);
     QThread::msleep(500);
     EXPECT_TRUE(runTool(QStringLiteral("stty"), {QStringLiteral("-F"), pty.near, QStringLiteral("-a")})
                     .startsWith(QStringLiteral("speed 115200 baud")));
@@ -469,21 +478,30 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     // Typed into the pane: the far end reads the line with its carriage
     // return.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pane);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("hello")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_EQ(pty.read(), QByteArray("hello\r"));
 
+    // The context menu opens above the pointer (the screen ends below it),
+    // the control panel left of it: their entries are taken from the
+    // pointer, on the screen.
+    const QPoint origin = windowOrigin(window) + pane;
+    const auto clickFromPane = [&origin](int dx, int dy) {
+        xdotool({QStringLiteral("mousemove"), QString::number(origin.x() + dx), QString::number(origin.y() + dy),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    const auto contextMenu = [&window, &pane] {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(pane.x()),
+                 QString::number(pane.y()), QStringLiteral("click"), QStringLiteral("3")});
+    };
+
     // ESC from the control panel: context menu > Send Control > ESC.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("800"), QStringLiteral("792"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    contextMenu();
+    clickFromPane(69, -65);
     screenshot(QStringLiteral("root"), QStringLiteral("terminal-control-panel"));
     // The panel opens left of the menu; ESC ends its fourth row.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("711"), QStringLiteral("868"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    clickFromPane(-20, 11);
     EXPECT_EQ(pty.read(), QByteArray("\x1b"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
              QStringLiteral("500"), QStringLiteral("click"), QStringLiteral("1")});
@@ -492,14 +510,10 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     ASSERT_TRUE(pty.write("first answer\r\nsecond answer\r\n"));
     QThread::msleep(800);
     screenshot(window, QStringLiteral("terminal-answer"));
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("790"), QStringLiteral("765"), QStringLiteral("click"),
-             QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("774"), QStringLiteral("688"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    contextMenu();
+    clickFromPane(59, -92);
+    contextMenu();
+    clickFromPane(43, -169);
     EXPECT_EQ(runTool(QStringLiteral("xclip"),
                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
                   .toStdString(),

@@ -97,13 +97,8 @@ protected:
         xdotool(
             {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
     }
-    // main.c by a double click on its row in the project explorer.
-    void openMainFromExplorer()
-    {
-        moveTo(108, 390);
-        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-        QThread::msleep(1500);
-    }
+    // main.c from its row in the project explorer.
+    void openMainFromExplorer() { openExplorerRow(window, QStringLiteral("main.c")); }
 
     void key(const QStringList& keys)
     {
@@ -146,7 +141,7 @@ TEST_F(EditingX11Test, OpenFromExplorerTypeAndSaveKeepsCrlf)
     start();
     screenshot(window, QStringLiteral("editing-start"));
 
-    // main.c's row in the explorer, under the project's Common folder.
+    // main.c's row in the explorer, after the project's Common folder.
     openMainFromExplorer();
     screenshot(window, QStringLiteral("editing-opened"));
 

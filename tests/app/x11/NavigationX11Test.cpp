@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
+#include <algorithm>
+
 namespace navigationx11 {
 namespace {
 
@@ -22,14 +24,10 @@ const std::string kFixtures = std::string(ZQ_SOURCE_DIR) + "/tests/app/x11/fixtu
 const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
 
 // Places in the 1280 x 900 window: the editor's first text line, its line
-// height and character width, and where its text starts in the standard
-// and in the debug perspective.
+// height and character width.
 const int kFirstLineY = 287;
 const int kLineHeight = 17;
 const double kCharacterWidth = 8.4;
-const int kStandardTextX = 407;
-const int kDebugTextX = 269;
-const int kMarginX = 350;
 
 int lineY(int line)
 {
@@ -39,6 +37,27 @@ int lineY(int line)
 int columnX(int textX, double column)
 {
     return textX + int(column * kCharacterWidth);
+}
+
+// Where the editor's text starts, measured on the picture (the docks left
+// of the editor are as wide as their contents make them): the left end of
+// the light colour of the line at y, the caret's pale yellow or the
+// stopped line's green, ten pixels of it; -1 when none shows.
+int textStartX(const QImage& image, int y)
+{
+    const auto lineColour = [](QRgb pixel) {
+        const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        return low >= 150 && high >= 250 && high - low >= 20;
+    };
+    for (int x = 0; x + 10 < image.width(); ++x) {
+        int same = 0;
+        while (same < 10 && lineColour(image.pixel(x + same, y)) && image.pixel(x + same, y) == image.pixel(x, y))
+            ++same;
+        if (same == 10)
+            return x;
+    }
+    return -1;
 }
 
 // The human monitor of a qemu, on a local socket.
@@ -204,10 +223,13 @@ TEST_F(NavigationX11Test, DefinitionBreakpointStopAndWatchFromTheEditorsMenus)
     xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
     QThread::msleep(2000);
     lastPc = monitor.pc();
+    // The caret starts on the first line.
+    const int textX = textStartX(screenshot(window, QStringLiteral("navigation-start")), lineY(1));
+    ASSERT_GT(textX, 0) << "no current line in the editor";
 
     // A right click on "scale" in "result = scale(start);" (line 12), then
     // the menu's first "&G" entry, Go To Definition.
-    click(columnX(kStandardTextX, 15.5), lineY(12), 3);
+    click(columnX(textX, 15.5), lineY(12), 3);
     screenshot(QStringLiteral("root"), QStringLiteral("navigation-text-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("g")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -218,8 +240,9 @@ TEST_F(NavigationX11Test, DefinitionBreakpointStopAndWatchFromTheEditorsMenus)
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_EQ(clipboard().toStdString(), "int scale(int value)") << "the caret is on the body's first line";
 
-    // A margin click on calc.c's line 5 sets a breakpoint there.
-    click(kMarginX, lineY(5), 1);
+    // A margin click on calc.c's line 5 (on its number) sets a breakpoint
+    // there.
+    click(textX - 30, lineY(5), 1);
     screenshot(window, QStringLiteral("navigation-breakpoint"));
 
     // Target > Connect, Go runs to main, Go again to the breakpoint.
@@ -242,7 +265,9 @@ TEST_F(NavigationX11Test, DefinitionBreakpointStopAndWatchFromTheEditorsMenus)
         xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
-    click(columnX(kDebugTextX, 20.5), lineY(5), 3);
+    const int debugTextX = textStartX(screenshot(window, QStringLiteral("navigation-watch-window")), lineY(5));
+    ASSERT_GT(debugTextX, 0) << "no stopped line in the editor";
+    click(columnX(debugTextX, 20.5), lineY(5), 3);
     screenshot(QStringLiteral("root"), QStringLiteral("navigation-stopped-text-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("a")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});

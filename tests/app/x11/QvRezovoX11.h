@@ -2,7 +2,8 @@
 
 // The real qvRezovo on the X server for the x11 tests: starting it in user
 // directories of its own, driving it with xdotool, pictures with
-// ImageMagick's import.
+// ImageMagick's import, and places found on them or reached by keys where
+// the layout follows the contents of the windows.
 
 #include "GuiTestSupport.h"
 
@@ -10,14 +11,20 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qvx11 {
 
@@ -107,6 +114,114 @@ inline QImage screenshot(const QString& window, const QString& step)
     QImage image(file);
     gui::saveScreenshot(image, step);
     return image;
+}
+
+// A number of the window's geometry as xdotool reads it ("X", "WIDTH"...),
+// -1 when it cannot.
+inline int windowGeometry(const QString& window, const QString& name)
+{
+    const QString shell =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^%1=(-?\\d+)$").arg(name), QRegularExpression::MultilineOption).match(shell);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+inline QSize windowSize(const QString& window)
+{
+    return QSize(windowGeometry(window, QStringLiteral("WIDTH")), windowGeometry(window, QStringLiteral("HEIGHT")));
+}
+
+// The window's top left corner on the screen.
+inline QPoint windowOrigin(const QString& window)
+{
+    return QPoint(windowGeometry(window, QStringLiteral("X")), windowGeometry(window, QStringLiteral("Y")));
+}
+
+// The dark grey plates that carry the dock windows' names at the top left
+// of their headings, found in the window's picture (rows of at least 40
+// pixels of the plates' grey, the rows between them broken by the white
+// letters), top to bottom. Places inside a dock window are taken from its
+// plate: the docks' widths follow their contents, their insides do not.
+inline QList<QRect> headingPlates(const QImage& image)
+{
+    const auto plateGrey = [](QRgb pixel) {
+        const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+        return r >= 60 && r <= 135 && std::abs(r - g) <= 8 && std::abs(g - b) <= 8;
+    };
+    QList<QRect> plates;
+    QList<int> lastRow;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width();) {
+            if (!plateGrey(image.pixel(x, y))) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < image.width() && plateGrey(image.pixel(end, y)))
+                ++end;
+            if (end - x >= 40) {
+                int i = 0;
+                // Rounded corners: a plate's rows start within a few pixels.
+                while (i < plates.size() &&
+                       !(std::abs(plates[i].left() - x) <= 6 && y - lastRow[i] <= 16 && y > lastRow[i]))
+                    ++i;
+                if (i == plates.size()) {
+                    plates.append(QRect(x, y, end - x, 1));
+                    lastRow.append(y);
+                } else {
+                    plates[i] = plates[i].united(QRect(x, y, end - x, 1));
+                    lastRow[i] = y;
+                }
+            }
+            x = end;
+        }
+    }
+    // Rows of a plate's text with letters only at their ends (descenders)
+    // start runs of their own inside it.
+    QList<QRect> found;
+    for (const QRect& plate : plates) {
+        bool inner = false;
+        for (const QRect& other : plates)
+            inner = inner || (other != plate && other.height() > plate.height() && other.intersects(plate));
+        if (!inner && plate.height() >= 12 && plate.height() <= 32)
+            found.append(plate);
+    }
+    return found;
+}
+
+// The plate of the window shown in the bottom dock: the lowest one.
+inline QRect lowestHeadingPlate(const QImage& image)
+{
+    QRect lowest;
+    for (const QRect& plate : headingPlates(image))
+        if (lowest.isNull() || plate.top() > lowest.top())
+            lowest = plate;
+    return lowest;
+}
+
+// Makes the project explorer's row whose name starts with the text its
+// current row, without knowing where the rows are drawn: a click into the
+// tree's bottom left corner (the explorer fills the window's left column
+// down to the status bar, its rows end above) gives it the keys, Home goes
+// to the first row and the tree's own type-ahead finds the name among the
+// rows shown. Return afterwards opens a file's row.
+inline void selectExplorerRow(const QString& window, const QString& name)
+{
+    const QSize size = windowSize(window);
+    ASSERT_TRUE(size.isValid()) << "no geometry of window " << window.toStdString();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("40"),
+             QString::number(size.height() - 40), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
+}
+
+// Opens the explorer's row of that name as a double click on it would.
+inline void openExplorerRow(const QString& window, const QString& name)
+{
+    selectExplorerRow(window, name);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
 }
 
 inline bool waitForExit(QProcess& process, int timeoutMs)

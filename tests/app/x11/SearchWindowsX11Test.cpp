@@ -137,11 +137,19 @@ TEST_F(SearchWindowsX11Test, OutlineRowsAndTheMethodPopupGoWhereCtagsSays)
     key({QStringLiteral("alt+s")});
     click(178, 190);
     QThread::msleep(3000);
-    screenshot(window, QStringLiteral("hal-outline"));
+    const QImage outline = screenshot(window, QStringLiteral("hal-outline"));
 
     // The outline lists ctags's functions in file order after the include
-    // and macro rows; a click on HAL_GPIO_TogglePin's row goes to its line.
-    click(157, 516);
+    // and macro rows; a click on HAL_GPIO_TogglePin's row, the seventh,
+    // goes to its line. The outline shows under the explorer: the lower of
+    // the plates at the window's left edge heads it, its rows 17 pixels
+    // apart below its strip.
+    QRect plate;
+    for (const QRect& each : headingPlates(outline))
+        if (each.left() < 40 && (plate.isNull() || each.top() > plate.top()))
+            plate = each;
+    ASSERT_FALSE(plate.isNull()) << "no heading of the outline";
+    click(157, plate.top() + 78 + 17 * 6);
     QThread::msleep(1000);
     type(QStringLiteral("@"));
     screenshot(window, QStringLiteral("outline-clicked"));

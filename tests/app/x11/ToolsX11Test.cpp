@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -161,14 +162,6 @@ void sourceControlCommand(const QString& window, int downs, const QString& step)
     screenshot(QStringLiteral("root"), step + QStringLiteral("-dialog"));
 }
 
-// The explorer's row of a file: rows 20 pixels apart, the first file at 390.
-void selectRow(const QString& window, int row)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
-             QString::number(390 + 20 * row)});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
 {
     QTemporaryDir directory;
@@ -202,14 +195,14 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
     screenshot(window, QStringLiteral("vcs-explorer-status"));
 
     // Revert of main.c: the dialog lists it, its default button reverts.
-    selectRow(window, 0);
+    selectExplorerRow(window, QStringLiteral("main.c"));
     sourceControlCommand(window, 4, QStringLiteral("vcs-revert"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1500);
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
 
     // Commit of two.c with a comment typed into the dialog.
-    selectRow(window, 1);
+    selectExplorerRow(window, QStringLiteral("two.c"));
     sourceControlCommand(window, 3, QStringLiteral("vcs-commit"));
     xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("Two answers more")});
@@ -348,27 +341,33 @@ TEST(ToolsEndToEnd, SavedEditCommittedFromTheRowsContextMenu)
     program.waitForFinished(10000);
 }
 
-// The left end of the pending-changes window's title badge, the dark
-// pill on its title row (window row 691): the window starts where the
-// explorer beside it ends. -1 when none is there.
-int pendingLeft(const QImage& image)
-{
-    for (int x = 250; x < 700 && x < image.width(); ++x)
-        if (qGray(image.pixel(x, 691)) < 120)
-            return x;
-    return -1;
-}
+// The pending-changes window's places, taken from its heading plate, the
+// lowest of the main window (it shows in the bottom dock): the Commit
+// button at the left end of its strip and its list's rows, 18 pixels apart.
+struct PendingPlaces {
+    explicit PendingPlaces(const QImage& image) : plate(lowestHeadingPlate(image)) {}
+    bool isValid() const { return !plate.isNull(); }
+    QPoint commit() const { return QPoint(plate.left() + 60, plate.top() + 48); }
+    QPoint row(int index) const { return QPoint(plate.left() + 40, plate.top() + 102 + 18 * index); }
+    // Dark pixels (text) in the row's band over its name, status, author
+    // and path columns.
+    int darkPixels(const QImage& image, int index) const
+    {
+        const int top = row(index).y() - 7;
+        int count = 0;
+        for (int y = top; y < top + 15 && y < image.height(); ++y)
+            for (int x = plate.left() + 20; x < plate.left() + 250 && x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++count;
+        return count;
+    }
+    QRect plate;
+};
 
-// Dark pixels (text) in the band of window rows [top, top + height) of the
-// pending-changes list: its name and status columns, right of the left end.
-int darkPixels(const QImage& image, int left, int top, int height)
+void clickAt(const QString& window, const QPoint& place)
 {
-    int count = 0;
-    for (int y = top; y < top + height && y < image.height(); ++y)
-        for (int x = left + 30; x < left + 250 && x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                ++count;
-    return count;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.x()),
+             QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The dialog window whose title ends with the text, empty when none shows.
@@ -380,18 +379,10 @@ QString dialogWindow(const QString& titleEnd)
         .section(QLatin1Char('\n'), 0, 0);
 }
 
-// Open by its key with a solution loaded: the solution's file of that
-// name; type at the start of the file, save.
+// Open the explorer's row, type at the start of the file, save.
 void editAndSave(const QString& window, const QString& name, const QString& text)
 {
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
-    QThread::msleep(800);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
-    QThread::msleep(500);
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(1500);
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    openExplorerRow(window, name);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     QThread::msleep(1000);
@@ -441,20 +432,15 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
     ASSERT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(),
               "M main.c\n M two.c");
     QThread::msleep(1500);
-    // Rows are 18 pixels apart, the first one's text at window row 782.
     const QImage two = screenshot(window, QStringLiteral("pending-two-modified"));
-    const int left = pendingLeft(two);
-    ASSERT_GT(left, 0) << "no pending-changes window";
-    // The first row and the strip's Commit button, 40 pixels in.
-    const QString rowX = QString::number(left + 40);
-    EXPECT_GT(darkPixels(two, left, 775, 15), 50);
-    EXPECT_GT(darkPixels(two, left, 793, 15), 50);
+    const PendingPlaces pending(two);
+    ASSERT_TRUE(pending.isValid()) << "no heading of the pending-changes window";
+    EXPECT_GT(pending.darkPixels(two, 0), 50);
+    EXPECT_GT(pending.darkPixels(two, 1), 50);
 
     // Select main.c, Commit from the strip, a comment, the dialog's button.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
-             QStringLiteral("click"), QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
-             QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.row(0));
+    clickAt(window, pending.commit());
     const QString dialog = dialogWindow(QStringLiteral(" - Source Control"));
     ASSERT_FALSE(dialog.isEmpty()) << "no commit dialog";
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
@@ -470,15 +456,13 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
               "One edit committed\n\nmain.c");
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
     const QImage one = screenshot(window, QStringLiteral("pending-one-left"));
-    EXPECT_GT(darkPixels(one, left, 775, 15), 50);
-    EXPECT_EQ(darkPixels(one, left, 793, 15), 0);
+    EXPECT_GT(pending.darkPixels(one, 0), 50);
+    EXPECT_EQ(pending.darkPixels(one, 1), 0);
 
     // Shift-click on Commit commits the selected row at once, no dialog.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
-             QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.row(0));
     xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
-             QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pending.commit());
     xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
     QThread::msleep(2000);
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "");
@@ -487,7 +471,7 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
                   .toStdString(),
               "two.c");
     const QImage none = screenshot(window, QStringLiteral("pending-none-left"));
-    EXPECT_EQ(darkPixels(none, left, 775, 15), 0);
+    EXPECT_EQ(pending.darkPixels(none, 0), 0);
 
     program.kill();
     program.waitForFinished(10000);
@@ -573,25 +557,17 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
-    screenshot(window, QStringLiteral("terminal-shown"));
+    const QImage shown = screenshot(window, QStringLiteral("terminal-shown"));
+    // Its places from its heading's plate in the bottom dock: the strip's
+    // Connect and Properties buttons and a point inside the pane.
+    const QRect plate = lowestHeadingPlate(shown);
+    ASSERT_FALSE(plate.isNull()) << "no heading of the terminal emulator";
+    const QPoint connectButton(plate.left() + 16, plate.top() + 44);
+    const QPoint propertiesButton(plate.left() + 102, plate.top() + 44);
+    const QPoint pane(plate.left() + 350, plate.top() + 127);
 
-    // The pane's context menu: right-clicked at the pane's window point
-    // (800, 807), the screen point (850, 857), it opens upwards from there
-    // with its left edge at the click; a row is picked by its height above.
-    const auto paneMenu = [&window](int rowAbove) {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
-                 QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("910"), QString::number(857 - rowAbove),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    };
-    const int connectRow = 221;
-    const int copyRow = 169;
-    const int selectAllRow = 92;
-    const int sendControlRow = 65;
-    const int propertiesRow = 13;
-
-    // Properties from the menu; the port set through its editor.
-    paneMenu(propertiesRow);
+    // The properties button of its strip; the port set through its editor.
+    clickAt(window, propertiesButton);
     const QString properties = dialogWindow(QStringLiteral(" - Terminal Emulator Properties"));
     ASSERT_FALSE(properties.isEmpty()) << "no properties dialog with its caption";
     xdotool({QStringLiteral("windowsize"), properties, QStringLiteral("560"), QStringLiteral("560")});
@@ -615,7 +591,7 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     QThread::msleep(500);
 
     // Connect: the line settings are the ones the dialog left, 115200 baud.
-    paneMenu(connectRow);
+    clickAt(window, connectButton);
     QThread::msleep(500);
     EXPECT_TRUE(runTool(QStringLiteral("stty"), {QStringLiteral("-F"), pty.near, QStringLiteral("-a")})
                     .startsWith(QStringLiteral("speed 115200 baud")));
@@ -623,19 +599,30 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     // Typed into the pane: the far end reads the line with its carriage
     // return.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(window, pane);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("hello")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_EQ(pty.read(), QByteArray("hello\r"));
 
+    // The context menu opens above the pointer (the screen ends below it),
+    // the control panel left of it: their entries are taken from the
+    // pointer, on the screen.
+    const QPoint origin = windowOrigin(window) + pane;
+    const auto clickFromPane = [&origin](int dx, int dy) {
+        xdotool({QStringLiteral("mousemove"), QString::number(origin.x() + dx), QString::number(origin.y() + dy),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    const auto contextMenu = [&window, &pane] {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(pane.x()),
+                 QString::number(pane.y()), QStringLiteral("click"), QStringLiteral("3")});
+    };
+
     // ESC from the control panel: context menu > Send Control > ESC.
-    paneMenu(sendControlRow);
+    contextMenu();
+    clickFromPane(69, -65);
     screenshot(QStringLiteral("root"), QStringLiteral("terminal-control-panel"));
-    // The panel opens left of the menu, which reaches the screen's edge;
-    // ESC ends its fourth row.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("830"), QStringLiteral("868"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    // The panel opens left of the menu; ESC ends its fourth row.
+    clickFromPane(-20, 11);
     EXPECT_EQ(pty.read(), QByteArray("\x1b"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
              QStringLiteral("500"), QStringLiteral("click"), QStringLiteral("1")});
@@ -644,8 +631,10 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     ASSERT_TRUE(pty.write("first answer\r\nsecond answer\r\n"));
     QThread::msleep(800);
     screenshot(window, QStringLiteral("terminal-answer"));
-    paneMenu(selectAllRow);
-    paneMenu(copyRow);
+    contextMenu();
+    clickFromPane(59, -92);
+    contextMenu();
+    clickFromPane(43, -169);
     EXPECT_EQ(runTool(QStringLiteral("xclip"),
                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
                   .toStdString(),

@@ -64,6 +64,7 @@ public:
     void reloadProject() override { ++projectReloads; }
     void setBuildConfiguration(const QString& name) override { configurationsSet << name; }
     BuildLogInterface* mainBuildLog() override { return buildLog; }
+    QWidget* activeEditWidget() const override { return editWidget; }
     Edit* findCodeEditByPath(const QString& path) const override { return editors.value(path); }
 
     QStringList solutionsOpened;
@@ -76,6 +77,7 @@ public:
     int projectReloads = 0;
     QStringList configurationsSet;
     BuildLogInterface* buildLog = nullptr;
+    QWidget* editWidget = nullptr;
     QMap<QString, Edit*> editors;
     QString configuration = QStringLiteral("Debug");
 };

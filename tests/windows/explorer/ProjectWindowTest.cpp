@@ -411,9 +411,12 @@ TEST_F(ProjectWindowTest, DockSiteAndHeader)
 TEST_F(ProjectWindowTest, BlankFilterClosesOnFocusOutAndTheEditorTakesTheFocus)
 {
     ASSERT_TRUE(load(writeSolution()));
-    QLineEdit editor;
-    editor.show();
-    mainWindow.editWidget = &editor;
+    QWidget host;
+    auto* editor = new QLineEdit(&host);
+    auto* other = new QLineEdit(&host);
+    host.show();
+    other->setFocus();
+    mainWindow.editWidget = editor;
     window->show();
     QApplication::setActiveWindow(window.get());
     window->startNameFiltering();
@@ -432,10 +435,9 @@ TEST_F(ProjectWindowTest, BlankFilterClosesOnFocusOutAndTheEditorTakesTheFocus)
     window->searchBox()->lineEdit()->setText(QStringLiteral("main"));
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), window->searchBox()->lineEdit());
+    ASSERT_NE(host.focusWidget(), editor);
     window->cancelNameFiltering();
-    QApplication::setActiveWindow(&editor);
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.hasFocus() || QApplication::focusWidget() == &editor);
+    EXPECT_EQ(host.focusWidget(), editor);
     mainWindow.editWidget = nullptr;
 }
 

@@ -70,6 +70,38 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_EQ(fileRow("a.c")->decorationPixmap().toImage(), scModifiedIcon()->toImage());
 }
 
+// A real merge conflict shows flag 16; folder rows and a file beside the
+// working copy whose directory only starts with the copy's name are not
+// controllable.
+TEST_F(SourceControlExplorerTest, ConflictsFoldersAndNeighboursOfTheWorkingCopy)
+{
+    writeFile(other + "/src/a.c", lines("a") + "theirs\n");
+    git(other, {"commit", "-q", "-am", "theirs"});
+    git(other, {"push", "-q"});
+    writeFile(work + "/src/a.c", lines("a") + "mine\n");
+    git(work, {"commit", "-q", "-am", "mine"});
+    git(work, {"-c", "pull.rebase=false", "pull", "-q", "--no-edit"});
+    ASSERT_TRUE(gitOut(work, {"status", "--porcelain=v2"}).contains("u UU")) << gitOut(work, {"status"}).toStdString();
+    const QString neighbour = dir.path() + "/work2";
+    writeFile(neighbour + "/a.c", "int n;\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/><file "
+                                                                             "file_name=\"../work2/a.c\"/>"));
+    open();
+    EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_TRUE(fileRow("a.c")->sourceControl.flags & SourceControlConflict) << fileRow("a.c")->sourceControl.flags;
+    EXPECT_EQ(fileRow("a.c")->sourceControl.statusIcon(), scConflictIcon());
+    ProjectItem* outside = nullptr;
+    for (ProjectItem* item : rows())
+        if (item->kind() == ProjectItem::File && item->filePath().toString() == neighbour + "/a.c")
+            outside = item;
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->sourceControl.statusText, "Not Controllable");
+    EXPECT_EQ(row("Src")->sourceControl.state, SourceControlItemStatus::NotControllable);
+    EXPECT_FALSE(window->isSourceControlOperationApplicable(SourceControlCommitOperation, row("Src")));
+    EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlResolvedOperation, fileRow("a.c")));
+}
+
 // A result that arrives after a new refresh is dropped.
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {

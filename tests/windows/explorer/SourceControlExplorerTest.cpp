@@ -495,6 +495,61 @@ TEST_F(SourceControlExplorerTest, ReloadAfterAnOutsideChangeConnectsAgain)
     EXPECT_EQ(fileRow("d.c")->sourceControl.flags & 0x7e, 0);
 }
 
+// Connecting names the provider in the configure action and enables the
+// pending-changes filter; a refused login from the configure command shows
+// the failure with the provider's command and error, then the login dialog
+// again.
+TEST_F(SourceControlExplorerTest, ConnectionNamesTheProviderAndARefusedLoginAsksAgain)
+{
+    QObject actionsHost;
+    Actions actions(&actionsHost);
+    auto* configure = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("SourceControlConfigure")));
+    ASSERT_TRUE(configure);
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Stub\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"refuse\" type=\"Boolean\" default=\"No\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    services().setSourceControl(service.get());
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    auto* pending =
+        dynamic_cast<RezovoAction*>(window->namedAction(QStringLiteral("ToggleProjectSourceControlFilter")));
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->isEnabled());
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(configure->menuArgument(), QStringLiteral("Stub"));
+    EXPECT_TRUE(pending->isEnabled());
+
+    // The configure command: refused once, then the dialog is cancelled.
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    ASSERT_TRUE(provider);
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        provider->setOption("refuse", "Yes");
+    }
+    service->logins = 0;
+    service->loginAnswers = {true, false};
+    window->configureSourceControl();
+    EXPECT_EQ(service->logins, 2);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    // The box's rich text: "Command:\n\n…\n\nError:\n\n…" with its line breaks.
+    EXPECT_TRUE(boxes[0].startsWith("Source control operation failed|Command:<br><br>")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("connect=ada;")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("<br><br>Error:<br><br>")) << boxes[0].toStdString();
+
+    window->disconnectSourceControl();
+    EXPECT_FALSE(pending->isEnabled());
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        provider->setOption("refuse", "No");
+    }
+}
+
 // A provider whose status query takes over a second: the slow round is
 // logged; one that hangs past the bound leaves the operation abandoned
 // with a box instead of a frozen window.

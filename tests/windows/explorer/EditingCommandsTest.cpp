@@ -6,6 +6,7 @@
 #include "ExplorerFixture.h"
 
 #include "app/services/ProjectWindowHooks.h"
+#include "gui/commands/Actions.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Pixmaps.h"
 #include "project/macros/MacroTable.h"
@@ -669,6 +670,81 @@ TEST(DeviceTreeExplorer, EditWritesTheOverlayOrSaysWhyNot)
         << boxes.shown[0].toStdString();
     EXPECT_EQ(f.mainWindow.projectReloads, 1);
     f.mainWindow.editors.clear();
+}
+
+// The context menus of a CMake project and its files, of the device-tree
+// folder and of the solution rows, by the names of their entries: the
+// registry's actions by object name, the explorer's own entries by text.
+TEST(ContextMenuTables, CMakeRowsDeviceTreeFolderAndSolutions)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    QObject host;
+    Actions actions(&host);
+    const QString app = f.dir.path() + "/app";
+    f.write(app + "/CMakeLists.txt",
+            "project(x C)\nadd_executable(app)\n# BEGIN\ntarget_sources(app PRIVATE\nmain.c\n)\n"
+            "# END\n");
+    f.write(app + "/main.c", "int main(void) { return 0; }\n");
+    f.write(app + "/util.c", "int util;\n");
+    f.write(f.dir.path() + "/S.qvProject",
+            "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+            "cmakelists_file_name=\"app/CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\" "
+            "cmakelists_end_section=\"# END\" cmakelists_project=\"S;App\" dts_folder=\"Tree\">\n"
+            "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+            "    <configuration Name=\"Common\" project_directory=\"app\" project_type=\"Executable\"/>\n"
+            "    <file file_name=\"main.c\"/>\n    <file file_name=\"util.c\"/>\n"
+            "    <folder Name=\"Tree\"/>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(f.load(f.dir.path() + "/S.qvProject"));
+    const auto names = [&](ProjectItem* item) {
+        QMenu menu;
+        f.window->fillContextMenu(&menu, item);
+        QStringList list;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            list << (action->objectName().isEmpty() ? (action->menu() ? action->menu()->title() : action->text())
+                                                    : action->objectName());
+        }
+        return list;
+    };
+    const QStringList editing{"EditCut", "EditCopy", "EditPaste", "EditRemove", "EditRename"};
+    const QStringList cmake{"Open CMakeLists.txt in Editor", "Add New File To CMakeLists.txt",
+                            "Add Existing File To CMakeLists.txt", "Edit Compile Options In CMakeLists.txt"};
+    const QStringList project = names(f.row("Project \u2018App\u2019"));
+    for (const QString& entry : cmake)
+        EXPECT_TRUE(project.contains(entry)) << entry.toStdString() << ": " << project.join('|').toStdString();
+    for (const QString& entry : editing)
+        EXPECT_FALSE(project.contains(entry)) << entry.toStdString();
+    EXPECT_TRUE(project.contains("Debug")) << project.join('|').toStdString();
+
+    const struct {
+        const char* file;
+        bool listed;
+    } files[] = {{"main.c", true}, {"util.c", false}};
+    for (const auto& c : files) {
+        const QStringList entries = names(f.row(c.file));
+        EXPECT_EQ(entries.contains("Remove File From CMakeLists.txt"), c.listed) << c.file;
+        for (const char* entry : {"EditCut", "EditCopy", "EditRemove"})
+            EXPECT_FALSE(entries.contains(entry)) << c.file << " " << entry;
+    }
+
+    EXPECT_TRUE(names(f.row("Tree")).contains("OpenDeviceTreeDialog"));
+    const QStringList solution = names(static_cast<ProjectItem*>(f.window->listView()->firstChild()));
+    EXPECT_FALSE(solution.contains("EditRemove")) << solution.join('|').toStdString();
+    f.write(f.dir.path() + "/lib/L.qvProject", "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"L\" version=\"2\">\n"
+                                               "  <configuration Name=\"Common\"/>\n  <project Name=\"Lib\"/>\n"
+                                               "</solution>\n");
+    ProjectElement* linked = f.window->linkSolution(f.dir.path() + "/lib/L.qvProject");
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(names(f.window->itemForElement(linked)).contains("EditRemove"));
 }
 
 // Importing a project's files out of the packages directory: files keep

@@ -5,6 +5,7 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/HistoryManager.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "gui/commands/Actions.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -364,8 +365,10 @@ TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
     const QString drivers = dir.path() + "/drivers";
     write(drivers + "/uart.c", "int uart;\n");
     write(dir.path() + "/odd/-x \"y\".c", "int odd;\n");
+    write(dir.path() + "/odd/line\nfeed.c", "int feed;\n");
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(drivers), QUrl::fromLocalFile(dir.path() + "/odd/-x \"y\".c")});
+    mime.setUrls({QUrl::fromLocalFile(drivers), QUrl::fromLocalFile(dir.path() + "/odd/-x \"y\".c"),
+                  QUrl::fromLocalFile(dir.path() + "/odd/line\nfeed.c")});
     ProjectItem* app = row("Project \u2018App\u2019");
     window->dropOnItem(app, &mime);
     ProjectElement* folder = system->findFolder(project("App"), "drivers");
@@ -376,6 +379,11 @@ TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
     EXPECT_EQ(childNames(folder), QStringList{"uart.c"});
     EXPECT_TRUE(row("uart.c"));
     EXPECT_TRUE(row("-x \"y\".c"));
+    // The line feed stays inside the one name, in the rows and the model.
+    ProjectItem* feed = row("line\nfeed.c");
+    ASSERT_TRUE(feed);
+    feed->element()->resolveFilePath(QStringLiteral("Common"));
+    EXPECT_EQ(feed->element()->resolvedPath().toString(), dir.path() + "/odd/line\nfeed.c");
     EXPECT_TRUE(boxes.shown.isEmpty());
     window->dropOnItem(app, &mime);
     EXPECT_EQ(boxes.shown, QStringList{"Folder Name in use|The selected folder name is already in the project."});
@@ -1044,7 +1052,22 @@ TEST_F(EditingTest, NextAndPreviousOptionRows)
     EXPECT_EQ(window->listView()->currentItem(), options.first());
     window->previousProperty();
     EXPECT_EQ(window->listView()->currentItem(), options.first());
+    EXPECT_TRUE(mainWindow.messages.contains(QStringLiteral("No previous options")));
     select(options.last());
     window->nextProperty();
     EXPECT_EQ(window->listView()->currentItem(), options.last());
+    EXPECT_TRUE(mainWindow.messages.contains(QStringLiteral("No more options")));
+}
+
+// The explorer's spotlight lists the solution's files whose names hold the
+// text, in any letter case.
+TEST_F(EditingTest, SpotlightFindsFilesByName)
+{
+    HistoryManager results(QString(), HistoryManager::SamePath);
+    window->spotlight(QStringLiteral("MAIN"), &results);
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results.items().first().filePath(), dir.path() + "/app/main.c");
+    HistoryManager none(QString(), HistoryManager::SamePath);
+    window->spotlight(QStringLiteral("zzz"), &none);
+    EXPECT_TRUE(none.isEmpty());
 }

@@ -1059,6 +1059,42 @@ TEST_F(EditingTest, NextAndPreviousOptionRows)
     EXPECT_TRUE(mainWindow.messages.contains(QStringLiteral("No more options")));
 }
 
+// Opening: Shift goes to the external editor only when one is set, a
+// project row becomes active only while the environment is idle, and an
+// option's relative file outside any project opens from the solution's
+// directory.
+TEST_F(EditingTest, OpeningFollowsShiftTheStateAndTheSolutionDirectory)
+{
+    select(row("main.c"));
+    window->activateItem(Qt::ShiftModifier);
+    EXPECT_TRUE(mainWindow.externallyOpened.isEmpty());
+    EXPECT_TRUE(mainWindow.opened.isEmpty());
+    mainWindow.externalEditor = true;
+    window->activateItem(Qt::ShiftModifier);
+    EXPECT_EQ(mainWindow.externallyOpened, QStringList{dir.path() + "/app/main.c"});
+    EXPECT_TRUE(mainWindow.opened.isEmpty());
+
+    ProjectItem* other = row("Project \u2018Other\u2019");
+    ASSERT_TRUE(other);
+    window->selectActiveProjectByName(QStringLiteral("App"));
+    select(other);
+    mainWindow.state = 1;
+    window->activateItem(Qt::NoModifier);
+    EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("App"));
+    mainWindow.state = 0;
+    window->activateItem(Qt::NoModifier);
+    EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("Other"));
+
+    PropertyClass* option = system->findPropertyClass("linker_memory_map_file");
+    ASSERT_TRUE(option);
+    system->setPropertyValue(system->solution(), option, "Common", "docs/board.xml");
+    mainWindow.opened.clear();
+    window->openFileNamedByProperty(system->solution(), option, "Common");
+    ASSERT_EQ(mainWindow.opened.size(), 1);
+    EXPECT_TRUE(mainWindow.opened.first().startsWith(dir.path() + "/docs/board.xml:"))
+        << mainWindow.opened.first().toStdString();
+}
+
 // The explorer's spotlight lists the solution's files whose names hold the
 // text, in any letter case.
 TEST_F(EditingTest, SpotlightFindsFilesByName)

@@ -755,6 +755,64 @@ TEST(ContextMenuTables, CMakeRowsDeviceTreeFolderAndSolutions)
     EXPECT_TRUE(names(f.window->itemForElement(linked)).contains("EditRemove"));
 }
 
+// On a corpus project imported with duvurov_import: a folder copied and
+// pasted, cut and pasted into another folder, then every step undone, and
+// the saved solution is byte for byte the one saved before.
+TEST(CorpusEditing, PasteCutAndUndoOnAnImportedSolutionSaveTheSameFile)
+{
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    if (!QFileInfo(cube + example).isDir())
+        GTEST_SKIP() << "no corpus project";
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::system;
+        using ExplorerTest::window;
+    } f;
+    const QString root = f.dir.path() + "/cube";
+    ASSERT_TRUE(QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO"));
+    ASSERT_EQ(runTool("cp", {"-r", cube + example, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"}), 0);
+    ASSERT_EQ(runTool("cp", {"-r", cube + "/Drivers", root}), 0);
+    ASSERT_EQ(runTool("chmod", {"-R", "u+w", root}), 0);
+    const QString projectDir = root + example + "/SW4STM32/STM32F0308-Discovery";
+    ASSERT_EQ(runTool(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {projectDir}), 0);
+    const QString path = projectDir + "/project.qvProject";
+    ASSERT_TRUE(f.load(path));
+    const auto save = [&] {
+        f.system->solution()->setModified(true);
+        EXPECT_TRUE(f.window->saveSolution());
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = save();
+    ASSERT_FALSE(before.isEmpty());
+    const auto select = [&](ProjectItem* item) {
+        ASSERT_TRUE(item);
+        f.window->listView()->setCurrentItem(item);
+        f.window->listView()->setSelected(item, true);
+    };
+    ProjectItem* project = f.row("Project \u2018STM32F0308-Discovery\u2019");
+    ASSERT_TRUE(project);
+    select(f.row("Source Files"));
+    f.window->copy();
+    select(project);
+    f.window->paste();
+    ASSERT_TRUE(f.row("Copy of Source Files"));
+    select(f.row("Copy of Source Files"));
+    f.window->cut();
+    select(f.row("Source Files"));
+    f.window->paste();
+    EXPECT_FALSE(f.window->undoList().isEmpty());
+    while (f.window->canUndo())
+        f.window->undo();
+    EXPECT_FALSE(f.row("Copy of Source Files"));
+    EXPECT_EQ(save(), before);
+}
+
 // Importing a project's files out of the packages directory: files keep
 // their directories below it, the no-copy patterns stay where they are, an
 // include directory is copied and its entry rewritten, and the command asks

@@ -80,8 +80,10 @@ public:
     }
     // Answers the login dialogs in turn with the user "ada"; past the list
     // it cancels.
-    bool runLoginDialog(QWidget*, SourceControlCredentials* credentials) override
+    bool runLoginDialog(QWidget* parent, SourceControlCredentials* credentials) override
     {
+        if (realLogins)
+            return SourceControlServiceImplementation::runLoginDialog(parent, credentials);
         const bool answer = logins < loginAnswers.size() && loginAnswers.at(logins);
         ++logins;
         if (answer && credentials)
@@ -98,6 +100,7 @@ public:
     int dialogs = 0;
     int logins = 0;
     QList<bool> loginAnswers;
+    bool realLogins = false;
     QList<SourceControlItemRow> lastRows;
     QStringList diffs;
 };

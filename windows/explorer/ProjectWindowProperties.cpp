@@ -47,7 +47,7 @@ QList<ProjectItem*> treeOrder(Q3ListView* view)
 
 void showMainWindowMessage(const QString& text)
 {
-    if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+    if (MainWindowInterface* window = mainWindowInterface())
         window->showMessage(text);
 }
 

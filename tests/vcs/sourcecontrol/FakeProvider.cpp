@@ -1,5 +1,6 @@
 // A provider double for what git cannot show: it records the options it is
-// given (and any call that overlaps its status query), answers probes by its "accept" option, refuses branch deletion,
+// given (and any call that overlaps its status query), answers probes by its
+// "accept" option, refuses logins by its "refuse" option and branch deletion always,
 // can sleep inside its status query, and (by build flags) refuses to be
 // allocated or lacks the allocation entry point.
 
@@ -38,9 +39,16 @@ public:
             m_name = text;
         if (key == "sleep")
             m_sleepMs = std::atoi(text.c_str());
+        if (key == "refuse")
+            m_refuse = text == "Yes" || text == "1";
     }
     bool knownLogin(SourceControlCredentials*) override { return true; }
-    bool connect(const SourceControlCredentials*, SourceControlRepositoryInfo*) override { return true; }
+    // Refuses every login while "refuse" is set.
+    bool connect(const SourceControlCredentials* credentials, SourceControlRepositoryInfo*) override
+    {
+        m_options += "connect=" + (credentials ? credentials->userName : std::string()) + ";";
+        return !m_refuse;
+    }
     void disconnect() override {}
     bool supportsLocking() override { return false; }
     void purgeStatus() override {}
@@ -134,6 +142,7 @@ private:
     std::string m_author;
     std::string m_error;
     bool m_accept = false;
+    bool m_refuse = false;
     int m_sleepMs = 0;
     std::atomic<bool> m_inStatus{false};
 };

@@ -5,7 +5,9 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/HistoryManager.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "gui/commands/Actions.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Pixmaps.h"
 #include "project/macros/MacroTable.h"
@@ -363,8 +365,10 @@ TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
     const QString drivers = dir.path() + "/drivers";
     write(drivers + "/uart.c", "int uart;\n");
     write(dir.path() + "/odd/-x \"y\".c", "int odd;\n");
+    write(dir.path() + "/odd/line\nfeed.c", "int feed;\n");
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(drivers), QUrl::fromLocalFile(dir.path() + "/odd/-x \"y\".c")});
+    mime.setUrls({QUrl::fromLocalFile(drivers), QUrl::fromLocalFile(dir.path() + "/odd/-x \"y\".c"),
+                  QUrl::fromLocalFile(dir.path() + "/odd/line\nfeed.c")});
     ProjectItem* app = row("Project \u2018App\u2019");
     window->dropOnItem(app, &mime);
     ProjectElement* folder = system->findFolder(project("App"), "drivers");
@@ -375,6 +379,11 @@ TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
     EXPECT_EQ(childNames(folder), QStringList{"uart.c"});
     EXPECT_TRUE(row("uart.c"));
     EXPECT_TRUE(row("-x \"y\".c"));
+    // The line feed stays inside the one name, in the rows and the model.
+    ProjectItem* feed = row("line\nfeed.c");
+    ASSERT_TRUE(feed);
+    feed->element()->resolveFilePath(QStringLiteral("Common"));
+    EXPECT_EQ(feed->element()->resolvedPath().toString(), dir.path() + "/odd/line\nfeed.c");
     EXPECT_TRUE(boxes.shown.isEmpty());
     window->dropOnItem(app, &mime);
     EXPECT_EQ(boxes.shown, QStringList{"Folder Name in use|The selected folder name is already in the project."});
@@ -669,6 +678,139 @@ TEST(DeviceTreeExplorer, EditWritesTheOverlayOrSaysWhyNot)
         << boxes.shown[0].toStdString();
     EXPECT_EQ(f.mainWindow.projectReloads, 1);
     f.mainWindow.editors.clear();
+}
+
+// The context menus of a CMake project and its files, of the device-tree
+// folder and of the solution rows, by the names of their entries: the
+// registry's actions by object name, the explorer's own entries by text.
+TEST(ContextMenuTables, CMakeRowsDeviceTreeFolderAndSolutions)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    QObject host;
+    Actions actions(&host);
+    const QString app = f.dir.path() + "/app";
+    f.write(app + "/CMakeLists.txt",
+            "project(x C)\nadd_executable(app)\n# BEGIN\ntarget_sources(app PRIVATE\nmain.c\n)\n"
+            "# END\n");
+    f.write(app + "/main.c", "int main(void) { return 0; }\n");
+    f.write(app + "/util.c", "int util;\n");
+    f.write(f.dir.path() + "/S.qvProject",
+            "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+            "cmakelists_file_name=\"app/CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\" "
+            "cmakelists_end_section=\"# END\" cmakelists_project=\"S;App\" dts_folder=\"Tree\">\n"
+            "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+            "    <configuration Name=\"Common\" project_directory=\"app\" project_type=\"Executable\"/>\n"
+            "    <file file_name=\"main.c\"/>\n    <file file_name=\"util.c\"/>\n"
+            "    <folder Name=\"Tree\"/>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(f.load(f.dir.path() + "/S.qvProject"));
+    const auto names = [&](ProjectItem* item) {
+        QMenu menu;
+        f.window->fillContextMenu(&menu, item);
+        QStringList list;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            list << (action->objectName().isEmpty() ? (action->menu() ? action->menu()->title() : action->text())
+                                                    : action->objectName());
+        }
+        return list;
+    };
+    const QStringList editing{"EditCut", "EditCopy", "EditPaste", "EditRemove", "EditRename"};
+    const QStringList cmake{"Open CMakeLists.txt in Editor", "Add New File To CMakeLists.txt",
+                            "Add Existing File To CMakeLists.txt", "Edit Compile Options In CMakeLists.txt"};
+    const QStringList project = names(f.row("Project \u2018App\u2019"));
+    for (const QString& entry : cmake)
+        EXPECT_TRUE(project.contains(entry)) << entry.toStdString() << ": " << project.join('|').toStdString();
+    for (const QString& entry : editing)
+        EXPECT_FALSE(project.contains(entry)) << entry.toStdString();
+    EXPECT_TRUE(project.contains("Debug")) << project.join('|').toStdString();
+
+    const struct {
+        const char* file;
+        bool listed;
+    } files[] = {{"main.c", true}, {"util.c", false}};
+    for (const auto& c : files) {
+        const QStringList entries = names(f.row(c.file));
+        EXPECT_EQ(entries.contains("Remove File From CMakeLists.txt"), c.listed) << c.file;
+        for (const char* entry : {"EditCut", "EditCopy", "EditRemove"})
+            EXPECT_FALSE(entries.contains(entry)) << c.file << " " << entry;
+    }
+
+    EXPECT_TRUE(names(f.row("Tree")).contains("OpenDeviceTreeDialog"));
+    const QStringList solution = names(static_cast<ProjectItem*>(f.window->listView()->firstChild()));
+    EXPECT_FALSE(solution.contains("EditRemove")) << solution.join('|').toStdString();
+    f.write(f.dir.path() + "/lib/L.qvProject", "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"L\" version=\"2\">\n"
+                                               "  <configuration Name=\"Common\"/>\n  <project Name=\"Lib\"/>\n"
+                                               "</solution>\n");
+    ProjectElement* linked = f.window->linkSolution(f.dir.path() + "/lib/L.qvProject");
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(names(f.window->itemForElement(linked)).contains("EditRemove"));
+}
+
+// On a corpus project imported with duvurov_import: a folder copied and
+// pasted, cut and pasted into another folder, then every step undone, and
+// the saved solution is byte for byte the one saved before.
+TEST(CorpusEditing, PasteCutAndUndoOnAnImportedSolutionSaveTheSameFile)
+{
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    if (!QFileInfo(cube + example).isDir())
+        GTEST_SKIP() << "no corpus project";
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::system;
+        using ExplorerTest::window;
+    } f;
+    const QString root = f.dir.path() + "/cube";
+    ASSERT_TRUE(QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO"));
+    ASSERT_EQ(runTool("cp", {"-r", cube + example, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"}), 0);
+    ASSERT_EQ(runTool("cp", {"-r", cube + "/Drivers", root}), 0);
+    ASSERT_EQ(runTool("chmod", {"-R", "u+w", root}), 0);
+    const QString projectDir = root + example + "/SW4STM32/STM32F0308-Discovery";
+    ASSERT_EQ(runTool(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {projectDir}), 0);
+    const QString path = projectDir + "/project.qvProject";
+    ASSERT_TRUE(f.load(path));
+    const auto save = [&] {
+        f.system->solution()->setModified(true);
+        EXPECT_TRUE(f.window->saveSolution());
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = save();
+    ASSERT_FALSE(before.isEmpty());
+    const auto select = [&](ProjectItem* item) {
+        ASSERT_TRUE(item);
+        f.window->listView()->setCurrentItem(item);
+        f.window->listView()->setSelected(item, true);
+    };
+    ProjectItem* project = f.row("Project \u2018STM32F0308-Discovery\u2019");
+    ASSERT_TRUE(project);
+    select(f.row("Source Files"));
+    f.window->copy();
+    select(project);
+    f.window->paste();
+    ASSERT_TRUE(f.row("Copy of Source Files"));
+    select(f.row("Copy of Source Files"));
+    f.window->cut();
+    select(f.row("Source Files"));
+    f.window->paste();
+    EXPECT_FALSE(f.window->undoList().isEmpty());
+    while (f.window->canUndo())
+        f.window->undo();
+    EXPECT_FALSE(f.row("Copy of Source Files"));
+    EXPECT_EQ(save(), before);
 }
 
 // Importing a project's files out of the packages directory: files keep
@@ -968,7 +1110,58 @@ TEST_F(EditingTest, NextAndPreviousOptionRows)
     EXPECT_EQ(window->listView()->currentItem(), options.first());
     window->previousProperty();
     EXPECT_EQ(window->listView()->currentItem(), options.first());
+    EXPECT_TRUE(mainWindow.messages.contains(QStringLiteral("No previous options")));
     select(options.last());
     window->nextProperty();
     EXPECT_EQ(window->listView()->currentItem(), options.last());
+    EXPECT_TRUE(mainWindow.messages.contains(QStringLiteral("No more options")));
+}
+
+// Opening: Shift goes to the external editor only when one is set, a
+// project row becomes active only while the environment is idle, and an
+// option's relative file outside any project opens from the solution's
+// directory.
+TEST_F(EditingTest, OpeningFollowsShiftTheStateAndTheSolutionDirectory)
+{
+    select(row("main.c"));
+    window->activateItem(Qt::ShiftModifier);
+    EXPECT_TRUE(mainWindow.externallyOpened.isEmpty());
+    EXPECT_TRUE(mainWindow.opened.isEmpty());
+    mainWindow.externalEditor = true;
+    window->activateItem(Qt::ShiftModifier);
+    EXPECT_EQ(mainWindow.externallyOpened, QStringList{dir.path() + "/app/main.c"});
+    EXPECT_TRUE(mainWindow.opened.isEmpty());
+
+    ProjectItem* other = row("Project \u2018Other\u2019");
+    ASSERT_TRUE(other);
+    window->selectActiveProjectByName(QStringLiteral("App"));
+    select(other);
+    mainWindow.state = 1;
+    window->activateItem(Qt::NoModifier);
+    EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("App"));
+    mainWindow.state = 0;
+    window->activateItem(Qt::NoModifier);
+    EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("Other"));
+
+    PropertyClass* option = system->findPropertyClass("linker_memory_map_file");
+    ASSERT_TRUE(option);
+    system->setPropertyValue(system->solution(), option, "Common", "docs/board.xml");
+    mainWindow.opened.clear();
+    window->openFileNamedByProperty(system->solution(), option, "Common");
+    ASSERT_EQ(mainWindow.opened.size(), 1);
+    EXPECT_TRUE(mainWindow.opened.first().startsWith(dir.path() + "/docs/board.xml:"))
+        << mainWindow.opened.first().toStdString();
+}
+
+// The explorer's spotlight lists the solution's files whose names hold the
+// text, in any letter case.
+TEST_F(EditingTest, SpotlightFindsFilesByName)
+{
+    HistoryManager results(QString(), HistoryManager::SamePath);
+    window->spotlight(QStringLiteral("MAIN"), &results);
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results.items().first().filePath(), dir.path() + "/app/main.c");
+    HistoryManager none(QString(), HistoryManager::SamePath);
+    window->spotlight(QStringLiteral("zzz"), &none);
+    EXPECT_TRUE(none.isEmpty());
 }

@@ -64,6 +64,15 @@ public:
     void reloadProject() override { ++projectReloads; }
     void setBuildConfiguration(const QString& name) override { configurationsSet << name; }
     BuildLogInterface* mainBuildLog() override { return buildLog; }
+    QWidget* activeEditWidget() const override { return editWidget; }
+    bool externalEditorSpecified() const override { return externalEditor; }
+    void openWithExternalEditor(const QString& path) override { externallyOpened << path; }
+    int environmentState() const override { return state; }
+    bool openFile(const QString& path, int line) override
+    {
+        opened << QStringLiteral("%1:%2").arg(path).arg(line);
+        return true;
+    }
     Edit* findCodeEditByPath(const QString& path) const override { return editors.value(path); }
 
     QStringList solutionsOpened;
@@ -76,6 +85,11 @@ public:
     int projectReloads = 0;
     QStringList configurationsSet;
     BuildLogInterface* buildLog = nullptr;
+    QWidget* editWidget = nullptr;
+    bool externalEditor = false;
+    QStringList externallyOpened;
+    int state = 0;
+    QStringList opened;
     QMap<QString, Edit*> editors;
     QString configuration = QStringLiteral("Debug");
 };

@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -397,6 +398,68 @@ TEST_F(ProjectWindowTest, DockSiteAndHeader)
     EXPECT_FALSE(window->listView()->header()->isHidden());
     set(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay, QStringLiteral("No"));
     EXPECT_TRUE(window->listView()->header()->isHidden());
+    set(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn, QStringLiteral("Yes"));
+    EXPECT_FALSE(window->listView()->header()->isHidden());
+    EXPECT_FALSE(window->listView()->isColumnHidden(3));
+    EXPECT_TRUE(window->listView()->isColumnHidden(1));
+    set(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn, QStringLiteral("No"));
+    EXPECT_TRUE(window->listView()->header()->isHidden());
+}
+
+// Leaving the filter box with only blanks in it cancels the filter, and a
+// cancel from the box gives the focus to the editor.
+TEST_F(ProjectWindowTest, BlankFilterClosesOnFocusOutAndTheEditorTakesTheFocus)
+{
+    ASSERT_TRUE(load(writeSolution()));
+    QWidget host;
+    auto* editor = new QLineEdit(&host);
+    auto* other = new QLineEdit(&host);
+    host.show();
+    other->setFocus();
+    mainWindow.editWidget = editor;
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->startNameFiltering();
+    window->searchBox()->lineEdit()->setFocus();
+    window->searchBox()->lineEdit()->setText(QStringLiteral("   "));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window->searchBox()->lineEdit());
+    window->listView()->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->filterBar()->isHidden());
+    EXPECT_FALSE(window->nameFilterAction()->isOn());
+
+    window->startNameFiltering();
+    window->searchBox()->lineEdit()->setFocus();
+    window->searchBox()->lineEdit()->setText(QStringLiteral("main"));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window->searchBox()->lineEdit());
+    ASSERT_NE(host.focusWidget(), editor);
+    window->cancelNameFiltering();
+    EXPECT_EQ(host.focusWidget(), editor);
+    mainWindow.editWidget = nullptr;
+}
+
+// A painted row's pending work moves from the background queue to the front
+// one.
+TEST_F(ProjectWindowTest, PaintingMovesARowToTheFrontQueue)
+{
+    ASSERT_TRUE(load(writeSolution()));
+    window->show();
+    ProjectItem* item = row(QStringLiteral("Project ") + quoted("App"));
+    ASSERT_TRUE(item);
+    window->listView()->firstChild()->setOpen(true);
+    window->listView()->ensureItemVisible(item);
+    for (int i = 0; i < 100 && (!window->updateQueue().isEmpty() || !window->refreshQueue().isEmpty()); ++i)
+        window->refreshNext();
+    item->pendingWork = ProjectItem::UpdateOutputs;
+    window->scheduleRefresh(item);
+    ASSERT_TRUE(window->refreshQueue().contains(item));
+    ASSERT_FALSE(window->updateQueue().contains(item));
+    window->listView()->viewport()->grab();
+    EXPECT_TRUE(window->updateQueue().contains(item));
+    EXPECT_FALSE(window->refreshQueue().contains(item));
 }
 
 // 2,000 items of 1 ms each on a clock the test moves: about 500 a run.

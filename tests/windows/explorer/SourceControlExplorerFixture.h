@@ -78,6 +78,18 @@ public:
         *showNextTime = true;
         return true;
     }
+    // Answers the login dialogs in turn with the user "ada"; past the list
+    // it cancels.
+    bool runLoginDialog(QWidget* parent, SourceControlCredentials* credentials) override
+    {
+        if (realLogins)
+            return SourceControlServiceImplementation::runLoginDialog(parent, credentials);
+        const bool answer = logins < loginAnswers.size() && loginAnswers.at(logins);
+        ++logins;
+        if (answer && credentials)
+            credentials->userName = "ada";
+        return answer;
+    }
     void runDiffDialog(QWidget*, const QString& first, const QString& second, const QStringList&, const QStringList&,
                        const QString& header) override
     {
@@ -86,6 +98,9 @@ public:
 
     bool answerDialogs = true;
     int dialogs = 0;
+    int logins = 0;
+    QList<bool> loginAnswers;
+    bool realLogins = false;
     QList<SourceControlItemRow> lastRows;
     QStringList diffs;
 };

@@ -72,7 +72,38 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_EQ(fileRow("a.c")->decorationPixmap().toImage(), scModifiedIcon()->toImage());
 }
 
-// A result that arrives after a new refresh is dropped.
+// A real merge conflict shows flag 16; folder rows and a file beside the
+// working copy whose directory only starts with the copy's name are not
+// controllable.
+TEST_F(SourceControlExplorerTest, ConflictsFoldersAndNeighboursOfTheWorkingCopy)
+{
+    writeFile(other + "/src/a.c", lines("a") + "theirs\n");
+    git(other, {"commit", "-q", "-am", "theirs"});
+    git(other, {"push", "-q"});
+    writeFile(work + "/src/a.c", lines("a") + "mine\n");
+    git(work, {"commit", "-q", "-am", "mine"});
+    git(work, {"-c", "pull.rebase=false", "pull", "-q", "--no-edit"});
+    ASSERT_TRUE(gitOut(work, {"status", "--porcelain=v2"}).contains("u UU")) << gitOut(work, {"status"}).toStdString();
+    const QString neighbour = dir.path() + "/work2";
+    writeFile(neighbour + "/a.c", "int n;\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/><file "
+                                                                             "file_name=\"../work2/a.c\"/>"));
+    open();
+    EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_TRUE(fileRow("a.c")->sourceControl.flags & SourceControlConflict) << fileRow("a.c")->sourceControl.flags;
+    EXPECT_EQ(fileRow("a.c")->sourceControl.statusIcon(), scConflictIcon());
+    ProjectItem* outside = nullptr;
+    for (ProjectItem* item : rows())
+        if (item->kind() == ProjectItem::File && item->filePath().toString() == neighbour + "/a.c")
+            outside = item;
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->sourceControl.statusText, "Not Controllable");
+    EXPECT_EQ(row("Src")->sourceControl.state, SourceControlItemStatus::NotControllable);
+    EXPECT_FALSE(window->isSourceControlOperationApplicable(SourceControlCommitOperation, row("Src")));
+    EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlResolvedOperation, fileRow("a.c")));
+}
+
 // A solution in a subfolder of the working copy: paths start at the top of
 // the working copy and nothing is put before them.
 TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
@@ -97,6 +128,7 @@ TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
     EXPECT_EQ(service->repositoryPath(), QString());
 }
 
+// A result that arrives after a new refresh is dropped.
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();
@@ -521,6 +553,61 @@ TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
         EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
     }
     EXPECT_FALSE(logged.isEmpty());
+}
+
+// Connecting names the provider in the configure action and enables the
+// pending-changes filter; a refused login from the configure command shows
+// the failure with the provider's command and error, then the login dialog
+// again.
+TEST_F(SourceControlExplorerTest, ConnectionNamesTheProviderAndARefusedLoginAsksAgain)
+{
+    QObject actionsHost;
+    Actions actions(&actionsHost);
+    auto* configure = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("SourceControlConfigure")));
+    ASSERT_TRUE(configure);
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Stub\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"refuse\" type=\"Boolean\" default=\"No\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    services().setSourceControl(service.get());
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    auto* pending =
+        dynamic_cast<RezovoAction*>(window->namedAction(QStringLiteral("ToggleProjectSourceControlFilter")));
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->isEnabled());
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(configure->menuArgument(), QStringLiteral("Stub"));
+    EXPECT_TRUE(pending->isEnabled());
+
+    // The configure command: refused once, then the dialog is cancelled.
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    ASSERT_TRUE(provider);
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        provider->setOption("refuse", "Yes");
+    }
+    service->logins = 0;
+    service->loginAnswers = {true, false};
+    window->configureSourceControl();
+    EXPECT_EQ(service->logins, 2);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    // The box's rich text: "Command:\n\n…\n\nError:\n\n…" with its line breaks.
+    EXPECT_TRUE(boxes[0].startsWith("Source control operation failed|Command:<br><br>")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("connect=ada;")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("<br><br>Error:<br><br>")) << boxes[0].toStdString();
+
+    window->disconnectSourceControl();
+    EXPECT_FALSE(pending->isEnabled());
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        provider->setOption("refuse", "No");
+    }
 }
 
 // A provider whose status query takes over a second: the slow round is

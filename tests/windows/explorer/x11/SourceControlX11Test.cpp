@@ -6,9 +6,11 @@
 #include "tests/windows/explorer/SourceControlExplorerFixture.h"
 
 #include "GuiTestSupport.h"
+#include "gui/widgets/MessageBoxTitleLabel.h"
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -107,6 +109,76 @@ TEST_F(SourceControlX11, SaveShowsModifiedAndTheColumnMenuCommits)
     EXPECT_EQ(item->sourceControl.flags & 0x7e, 0);
     QTest::qWait(200);
     gui::saveScreenshot(window.get(), QStringLiteral("explorer-vcs-committed"));
+}
+
+// The login dialog answered with real keys: the provider refuses the first
+// password, the failure box shows and the dialog comes again; the second
+// password is accepted and becomes the explorer's login.
+TEST_F(SourceControlX11, LoginTypedRefusedOnceThenAccepted)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Stub\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"refuse\" type=\"Boolean\" default=\"Yes\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    service->realLogins = true;
+    services().setSourceControl(service.get());
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_FALSE(window->sourceControlConnected());
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    ASSERT_TRUE(provider);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    QPointer<QWidget> handled;
+    int appearances = 0;
+    QString heading;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SourceCodeControlSettingsDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == handled)
+            return;
+        handled = dialog;
+        ++appearances;
+        if (dialog->headerTitleLabel())
+            heading = dialog->headerTitleLabel()->text();
+        gui::Xdotool typing;
+        if (appearances == 1) {
+            const QPoint user = dialog->userNameEdit()->mapToGlobal(dialog->userNameEdit()->rect().center());
+            typing.moveTo(user).click(1).sleep(150).type(QStringLiteral("ada")).sleep(100);
+            typing.key(QStringLiteral("Tab")).sleep(100).type(QStringLiteral("first")).sleep(150);
+        } else {
+            QMutexLocker lock(&sourceControl().mutex());
+            provider->setOption("refuse", "No");
+        }
+        if (appearances == 2) {
+            const QPoint password = dialog->passwordEdit()->mapToGlobal(dialog->passwordEdit()->rect().center());
+            typing.moveTo(password).click(1).sleep(150).key(QStringLiteral("ctrl+a")).sleep(100);
+            typing.type(QStringLiteral("second")).sleep(150);
+        }
+        typing.run();
+        QTest::qWait(200);
+        gui::saveScreenshot(dialog, QStringLiteral("explorer-vcs-login-%1").arg(appearances));
+        gui::Xdotool confirm;
+        confirm.key(QStringLiteral("Return"));
+        confirm.run();
+    });
+    poll.start(50);
+    window->configureSourceControl();
+    poll.stop();
+    EXPECT_EQ(appearances, 2);
+    EXPECT_EQ(heading, QStringLiteral("Configure Stub source control"));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Source control operation failed|")) << boxes[0].toStdString();
+    EXPECT_EQ(window->sourceControlUserName(), "ada");
+    EXPECT_EQ(window->sourceControlPassword(), "second");
+    EXPECT_TRUE(window->sourceControlLoginKnown());
 }
 
 } // namespace

@@ -1,0 +1,410 @@
+// A whole debug session of the real qvRezovo on qemu through the GDB Server
+// interface, driven with keys, each stop beside gdb-multiarch on a second
+// qemu: Verify Active on qemu's empty memory finds errors (answered No);
+// after Target > Download File, Start Debugging with a user breakpoint set
+// (so no initial breakpoint) runs the program, whose "hello" reaches the
+// debug terminal once; Break stops it and Stop ends the session in the
+// Standard perspective; without that breakpoint Run To Main stops on gdb's
+// line of main, a breakpoint in level3 on gdb's line there, three steps
+// over and a step out on gdb's lines of next and finish.
+
+#include "QvRezovoX11.h"
+
+#include "base/BuildIdentity.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+
+namespace sessionendtoendx11 {
+namespace {
+
+using namespace qvx11;
+
+const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
+
+// main calls a chain three deep, says hello through semihosting, then calls
+// the chain for ever; level3 has lines to step over.
+const char kFirmware[] = R"(#include <stdio.h>
+
+extern void initialise_monitor_handles(void);
+
+volatile int total;
+
+void fixture_start(void)
+{
+    initialise_monitor_handles();
+}
+
+int level3(int n)
+{
+    int a = n + 1;
+    int b = a * 2;
+    int c = b - 3;
+    total += c;
+    return c;
+}
+
+int level2(int n)
+{
+    int r = level3(n + 1);
+    return r + 1;
+}
+
+int level1(int n)
+{
+    int r = level2(n * 2);
+    return r;
+}
+
+void never_called(void)
+{
+    total = -1;
+}
+
+int main(void)
+{
+    int i = 0;
+    total = level1(i++);
+    printf("hello\n");
+    for (;;)
+        total += level1(i++ & 3);
+    return 0;
+}
+)";
+
+class Monitor {
+public:
+    bool connect(const QString& path)
+    {
+        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            m_socket.connectToServer(path);
+            if (!m_socket.waitForConnected(200))
+                QThread::msleep(100);
+        }
+        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
+    }
+    QByteArray answer(const QByteArray& command)
+    {
+        if (!command.isEmpty()) {
+            m_socket.write(command + "\n");
+            m_socket.flush();
+        }
+        QByteArray text;
+        QElapsedTimer clock;
+        clock.start();
+        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
+            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
+                text += m_socket.readAll();
+        }
+        return text.contains("(qemu) ") ? text : QByteArray();
+    }
+    quint32 pc()
+    {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
+                                                  .match(QString::fromLatin1(answer("info registers")));
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+    }
+
+private:
+    QLocalSocket m_socket;
+};
+
+int lineHolding(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i + 1;
+    }
+    return -1;
+}
+
+class SessionEndToEndX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missingProgram({"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc",
+                                                    "arm-none-eabi-addr2line", "xdotool", "xclip", "import"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        QFile file(source());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kFirmware);
+        file.close();
+        int status = 0;
+        const std::string output = commandOutput(
+            "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
+                shellQuote(kStartUp + "/mps2.ld") + " --specs=rdimon.specs " + shellQuote(kStartUp + "/vectors.c") +
+                " " + shellQuote(source().toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+        // qemu's memory starts empty, for the verify.
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
+                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
+                                "-gdb", "tcp:127.0.0.1:{port}"}))
+            << qemu.lastError();
+        ASSERT_TRUE(monitor.connect(monitorPath()));
+    }
+
+    QString source() const { return dir.filePath(QStringLiteral("firmware.c")); }
+    std::string elf() const { return dir.filePath(QStringLiteral("firmware.elf")).toStdString(); }
+    QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+
+    int lineOf(quint32 address)
+    {
+        const std::string text = commandOutput("arm-none-eabi-addr2line -e " + shellQuote(elf()) + " 0x" +
+                                               QString::number(address, 16).toStdString());
+        const size_t colon = text.rfind(':');
+        return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
+    }
+    // gdb's lines of the same stops on a second qemu: main, level3, three
+    // nexts and the finish.
+    QList<int> gdbLines()
+    {
+        qemutarget::ServerProcess second;
+        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
+                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            return {};
+        const std::string where = " -ex 'info line *$pc'";
+        // The semihosting start-up is the environment's to serve; gdb skips it.
+        const std::string text =
+            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+                          shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) +
+                          " -ex 'break fixture_start' -ex continue -ex return -ex 'break main' -ex continue" + where +
+                          " -ex 'break level3' -ex continue" + where + " -ex next" + where + " -ex next" + where +
+                          " -ex next" + where + " -ex finish" + where + " " + shellQuote(elf()) + " 2>&1");
+        QList<int> lines;
+        QRegularExpressionMatchIterator found =
+            QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(text));
+        while (found.hasNext())
+            lines.append(found.next().captured(1).toInt());
+        return lines;
+    }
+
+    QString startApplication(QProcess& program)
+    {
+        const QString solution = dir.filePath(QStringLiteral("firmware.qvProject"));
+        QFile project(solution);
+        if (!project.open(QIODevice::WriteOnly))
+            return QString();
+        project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Firmware\" version=\"2\">\n"
+                                     "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                     "  <project Name=\"Firmware\">\n    <configuration Name=\"Common\" "
+                                     "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                     "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
+                                     "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
+                                     "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\" "
+                                     "debug_initial_breakpoint_set_option=\"Only With No Breakpoints Set\"/>\n"
+                                     "    <file file_name=\"firmware.c\"/>\n  </project>\n</solution>\n")
+                          .arg(QString::fromStdString(elf()))
+                          .arg(qemu.port())
+                          .toUtf8());
+        project.close();
+        title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                QString::fromUtf8(versionString());
+        const QString window = environment.start(program, title, {solution});
+        if (!window.isEmpty()) {
+            xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("1000")});
+            QThread::msleep(1000);
+        }
+        return window;
+    }
+    // The window's title once it ends with the text, within the time; the
+    // last title otherwise.
+    QString titleEndingWith(const QString& window, const QString& end, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QString name;
+        while (clock.elapsed() < timeoutMs) {
+            name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+            if (name.endsWith(end))
+                return name;
+            QThread::msleep(250);
+        }
+        return name;
+    }
+    // Waits for a stop with the program counter moved; that counter's line.
+    int stoppedLine(const QString& window, const QString& step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QThread::msleep(250);
+            if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                     .endsWith(QLatin1String("(Stopped)")))
+                continue;
+            const quint32 pc = monitor.pc();
+            if (pc != 0 && pc != lastPc) {
+                lastPc = pc;
+                QThread::msleep(500);
+                screenshot(window, step);
+                return lineOf(pc);
+            }
+        }
+        screenshot(window, step);
+        return -1;
+    }
+    void key(const QString& window, const char* keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+    }
+    QString clipboard()
+    {
+        return runTool(QStringLiteral("xclip"),
+                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000);
+    }
+    // Opens the source by Quick Open and toggles the breakpoint of the line.
+    void toggleBreakpoint(const QString& window, int line)
+    {
+        key(window, "ctrl+o");
+        QThread::msleep(800);
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("firmware.c")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(1500);
+        key(window, "ctrl+g");
+        xdotool({QStringLiteral("type"), QString::number(line)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        key(window, "F9");
+    }
+    // The debug terminal's text, through its context menu.
+    QString terminalText(const QString& window)
+    {
+        const QPoint inside(460, 920);
+        auto menuKey = [&](const char* letter) {
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(inside.x()),
+                     QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("3")});
+            xdotool({QStringLiteral("key"), QString::fromLatin1(letter)});
+        };
+        menuKey("a");
+        menuKey("c");
+        return clipboard();
+    }
+    // A window whose name ends with the text, or matches the pattern.
+    QString boxNamed(const QString& end, const QString& pattern = QString())
+    {
+        return runTool(QStringLiteral("timeout"),
+                       {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                        QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        pattern.isEmpty() ? QRegularExpression::escape(end) + QLatin1Char('$') : pattern})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    Monitor monitor;
+    Environment environment;
+    QString title;
+    quint32 lastPc = 0;
+};
+
+TEST_F(SessionEndToEndX11Test, VerifyStartBreakStopRunToMainBreakpointStepsAsGdb)
+{
+    const QList<int> expected = gdbLines();
+    ASSERT_EQ(expected.size(), 6) << "gdb did not take the six stops";
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    // A breakpoint the program never reaches: the start then sets no
+    // initial breakpoint.
+    const int never = lineHolding(source(), QStringLiteral("total = -1;"));
+    toggleBreakpoint(window, never);
+
+    // Target > Connect, then Debug > Start > Verify Active on empty memory.
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    QThread::msleep(1500);
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Right"), QStringLiteral("v")});
+    screenshot(QStringLiteral("root"), QStringLiteral("session-debug-start-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString box = boxNamed(QStringLiteral(" - Target System"));
+    ASSERT_FALSE(box.isEmpty()) << "no verify result";
+    screenshot(box, QStringLiteral("session-verify-found-errors"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+n")});
+    QThread::msleep(1000);
+
+    // Target > Download File of the program, which resets nothing: the
+    // start's reset then takes the stack pointer from its vector table.
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    QThread::msleep(1500);
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("w"), QStringLiteral("Return")});
+    const QString dialog = boxNamed(QStringLiteral(""), QStringLiteral("^Select "));
+    ASSERT_FALSE(dialog.isEmpty()) << "no file dialog for the download";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QString::fromStdString(elf())});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(3000);
+    screenshot(window, QStringLiteral("session-downloaded"));
+
+    // Debug > Start > Start Debugging (its first entry): no initial
+    // breakpoint, so it runs.
+    lastPc = monitor.pc();
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Right"), QStringLiteral("Return")});
+    EXPECT_TRUE(titleEndingWith(window, QStringLiteral("(Running)")).endsWith(QLatin1String("(Running)")));
+    QThread::msleep(2000);
+    screenshot(window, QStringLiteral("session-running"));
+    // The debug terminal, shown by the program's output, holds its hello:
+    // its context menu's Select All and Copy.
+    const QString terminal = terminalText(window);
+    EXPECT_EQ(terminal.count(QStringLiteral("hello")), 1) << terminal.toStdString();
+    screenshot(window, QStringLiteral("session-debug-terminal-hello"));
+
+    // Break, then Stop.
+    key(window, "ctrl+shift+b");
+    EXPECT_TRUE(titleEndingWith(window, QStringLiteral("(Stopped)")).endsWith(QLatin1String("(Stopped)")));
+    screenshot(window, QStringLiteral("session-break"));
+    key(window, "shift+F5");
+    EXPECT_EQ(titleEndingWith(window, title, 10000), title);
+    screenshot(window, QStringLiteral("session-stopped"));
+
+    // Without the breakpoint, Run To Main stops at the initial breakpoint.
+    toggleBreakpoint(window, never);
+    lastPc = 0;
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("m")});
+    EXPECT_EQ(stoppedLine(window, QStringLiteral("session-run-to-main")), expected[0]);
+
+    // A breakpoint on level3's first line, then Go.
+    const int level3 = lineHolding(source(), QStringLiteral("int a = n + 1;"));
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(level3)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    key(window, "F9");
+    key(window, "F5");
+    EXPECT_EQ(stoppedLine(window, QStringLiteral("session-breakpoint-in-level3")), expected[1]);
+    for (int i = 1; i <= 3; ++i) {
+        key(window, "F10");
+        EXPECT_EQ(stoppedLine(window, QStringLiteral("session-step-over-%1").arg(i)), expected[1 + i]) << "step " << i;
+    }
+    key(window, "shift+F11");
+    EXPECT_EQ(stoppedLine(window, QStringLiteral("session-step-out")), expected[5]);
+
+    key(window, "shift+F5");
+    EXPECT_EQ(titleEndingWith(window, title, 10000), title);
+    screenshot(window, QStringLiteral("session-ended"));
+    key(window, "alt+F4");
+    if (!waitForExit(program, 20000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the window did not close";
+    }
+    EXPECT_TRUE(environment.savedSettings()
+                    .value(QStringLiteral("Environment/User Settings"))
+                    .contains(QLatin1String("Active Perspective=Standard")));
+}
+
+} // namespace
+} // namespace sessionendtoendx11

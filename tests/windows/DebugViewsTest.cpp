@@ -5,6 +5,7 @@
 
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
+#include "editor/CodeEdit.h"
 #include "windows/breakpoints/BreakpointWindow.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
 #include "windows/debug/memory/MemoryWindow.h"
@@ -77,4 +78,42 @@ TEST_F(DebugViewsTest, MemoryAndBreakpointWindowsBothAnswer)
         ASSERT_EQ(memory->view()->model().count(), 8);
         EXPECT_EQ(memory->view()->model().entry(0).value, 4u);
     }
+}
+
+// A toggle in the window reaches the main window through the window signal
+// table, which drops the cached marks of every open editor: two editors of
+// one file both show the new state, the trace mark included.
+TEST_F(DebugViewsTest, AToggleInTheBreakpointWindowRefreshesTheMarksOfEveryOpenEditor)
+{
+    BreakpointWindow* breakpoints = installBreakpointWindow(window.get());
+    StartUp::connectWindow(window.get());
+    const Path file("/src/main.c");
+    const QStringList lines = {"int a;", "int b;", "int c;", "int d;"};
+    CodeEdit* editors[2];
+    for (CodeEdit*& editor : editors) {
+        editor = new CodeEdit(window.get(), "breakpoint-editor");
+        editor->setLines(lines);
+        editor->setPath(file, false);
+        window->addEditor(editor);
+    }
+    breakpoints->setBreakpoint(file, 3, BreakpointEnabled);
+    for (CodeEdit* editor : editors)
+        ASSERT_EQ(editor->breakpointState(2), int(BreakpointEnabled)) << "cached in the line record";
+
+    breakpoints->selectBreakpointAt(file, 3);
+    breakpoints->toggleBreakpointEnable();
+    ASSERT_EQ(breakpoints->findBreakpoint(file, 3)->state(), int(BreakpointDisabled));
+    for (CodeEdit* editor : editors)
+        EXPECT_EQ(editor->breakpointState(2), int(BreakpointDisabled));
+
+    BreakpointListItem* row = breakpoints->findBreakpoint(file, 3);
+    row->action = QStringLiteral("Trace");
+    breakpoints->toggleBreakpointEnable();
+    for (CodeEdit* editor : editors) {
+        bool trace = false;
+        EXPECT_EQ(editor->breakpointState(2, editor->document.lineRecord(2), &trace), int(BreakpointEnabled));
+        EXPECT_TRUE(trace);
+    }
+    for (CodeEdit* editor : editors)
+        delete editor;
 }

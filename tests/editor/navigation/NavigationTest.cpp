@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -523,6 +524,62 @@ TEST_F(NavigationTest, CompareToDiskShowsTheLinesThatDiffFindsChanged)
     const ProcessRun real = runProcess(second, "diff", {dir.path() + "/buffer", file}, 30000);
     EXPECT_EQ(shown.out.toStdString(), real.out.toStdString());
     EXPECT_TRUE(shown.out.contains("inserted"));
+}
+
+// Outside bytes: a binary file compares equal to its own unchanged buffer, a
+// file of a million lines compares in bounded time, and a file past the size
+// bound is not read at all.
+TEST_F(NavigationTest, CompareToDiskOnBinaryHugeAndOversizedFiles)
+{
+    QTemporaryDir dir;
+    const QString binary = dir.path() + "/blob.bin";
+    {
+        QByteArray bytes;
+        quint32 state = 7;
+        for (int i = 0; i < 65536; ++i) {
+            state = state * 1664525u + 1013904223u;
+            // No carriage return: mixed line ends would ask the user.
+            const char byte = char(state >> 24);
+            bytes.append(byte == '\r' ? '\n' : byte);
+        }
+        bytes.append("\n\xff\xfe\0\0tail", 11);
+        QFile out(binary);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    auto blob = makeEditor(QStringList(), 10);
+    ASSERT_TRUE(blob->load(Path(binary)));
+    blob->compareToDisk();
+    EXPECT_EQ(diffs.left.size(), blob->lineCount());
+    EXPECT_TRUE(diffs.left == diffs.right) << "an unchanged buffer shows no difference";
+
+    const QString huge = dir.path() + "/huge.c";
+    {
+        QFile out(huge);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(numberedLines(1000000).join('\n').toUtf8() + "\n");
+    }
+    auto big = makeEditor(QStringList(), 10);
+    ASSERT_TRUE(big->load(Path(huge)));
+    big->moveCaretTo(500000, 0);
+    big->insertMultilineText("changed ");
+    QElapsedTimer clock;
+    clock.start();
+    big->compareToDisk();
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_EQ(diffs.right.size(), diffs.left.size());
+    int differing = 0;
+    for (int i = 0; i < diffs.left.size(); ++i)
+        differing += diffs.left.at(i) != diffs.right.at(i);
+    EXPECT_EQ(differing, 1);
+    EXPECT_TRUE(diffs.left.at(499999).startsWith(QLatin1String("changed ")));
+
+    const qint64 bound = CodeEdit::maximumFileSize;
+    CodeEdit::maximumFileSize = 1000;
+    big->compareToDisk();
+    CodeEdit::maximumFileSize = bound;
+    EXPECT_TRUE(diffs.right.isEmpty()) << "past the bound the disk copy is not read";
+    EXPECT_EQ(diffs.left.size(), big->lineCount());
 }
 
 TEST(NavigationSupportTest, ContextMenuArgumentQuotesAndShortensTheWord)

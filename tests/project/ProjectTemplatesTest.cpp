@@ -494,7 +494,8 @@ TEST(ProjectTemplates, InstallationTemplatesFile)
               (QStringList{QStringLiteral("ARM_CM_GNU_EXE"), QStringLiteral("ARM_CM_GNU_LIB"),
                            QStringLiteral("ARM_CM_IAR_EXE"), QStringLiteral("ARM_CM_Keil ARMCC_EXE"),
                            QStringLiteral("ARM_CM_Keil ARMCLANG_EXE"), QStringLiteral("ARM_IAR_LIB"),
-                           QStringLiteral("ARM_KEIL_LIB")}));
+                           QStringLiteral("ARM_KEIL_LIB"), QStringLiteral("Cortex-M Executable"),
+                           QStringLiteral("Cortex-M Library")}));
     XMLElement* executable = templates.findProjectTemplate(QStringLiteral("ARM_CM_GNU_EXE"));
     ASSERT_TRUE(executable);
     EXPECT_EQ(attributeOf(executable, "type"), QStringLiteral("Executable"));

@@ -6,6 +6,7 @@
 
 #include "ZqPaths.h"
 #include "app/services/HistoryManager.h"
+#include "build/KelmarqBuilder.h"
 #include "gui/lists/ListViewItems.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/FileSelectorComboBox.h"
@@ -14,8 +15,11 @@
 #include "gui/widgets/SearchBox.h"
 #include "gui/widgets/TargetSelectionWidget.h"
 #include "project/builder/Bookmark.h"
+#include "project/builder/Idler.h"
 #include "project/macros/MacroTable.h"
+#include "project/macros/RezovoMacros.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
 #include "project/standard/ProjectTemplates.h"
 #include "windows/explorer/ProjectItem.h"
 #include "windows/projectdialogs/NewProjectDialog.h"
@@ -23,7 +27,9 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -425,6 +431,129 @@ TEST_F(CreationTest, DynamicFoldersRecurseWhenTheAttributeIsPresent)
     EXPECT_FALSE(system->findFolder(project, "Extras") &&
                  system->findFolder(project, "Extras")->childElements().isEmpty());
     system->closeSolution();
+}
+
+// The installation's own templates, over the staged installation and its
+// configuration as qvRezovo reads them at start.
+class StagedTemplateTest : public CreationTest {
+protected:
+    StagedTemplateTest() : savedTable(systemMacroTable)
+    {
+        systemMacroTable = &stagedTable;
+        registerRezovoMacros(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"));
+        systemMacroTable->systemMacros.insert("PackagesDir", packages.path());
+        system->templatesFile = QStringLiteral("$(RezovoDir)/targets/project_templates.xml");
+        system->defaultTemplatesFile = system->templatesFile;
+    }
+    ~StagedTemplateTest() override
+    {
+        window->closeSolution();
+        systemMacroTable = savedTable;
+    }
+
+    // The output of a binutils program run on the file; empty when it failed.
+    static QString binutils(const char* program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("arm-none-eabi-") + QLatin1String(program), arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return QString();
+        return QString::fromLatin1(process.readAllStandardOutput());
+    }
+
+    MacroTable* savedTable;
+    MacroTable stagedTable;
+    QTemporaryDir packages;
+};
+
+// The executable template made for STM32F103C8 by the wizard builds each of
+// its configurations with the cross compiler: an ELF whose vector table
+// starts the device's flash, whose data lies in its RAM and whose entry is
+// the start-up code's reset handler.
+TEST_F(StagedTemplateTest, ExecutableForTheDeviceBuildsEveryConfiguration)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc")).isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
+    ASSERT_TRUE(systemMacroTable->systemMacros.contains("CC1")) << "the installation's configuration was not read";
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    // Only the wizard's own templates are listed.
+    EXPECT_EQ(shown(dialog).join('\n').toStdString(),
+              "Generic: An empty solution. | A generic executable for an ARM Cortex-M device. | A generic static "
+              "library for ARM Cortex-M devices.");
+    start(dialog, "A generic executable for an ARM Cortex-M device.", "Blinky");
+    dialog.next();
+    ASSERT_TRUE(dialog.targetChooser);
+    EXPECT_EQ(dialog.visibleWidget(), dialog.targetChooser);
+    RezovoListBox* devices = dialog.targetChooser->widget()->listBox();
+    for (int i = 0; i < int(devices->count()); ++i) {
+        if (devices->text(i).simplified() == "STM32F103C8")
+            devices->setCurrentItem(i);
+    }
+    dialog.next();
+    EXPECT_EQ(dialog.pageTitles().mid(2), (QStringList{"Select Target Device", "Select files to add to project",
+                                                       "Select configurations to add to project"}));
+    QStringList fileRows;
+    for (Q3CheckListItem* item : dialog.fileItems)
+        fileRows << (item->parent() ? item->parent()->text(0) + " >" : QString()) + item->text(0);
+    EXPECT_EQ(fileRows, (QStringList{" Source Files > main.c", " System Files > cortex_m_startup.c"}));
+    QStringList configurationRows;
+    for (Q3CheckListItem* item : dialog.configurationItems)
+        configurationRows << item->text(0);
+    EXPECT_EQ(configurationRows, (QStringList{"Debug", "Release"}));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messages, QStringList());
+
+    const QString projectDirectory = dir.path() + "/Blinky";
+    EXPECT_EQ(filesBelow(projectDirectory), (QStringList{"Blinky.qvProject", "cortex_m_startup.c", "main.c"}));
+    for (const char* name : {"main.c", "cortex_m_startup.c"})
+        EXPECT_EQ(readAll(projectDirectory + "/" + name),
+                  readAll(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo") + "/targets/Cortex_M/" + name))
+            << name;
+    ProjectElement* project = dialog.project;
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->configurationChild("Common")->property("arm_core_type"), "Cortex-M3");
+    const QStringList configurations = configurationNames(project, ListPlatformVisible);
+    ASSERT_EQ(configurations, (QStringList{"Debug", "Release"}));
+
+    QStringList sizes;
+    for (const QString& configuration : configurations) {
+        SCOPED_TRACE(configuration.toStdString());
+        KelmarqBuilder builder(-1, false, false, true, nullptr, true, true, false);
+        Idler idler;
+        testing::internal::CaptureStdout();
+        const bool built = system->generateBuildSteps(project, configuration, &builder, &idler, 0);
+        const std::string console = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(built) << console;
+        ASSERT_FALSE(system->buildFailed) << console;
+        const QString elf = system->stepOutputFileName(BuildKind::Link, project, configuration, true);
+        ASSERT_TRUE(QFileInfo::exists(elf)) << elf.toStdString() << "\n" << console;
+
+        const QStringList sections = binutils("readelf", {"-S", "-W", elf}).split('\n');
+        const QStringList vectors = sections.filter(" .vectors ");
+        ASSERT_EQ(vectors.size(), 1) << sections.join('\n').toStdString();
+        EXPECT_TRUE(vectors.first().contains(" 08000000 ")) << vectors.first().toStdString();
+        const QStringList data = sections.filter(QRegularExpression(" \\.(data|bss|stack) "));
+        EXPECT_EQ(data.size(), 3) << sections.join('\n').toStdString();
+        for (const QString& line : data)
+            EXPECT_TRUE(line.contains(QRegularExpression(" 200[0-4][0-9a-f]{4} "))) << line.toStdString();
+
+        QString reset;
+        for (const QString& line : binutils("nm", {elf}).split('\n')) {
+            if (line.endsWith(QLatin1String(" T reset_handler")))
+                reset = line.section(' ', 0, 0);
+        }
+        ASSERT_FALSE(reset.isEmpty());
+        // The entry is the handler, whatever its Thumb bit.
+        const QRegularExpressionMatch entry =
+            QRegularExpression("Entry point address:\\s+0x([0-9a-f]+)").match(binutils("readelf", {"-h", elf}));
+        ASSERT_TRUE(entry.hasMatch());
+        EXPECT_EQ(entry.captured(1).toUInt(nullptr, 16) | 1u, reset.toUInt(nullptr, 16) | 1u) << reset.toStdString();
+        sizes << binutils("size", {elf}).section('\n', 1, 1).simplified().section(' ', 0, 0);
+    }
+    // Release is optimised for size.
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LT(sizes.at(1).toInt(), sizes.at(0).toInt()) << sizes.join(' ').toStdString();
 }
 
 } // namespace

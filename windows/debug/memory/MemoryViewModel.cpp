@@ -23,6 +23,17 @@ QString tipHeading(const QString& address)
     return QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + address + QStringLiteral("</u>");
 }
 
+} // namespace
+
+QString toolTipRow(const QString& label, const QString& value, const QString& colour)
+{
+    return QStringLiteral("<tr><td align=\"right\" width=\"50%\"><b>%1</b>&nbsp;</td><td width=\"50%\"><font "
+                          "color=\"%3\">&nbsp;%2</font></td></tr>")
+        .arg(label, value, colour);
+}
+
+namespace {
+
 const char* const TableStart = "<p><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\">";
 const char* const TableEnd = "<tr><td/><td/></tr></table></p>";
 
@@ -448,12 +459,10 @@ QString MemoryViewModel::toolTipText(const MemoryViewHit& hit, const MemoryViewT
     QString valuePart;
     if (hit.onCharacter && isRead(hit.cell)) {
         const quint32 value = entry(hit.cell).value;
-        const QString rowText = QStringLiteral("<tr><td align=\"right\" width=\"50%\"><b>%1</b>&nbsp;</td><td "
-                                               "width=\"50%\"><font color=\"%3\">&nbsp;%2</font></td></tr>");
         QString tableRows;
         auto add = [&](bool on, const char* label, const QString& text) {
             if (on)
-                tableRows += rowText.arg(QLatin1String(label), text, darkColour);
+                tableRows += toolTipRow(QLatin1String(label), text, darkColour);
         };
         add(rows.binary, "binary", formatValue(value, false, 2, true, true, 8 * b, b));
         add(rows.octal, "octal", formatValue(value, false, 8, true, true, (8 * b - 1) / 3 + 1, b));

@@ -44,6 +44,10 @@ struct MemoryViewTipRows {
     bool hexadecimal = false;
 };
 
+// One row of the value tip's table: the label, the value text in the
+// colour given (#rrggbb).
+QString toolTipRow(const QString& label, const QString& value, const QString& colour);
+
 class MemoryViewModel {
 public:
     static constexpr int MaxColumns = 256;

@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QPointer<MemoryWindow> g_currentMemoryWindow;
@@ -173,7 +176,7 @@ QActionGroup* MemoryWindow::makeGroup(const QList<QPair<QString, QString>>& text
         menu->addAction(action);
         const int value = values[i];
         connect(action, &QAction::toggled, this, [this, apply, value, group, button](bool on) {
-            if (!on)
+            if (!on || m_selectingGroupValue)
                 return;
             selectGroupValue(group, button, value);
             (this->*apply)(value);
@@ -189,9 +192,13 @@ void MemoryWindow::selectGroupValue(QActionGroup* group, QToolButton* button, in
     for (QAction* action : group->actions()) {
         if (action->data().toInt() != value)
             continue;
+        // The group must see the change, or it keeps its former choice
+        // checked as well and that choice can no longer be made again.
         if (!action->isChecked()) {
-            const QSignalBlocker blocker(action);
+            const bool selecting = m_selectingGroupValue;
+            m_selectingGroupValue = true;
             action->setChecked(true);
+            m_selectingGroupValue = selecting;
         }
         button->setIcon(action->icon());
         button->setText(action->objectName());
@@ -337,6 +344,10 @@ void MemoryWindow::setAccessByWidth(bool on)
 
 void MemoryWindow::setRefreshPeriod(int ms)
 {
+    // Only the menu's periods: a session's 1 ms would read the target
+    // without a pause.
+    if (std::find(std::begin(RefreshPeriods), std::end(RefreshPeriods), ms) == std::end(RefreshPeriods))
+        ms = 0;
     QString text = QStringLiteral("Refresh");
     for (size_t i = 0; i < sizeof RefreshPeriods / sizeof RefreshPeriods[0]; ++i) {
         QAction* action = m_refreshMenu->actions().value(int(i));
@@ -697,12 +708,21 @@ void MemoryWindow::applySettings()
     m_sizeField->setText(record.sizeText);
     m_columnsField->setText(record.columnsText);
     selectAddressSpace(record.addressSpace);
-    setRadix(record.radix);
+    // A value outside its choices (a hand-edited session) keeps the current one.
+    const auto offered = [](QActionGroup* group, int value) {
+        const QList<QAction*> actions = group->actions();
+        return std::any_of(actions.begin(), actions.end(),
+                           [value](QAction* action) { return action->data().toInt() == value; });
+    };
+    if (offered(m_baseGroup, record.radix))
+        setRadix(record.radix);
     setWidth(record.dataSize);
     setAutoEvaluate(record.autoEvaluate != 0);
     setRefreshPeriod(record.refreshPeriod);
-    setDisplayMode(record.viewMode);
-    setAddressOrder(record.addressOrder);
+    if (offered(m_modeGroup, record.viewMode))
+        setDisplayMode(record.viewMode);
+    if (offered(m_orderGroup, record.addressOrder))
+        setAddressOrder(record.addressOrder);
     m_view->endUpdate(0);
     columnsUpdated();
 }

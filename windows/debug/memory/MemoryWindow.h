@@ -203,6 +203,7 @@ private:
     quint32 m_start = 0;
     quint32 m_size = 0;
     bool m_evaluatePending = false;
+    bool m_selectingGroupValue = false;
     bool m_confirmSizePending = false;
     QList<MemoryWindowSettings> m_records;
     int m_currentRecord = -1;

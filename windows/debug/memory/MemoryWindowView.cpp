@@ -667,6 +667,16 @@ void MemoryWindowView::caretPageDown()
     }
 }
 
+void MemoryWindowView::caretHome()
+{
+    setCaret(0, 0);
+}
+
+void MemoryWindowView::caretEnd()
+{
+    setCaret(m_model.count() - 1, m_model.digits() - 1);
+}
+
 void MemoryWindowView::caretLeft()
 {
     const int n = m_model.columns();
@@ -756,10 +766,10 @@ void MemoryWindowView::keyPressEvent(QKeyEvent* event)
         caretPageDown();
         return;
     case Qt::Key_Home:
-        setCaret(0, 0);
+        caretHome();
         return;
     case Qt::Key_End:
-        setCaret(m_model.count() - 1, m_model.digits() - 1);
+        caretEnd();
         return;
     default:
         enterValue(event);

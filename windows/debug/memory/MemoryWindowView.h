@@ -31,7 +31,8 @@ protected:
 class MemoryWindowView : public QWidget {
     Q_OBJECT
 public:
-    enum Update {
+    // The deferred steps, collected while updates are batched.
+    enum MemoryViewUpdate {
         Relayout = 0x1,
         AutoColumns = 0x2,
         Grouping = 0x4,
@@ -40,6 +41,7 @@ public:
         Anchor = 0x20,
         RepaintNow = 0x40
     };
+    using Update = MemoryViewUpdate;
 
     explicit MemoryWindowView(QWidget* parent = nullptr);
     ~MemoryWindowView() override;
@@ -150,6 +152,8 @@ private:
     void caretDown();
     void caretPageUp();
     void caretPageDown();
+    void caretHome();
+    void caretEnd();
     void caretLeft();
     void caretRight();
     void enterValue(QKeyEvent* event);

@@ -200,31 +200,51 @@ TEST_F(DisplayWindowTest, FailedWriteBackLeavesTheSlotAndKeepsTheTypedValue)
 
 TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
 {
+    target->memory.spaces = QStringList({"Flash", "RAM"});
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
     ProjectElement a(QStringLiteral("project"));
     a.setName(QStringLiteral("A"));
     ProjectElement b(QStringLiteral("project"));
     b.setName(QStringLiteral("B"));
     memory->start(&a, QStringLiteral("Debug"));
-    memory->setAddressText(QStringLiteral("&buf"));
-    memory->setSizeText(QStringLiteral("32"));
+    memory->update(QStringLiteral("&buf:RAM"), QStringLiteral("32"));
     memory->setColumnsText(QStringLiteral("8"));
     memory->setRadix(11);
+    memory->setWidth(4);
     memory->setAutoEvaluate(true);
+    memory->setRefreshPeriod(2000);
     memory->setDisplayMode(DataOnly);
     memory->setAddressOrder(DecrementFromAddress);
     memory->switched(&b, QStringLiteral("Debug"));
-    memory->setAddressText(QStringLiteral("0x20000040"));
+    memory->update(QStringLiteral("0x20000040:Flash"), QStringLiteral("16"));
     memory->setRadix(2);
+    memory->setWidth(1);
+    memory->setRefreshPeriod(0);
     memory->setAutoEvaluate(false);
     memory->switched(&a, QStringLiteral("Debug"));
     EXPECT_EQ(memory->addressText(), QStringLiteral("&buf"));
     EXPECT_EQ(memory->sizeText(), QStringLiteral("32"));
-    EXPECT_EQ(memory->columnsText(), QStringLiteral("8"));
     EXPECT_EQ(memory->radix(), 11);
+    EXPECT_EQ(memory->width(), 4);
+    EXPECT_EQ(memory->addressSpace(), QStringLiteral("RAM"));
+    EXPECT_EQ(memory->refreshPeriod(), 2000);
     EXPECT_TRUE(memory->autoEvaluate());
     EXPECT_EQ(memory->view()->displayMode(), int(DataOnly));
     EXPECT_EQ(memory->view()->addressOrder(), int(DecrementFromAddress));
+    // Each option menu keeps one choice checked, and a user can go back to
+    // the first one.
+    memory->findChild<QAction*>(QStringLiteral("8 Bits"))->trigger();
+    EXPECT_EQ(memory->width(), 1);
+    for (const char* name : {"8 Bits", "16 Bits", "32 Bits"})
+        EXPECT_EQ(memory->findChild<QAction*>(QString::fromLatin1(name))->isChecked(), qstrcmp(name, "8 Bits") == 0)
+            << name;
+    memory->findChild<QAction*>(QStringLiteral("32 Bits"))->trigger();
+    EXPECT_EQ(memory->width(), 4);
+    memory->switched(&b, QStringLiteral("Debug"));
+    EXPECT_EQ(memory->addressSpace(), QStringLiteral("Flash"));
+    EXPECT_EQ(memory->width(), 1);
+    EXPECT_EQ(memory->refreshPeriod(), 0);
+    memory->switched(&a, QStringLiteral("Debug"));
 
     QDomDocument document;
     QDomElement element = document.createElement(QStringLiteral("Session"));
@@ -243,12 +263,26 @@ TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
     bad.setAttribute(QStringLiteral("radix"), QStringLiteral("\x01zz"));
     bad.setAttribute(QStringLiteral("dataSize"), QStringLiteral("99999999999999"));
     root.appendChild(bad);
+    bad.setAttribute(QStringLiteral("viewMode"), QStringLiteral("9"));
+    bad.setAttribute(QStringLiteral("addressOrder"), QStringLiteral("-7"));
+    bad.setAttribute(QStringLiteral("refreshPeriod"), QStringLiteral("1"));
     auto* third = new MemoryWindow(QStringLiteral("Memory 3"), window.get());
     third->restoreSession(garbage, root, QString());
     ASSERT_EQ(third->records().size(), 1);
     EXPECT_EQ(third->records()[0].radix, 0);
     EXPECT_EQ(third->records()[0].dataSize, 0);
     EXPECT_TRUE(third->records()[0].addressText.isEmpty());
+    // Applied, values outside their choices leave the window as it was; a
+    // 1 ms refresh would read the target without a pause.
+    const int radix = third->radix();
+    const int mode = third->view()->displayMode();
+    const int order = third->view()->addressOrder();
+    third->start(nullptr, QStringLiteral("Debug"));
+    EXPECT_EQ(third->radix(), radix);
+    EXPECT_EQ(third->view()->displayMode(), mode);
+    EXPECT_EQ(third->view()->addressOrder(), order);
+    EXPECT_EQ(third->refreshPeriod(), 0);
+    EXPECT_FALSE(third->findChild<QTimer*>() && third->refreshPeriod() != 0);
 }
 
 TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)

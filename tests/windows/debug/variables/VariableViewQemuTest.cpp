@@ -6,6 +6,9 @@
 
 #include "dwarf/SymbolicDebuggerInterface.h"
 
+#include <QElapsedTimer>
+#include <QTreeWidgetItemIterator>
+
 using namespace variablesqemu;
 
 namespace {
@@ -246,6 +249,52 @@ TEST_F(VariableViewQemuTest, StringUnionBitFieldsAndEnumMatchGdb)
     EXPECT_EQ(colourRow->value.toLong(), 5);
     EXPECT_TRUE(colourRow->text(1).contains(QLatin1String("GREEN")) || colourRow->text(1) == QLatin1String("5"))
         << colourRow->text(1).toStdString();
+}
+
+TEST_F(VariableViewQemuTest, EndlessAndUnreadableValuesStayBounded)
+{
+    // Two nodes leading to each other, opened level by level a thousand
+    // times: the rows stop growing, in bounded time.
+    WatchVariableView* view = watch("ring[0].link");
+    VariableViewItem* level = child(view, nullptr, "ring[0].link");
+    ASSERT_TRUE(level);
+    QElapsedTimer clock;
+    clock.start();
+    int depth = 0;
+    qint64 slowestOpening = 0;
+    for (; depth < 1000 && level && level->isExpandable(); ++depth) {
+        const qint64 before = clock.elapsed();
+        view->setOpen(level, true);
+        slowestOpening = qMax(slowestOpening, clock.elapsed() - before);
+        VariableViewItem* next = nullptr;
+        for (int i = 0; i < level->childCount(); ++i) {
+            auto* member = dynamic_cast<VariableViewItem*>(level->child(i));
+            if (member && member->isExpandable())
+                next = member;
+        }
+        level = next;
+    }
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(view); *it; ++it)
+        ++rows;
+    // Each opening evaluates the row's whole path again, one pointer read a
+    // level, until the expression is too deep to parse; the row then says so.
+    EXPECT_GE(depth, 100);
+    EXPECT_LT(slowestOpening, 5000);
+    EXPECT_LT(clock.elapsed(), 240000);
+    EXPECT_LE(rows, 4 * (depth + 1));
+    RecordProperty("levels", depth);
+    RecordProperty("slowest_opening_ms", int(slowestOpening));
+    RecordProperty("total_ms", int(clock.elapsed()));
+
+    // A string pointer into no memory shows why, as its value.
+    WatchVariableView* lost = watch("lost");
+    VariableViewItem* lostRow = child(lost, nullptr, "lost");
+    ASSERT_TRUE(lostRow);
+    EXPECT_FALSE(lostRow->text(1).isEmpty());
+    EXPECT_EQ(lostRow->childCount(), 0);
+    lost->setOpen(lostRow, true);
+    RecordProperty("lost", lostRow->text(1).toStdString());
 }
 
 TEST_F(VariableViewQemuTest, ChangedGlobalIsRedAfterTheNextStopAndEditsReachTheTarget)

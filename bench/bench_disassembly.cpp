@@ -4,8 +4,17 @@
 // -d` on the same file in the same run: both decode every instruction and
 // write a line. Both are wall-clock times, each the best of its runs.
 // ZQ_BENCH_SMOKE=1 runs each once on a program of 40 functions.
+//
+// The debugger's listing behind the disassembly view, on qemu halted with
+// the same program: from the window of 256 bytes either side of an address
+// the view widens it 256 bytes at a time, as each line down past its end
+// does, listing it again each step and finding the caret's address in it,
+// up to 64 KiB; beside gdb-multiarch's "disassemble START,+65536" on a
+// second qemu, timed inside gdb. ZQ_BENCH_SMOKE=1: 4 KiB.
+#include "BenchGdb.h"
 #include "BenchSupport.h"
 
+#include "dwarf/SymbolicDebuggerInterface.h"
 #include "windows/debug/disassembly/ElfDisassemblyCodeEdit.h"
 
 #include <benchmark/benchmark.h>
@@ -110,5 +119,56 @@ void BM_ElfViewOfAProgram(benchmark::State& state)
     state.SetLabel("anchor: arm-none-eabi-objdump -d (wall clock)");
 }
 BENCHMARK(BM_ElfViewOfAProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DebuggerListingOnQemu(benchmark::State& state)
+{
+    const std::string& elf = program().elf;
+    std::string error =
+        elf.empty() ? std::string("arm-none-eabi-gcc could not build the program") : qemusession::missingTools();
+    qemusession::Session session;
+    if (error.empty())
+        error = session.start(elf);
+    const quint32 start = smokeRun() ? 0x400 : 0x10000;
+    const quint32 size = smokeRun() ? 0x1000 : 0x10000;
+    const double anchor = error.empty()
+                              ? bestGdbSeconds(elf, {"set pagination off"},
+                                               {"python gdb.execute('disassemble " + std::to_string(start - 256) +
+                                                ",+" + std::to_string(size) + "', to_string=True)"},
+                                               error)
+                              : -1;
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SymbolicDebuggerInterface* debugger = session.debugger.get();
+    double best = -1;
+    int lines = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        debugger->clearDisassemblyCache();
+        const auto began = std::chrono::steady_clock::now();
+        QStringList listing;
+        debugger->locateDisassemblyRange(start);
+        debugger->disassemblyLines(listing);
+        steps = 0;
+        for (quint32 end = start + 256; end - (start - 256) < size; ++steps) {
+            const quint32 caret = debugger->addressOfLine(listing.size());
+            end = debugger->extendDisassemblyWindow(false);
+            debugger->disassemblyLines(listing);
+            benchmark::DoNotOptimize(debugger->lineOfAddress(caret));
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        state.SetIterationTime(seconds);
+        best = best < 0 || seconds < best ? seconds : best;
+        lines = listing.size();
+    }
+    state.counters["lines"] = lines;
+    state.counters["steps"] = steps;
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["gdb_ms"] = anchor * 1e3;
+    state.counters["ratio"] = best / anchor;
+    state.SetLabel("anchor: gdb-multiarch disassemble START,+SIZE (its best run, timed inside gdb)");
+}
+BENCHMARK(BM_DebuggerListingOnQemu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

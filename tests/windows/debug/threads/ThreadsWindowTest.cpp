@@ -8,6 +8,8 @@
 #include "tests/project/StandardTestSystem.h"
 
 #include "app/mainwindow/StartUp.h"
+#include "app/services/CodeDocument.h"
+#include "app/services/DocumentFactories.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
@@ -20,6 +22,7 @@
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -328,5 +331,69 @@ TEST_F(ThreadsWindowTest, TheProjectNamesItsScriptInOrder)
         tree.set(project, system.debug_threads_max, QString::fromLatin1(c.text));
         threads->switched(project, kCommon);
         EXPECT_EQ(threads->maximumThreads(), c.maximum) << c.text;
+    }
+}
+
+// A text document that records where the caret was put.
+class ScriptDocument : public QPlainTextEdit, public CodeDocument {
+public:
+    explicit ScriptDocument(QWidget* parent) : QPlainTextEdit(parent) {}
+    QWidget* editWidget() override { return this; }
+    Path path() const override { return file; }
+    void setPath(const Path& path, bool) override { file = path; }
+    using CodeDocument::load;
+    bool load(const Path& path, const QString&) override
+    {
+        file = path;
+        return true;
+    }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return QWidget::close(); }
+    void moveCaretTo(int line, int) override { caret = line; }
+    int caretLine() const override { return caret; }
+    Path file;
+    int caret = 1;
+};
+
+TEST_F(ThreadsWindowTest, ReportsNameTheirCauseAndGoToTheLine)
+{
+    class Factory : public DocumentFactory {
+    public:
+        Edit* createDocument(QWidget* parent, const QString&) override { return new ScriptDocument(parent); }
+    } factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
+    // Go To in the report of a line opens the script there.
+    setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+        reports.push_back({heading, text});
+        return 23;
+    });
+    load(QStringLiteral("var a = 1;\nvar b = 2;\nthrow new Error(\"broken\");\n"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].text.startsWith(QLatin1String("At line 3 of "))) << reports[0].text.toStdString();
+    const QString script = dir.filePath(QStringLiteral("threads.js"));
+    CodeDocument* opened = window->findCodeEdit(Path(script), CodeDocument::SourceEditor);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->caretLine(), 3);
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
+    setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+        reports.push_back({heading, text});
+        return 1;
+    });
+
+    // The messages of the script errors the window raises itself.
+    const struct {
+        const char* script;
+        const char* message;
+    } errors[] = {
+        {"function update() { for (var i = 0; i < 17; i++) Threads.setColumns2(\"l\" + i, \"c\"); }\n",
+         "too many lists"},
+        {"function update() { Threads.add(\"x\", {a: 1}); }\n", "array argument expected"},
+    };
+    for (const auto& c : errors) {
+        reports.clear();
+        load(QString::fromLatin1(c.script));
+        ASSERT_EQ(reports.size(), 1u) << c.message;
+        EXPECT_TRUE(reports[0].heading.endsWith(QLatin1String(c.message))) << reports[0].heading.toStdString();
     }
 }

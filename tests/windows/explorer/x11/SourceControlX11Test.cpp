@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/widgets/MessageBoxTitleLabel.h"
+#include "gui/widgets/RezovoMessageBox.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -179,6 +180,62 @@ TEST_F(SourceControlX11, LoginTypedRefusedOnceThenAccepted)
     EXPECT_EQ(window->sourceControlUserName(), "ada");
     EXPECT_EQ(window->sourceControlPassword(), "second");
     EXPECT_TRUE(window->sourceControlLoginKnown());
+}
+
+// The merge's "Save Merge" question as a real box answered with keys: Return
+// takes the default "No" and keeps the file, Alt+Y writes the merged text.
+TEST_F(SourceControlX11, SaveMergeAnsweredWithKeys)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QByteArray theirs = lines("a");
+    theirs.replace("a line 8", "a line 8 theirs");
+    writeFile(other + "/src/a.c", theirs);
+    git(other, {"commit", "-q", "-am", "theirs"});
+    git(other, {"push", "-q"});
+    git(work, {"fetch", "-q"});
+    QByteArray mine = lines("a");
+    mine.replace("a line 2", "a line 2 mine");
+    writeFile(work + "/src/a.c", mine);
+    open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->listView()->setCurrentItem(fileRow("a.c"));
+    const QString wrapper = dir.path() + "/merge tool.sh";
+    writeFile(wrapper, "#!/bin/sh\nout=$(diff3 -m \"$1\" \"$2\" \"$3\")\nprintf '%s\\n' \"$out\" > \"$2\"\n");
+    QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList(
+        {wrapper, "$(localfile)", "$(commonfile)", "$(remotefile)"});
+    setMessageBoxTestHook({});
+
+    QString key;
+    QString shownText;
+    QTimer poll;
+    QPointer<QWidget> handled;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<RezovoMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == handled)
+            return;
+        handled = box;
+        shownText = box->text();
+        QTest::qWait(200);
+        gui::saveScreenshot(box, QStringLiteral("explorer-vcs-save-merge"));
+        gui::Xdotool answer;
+        answer.key(key);
+        answer.run();
+    });
+    poll.start(50);
+    key = QStringLiteral("Return");
+    window->vcsMerge();
+    EXPECT_TRUE(shownText.contains("with the merged file")) << shownText.toStdString();
+    EXPECT_EQ(readFile(work + "/src/a.c"), mine);
+    key = QStringLiteral("alt+y");
+    shownText.clear();
+    window->vcsMerge();
+    poll.stop();
+    EXPECT_TRUE(shownText.contains("with the merged file")) << shownText.toStdString();
+    QByteArray merged = lines("a");
+    merged.replace("a line 2", "a line 2 mine").replace("a line 8", "a line 8 theirs");
+    EXPECT_EQ(readFile(work + "/src/a.c"), merged);
 }
 
 } // namespace

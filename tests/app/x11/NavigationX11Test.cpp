@@ -255,14 +255,14 @@ TEST_F(NavigationX11Test, DefinitionBreakpointStopAndWatchFromTheEditorsMenus)
     ASSERT_NE(stop, 0u) << "no stop on the breakpoint";
     EXPECT_EQ(placeOf(stop).toStdString(), "calc.c:5");
 
-    // Debug > Debug Windows (last) > Watch 1 (fourth from the end), then a
-    // right click on "value" (line 5, column 18) and the first "&A" entry,
-    // Add To Watch.
+    // Debug > Debug Windows (last) > Watch 1, past the two breakpoint
+    // commands and the four target-state windows, then a right click on
+    // "value" (line 5, column 18) and the first "&A" entry, Add To Watch.
     key("alt+d");
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-    for (int i = 0; i < 4; ++i)
-        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
     const int debugTextX = textStartX(screenshot(window, QStringLiteral("navigation-watch-window")), lineY(5));

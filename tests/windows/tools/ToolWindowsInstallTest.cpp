@@ -101,8 +101,9 @@ TEST_F(ToolWindowsInstallTest, DebugWindowsMenuShowsEachDebugWindow)
         EXPECT_TRUE(owner->isVisible()) << item->objectName().toStdString();
         shown << owner->windowTitle();
     }
-    EXPECT_EQ(shown, QStringList({"Registers 1", "Threads", "Trace", "Execution Counts", "Watch 1", "Watch 2",
-                                  "Watch 3", "Watch 4"}));
+    EXPECT_EQ(shown,
+              QStringList({"Registers 1", "Threads", "Trace", "Execution Counts", "Watch 1", "Watch 2", "Watch 3",
+                           "Watch 4", "Locals", "Globals", "Autos", "Call Stack", "Call Graph", "Immediate"}));
 }
 
 } // namespace

@@ -384,7 +384,7 @@ public:
     void insertMultilineText(const QString& text) override;
     void typeText(const QString& text);
     void insertLinesAt(int firstLine, const QStringList& texts);
-    void replaceAllText(const QString& text, bool record);
+    void replaceDocumentText(const QString& text, bool record);
     void removeBlock(const CodeEditSelection& s, bool record);
     void replaceBlock(const CodeBufferPosition& from, const CodeBufferPosition& to, const QString& text, bool record);
     void widenWhitespace(bool useTabs, CodeBufferPosition at, int width, bool record);

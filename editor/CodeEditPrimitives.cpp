@@ -262,7 +262,7 @@ void CodeEdit::insertLinesAt(int firstLine, const QStringList& texts)
     endEdit(EditRepaintAll);
 }
 
-void CodeEdit::replaceAllText(const QString& text, bool record)
+void CodeEdit::replaceDocumentText(const QString& text, bool record)
 {
     if (!checkEditable())
         return;

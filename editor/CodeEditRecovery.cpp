@@ -149,7 +149,7 @@ void CodeEdit::offerAutoRecoveryCopy(const Path& path, QTextCodec* codec)
         QString text = decodeDocumentBytes(bytes, codec, nullptr);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        replaceAllText(text, true);
+        replaceDocumentText(text, true);
         recoveryTransaction = m_undoList.isEmpty() ? 0 : m_undoList.first()->identity();
     } else if (answer == messagebutton::Discard) {
         autoRecoveryFile.close();

@@ -260,7 +260,7 @@ void CodeEdit::sourceFormat()
         text += QString(emptyLines, QLatin1Char('\n'));
     const CodeBufferPosition at = caret;
     beginEdit(0, 0);
-    replaceAllText(text, true);
+    replaceDocumentText(text, true);
     setCaretPosition(at);
     endEdit(0);
 }

@@ -99,7 +99,7 @@ TEST_F(EditorTest, PrimitiveRules)
 
     // Whole-document replacement announces the change of the line count.
     lines.clear();
-    edit->replaceAllText(QStringLiteral("1\n2\n3\n4\n5"), true);
+    edit->replaceDocumentText(QStringLiteral("1\n2\n3\n4\n5"), true);
     EXPECT_EQ(edit->lineCount(), 5);
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines.at(0), QVariantList({1, 2}));
@@ -202,7 +202,7 @@ TEST_F(EditorTest, PrimitivesDoNothingInReadOnlyDocuments)
     edit->materializePosition({5, 5});
     edit->deleteForward();
     edit->deleteBack();
-    edit->replaceAllText(QStringLiteral("z"), true);
+    edit->replaceDocumentText(QStringLiteral("z"), true);
     EXPECT_EQ(edit->textLines(), QStringList({"abc"}));
     EXPECT_EQ(finished.count(), 0) << "no step was opened";
     EXPECT_TRUE(edit->undoList().isEmpty());

@@ -344,7 +344,7 @@ inline bool runEditScript(const QByteArray& input, QString* failure = nullptr)
                 break;
             }
             default:
-                edit.replaceAllText(reader.text(), true);
+                edit.replaceDocumentText(reader.text(), true);
                 break;
             }
             model.lines = edit.textLines();

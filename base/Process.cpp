@@ -54,10 +54,14 @@ void moveTo(int fd, int target)
 // large process cheap. The child only moves descriptors, changes directory
 // and executes; it touches no memory of the parent. Every descriptor of ours
 // is close-on-exec; only the given ones become 1 and 2, the files after the
-// pipes.
+// pipes. A child that could not execute tells so through a close-on-exec
+// pipe and counts as never started.
 pid_t startChild(char* const* argv, const char* directory, int inFile, int outPipe, int errPipe, int outFile,
                  int errFile)
 {
+    int started[2] = {-1, -1};
+    if (pipe2(started, O_CLOEXEC) != 0)
+        return -1;
     const pid_t pid = vfork();
     if (pid == 0) {
         if (inFile >= 0)
@@ -71,10 +75,26 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
         if (errFile >= 0)
             moveTo(errFile, 2);
         // Running a command in the wrong directory could harm files there.
-        if (directory && chdir(directory) != 0)
-            _exit(255);
-        execvp(argv[0], argv);
+        if (!directory || chdir(directory) == 0)
+            execvp(argv[0], argv);
+        const int error = errno;
+        (void)!write(started[1], &error, sizeof error);
         _exit(255);
+    }
+    // vfork returns once the child has executed or ended.
+    close(started[1]);
+    int error = 0;
+    ssize_t got = 0;
+    if (pid > 0) {
+        do
+            got = read(started[0], &error, sizeof error);
+        while (got < 0 && errno == EINTR);
+    }
+    const bool failed = got == ssize_t(sizeof error);
+    close(started[0]);
+    if (failed) {
+        waitpid(pid, nullptr, 0);
+        return -1;
     }
     return pid;
 }

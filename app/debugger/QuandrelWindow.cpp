@@ -280,6 +280,11 @@ void QuandrelWindow::connectActions()
     connect(m_cycleCounterReset, SIGNAL(activated()), this, SLOT(cycleCounterReset()), Qt::UniqueConnection);
     connect(m_cycleCounterStart, SIGNAL(activated()), this, SLOT(cycleCounterStart()), Qt::UniqueConnection);
     if (EnvironmentPropertyValue* root = windowSetting(QString::fromLatin1(kToolChainRootSetting))) {
+        // Without a root of its own the setting stands for the project system's tool directory.
+        PropertyClass* option =
+            g_projectSystem ? g_projectSystem->findPropertyClass(QStringLiteral("build_toolchain_directory")) : nullptr;
+        if (option && root->propertyClass() && root->propertyClass()->defaultValue().isEmpty())
+            root->propertyClass()->setDefaultValue(option->defaultValue());
         connect(root, &EnvironmentPropertyValue::changed, this, &QuandrelWindow::environmentPropertyChanged,
                 Qt::UniqueConnection);
         environmentPropertyChanged(root);
@@ -295,8 +300,10 @@ void QuandrelWindow::environmentPropertyChanged(EnvironmentPropertyValue* value)
         return;
     const QString key = value->propertyClass()->name();
     if (key == QLatin1String(kToolChainRootSetting)) {
+        // An empty root keeps the project system's own tool directory.
+        const QString root = value->value();
         if (PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("build_toolchain_directory")))
-            option->setDefaultValue(value->value());
+            option->setDefaultValue(root.isEmpty() ? value->propertyClass()->defaultValue() : root);
     } else if (key == QLatin1String(kDisableUnityBuildSetting)) {
         touchFolderFileNames(g_projectSystem->solution());
     }

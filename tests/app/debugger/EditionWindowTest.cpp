@@ -29,7 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -102,9 +105,92 @@ TEST_F(EditionTest, ConstructionLeavesTheWindowDisconnectedWithItsControlsAndFil
 
 TEST_F(EditionTest, ToolChainRootBecomesTheDefaultToolChainDirectory)
 {
+    PropertyClass* directory = g_projectSystem->findPropertyClass(QStringLiteral("build_toolchain_directory"));
+    const QString installed = directory->defaultValue();
+    EXPECT_EQ(installed, QStringLiteral("$(RezovoDir)/gcc/$(GCCTarget)/bin"));
     setting("Environment/Build/Tool Chain Root Directory")->setPropertyValue(QStringLiteral("/opt/tc"));
-    EXPECT_EQ(g_projectSystem->findPropertyClass(QStringLiteral("build_toolchain_directory"))->defaultValue(),
-              QStringLiteral("/opt/tc"));
+    EXPECT_EQ(directory->defaultValue(), QStringLiteral("/opt/tc"));
+    // Emptied, the installation's tools come back.
+    setting("Environment/Build/Tool Chain Root Directory")->setPropertyValue(QString());
+    EXPECT_EQ(directory->defaultValue(), installed);
+}
+
+// The project the new project wizard writes for STM32F103C8 from the
+// installation's executable template, in a folder whose path has blanks,
+// built by the window's build command in both configurations with the
+// installation's tools: no tool chain root is set.
+TEST_F(EditionTest, TheWizardsExecutableBuildsInEveryConfiguration)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-readelf")).isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-readelf is not installed";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("My Projects/Blinky"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"main.c", "cortex_m_startup.c"})
+        ASSERT_TRUE(QFile::copy(rezovoDir() + QStringLiteral("/targets/Cortex_M/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)))
+            << name;
+    const QString path = folder + QStringLiteral("/Blinky.qvProject");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="Blinky" target="8" version="2">
+  <project Name="Blinky">
+    <configuration
+      Name="Common"
+      arm_architecture="v7M"
+      arm_core_type="Cortex-M3"
+      arm_endian="Little"
+      arm_fpu_type=""
+      arm_simulator_memory_simulation_parameter="RX 08000000,00010000,FFFFFFFF;RWX 20000000,00005000,CDCDCDCD"
+      arm_target_device_name="STM32F103C8"
+      gcc_dwarf_version="dwarf-4"
+      gcc_entry_point="reset_handler"
+      linker_section_placements_segments="FLASH1 RX 0x08000000 0x00010000;RAM1 RWX 0x20000000 0x00005000"
+      project_directory=""
+      project_type="Executable" />
+    <folder Name="Source Files">
+      <configuration Name="Common" filter="c;cpp;cxx;cc;h;hpp;s;asm;inc" />
+      <file file_name="main.c" />
+    </folder>
+    <folder Name="System Files">
+      <file file_name="cortex_m_startup.c" />
+    </folder>
+  </project>
+  <configuration Name="Debug" inherited_configurations="Cortex-M Debug" />
+  <configuration
+    Name="Cortex-M Debug"
+    gcc_debugging_level="Level 3"
+    gcc_optimization_level="None"
+    hidden="Yes" />
+  <configuration Name="Release" inherited_configurations="Cortex-M Release" />
+  <configuration
+    Name="Cortex-M Release"
+    gcc_optimization_level="Level 2 for size"
+    hidden="Yes" />
+</solution>
+)");
+    file.close();
+    ASSERT_TRUE(explorer.loadSolution(Path(path), nullptr));
+    explorer.active = explorer.project(QStringLiteral("Blinky"));
+    ASSERT_NE(explorer.active, nullptr);
+
+    for (const char* configuration : {"Debug", "Release"}) {
+        SCOPED_TRACE(configuration);
+        edition->setBuildConfiguration(QLatin1String(configuration));
+        ASSERT_EQ(edition->buildConfiguration(), QLatin1String(configuration));
+        EXPECT_TRUE(edition->build(0))
+            << buildLogRows(dynamic_cast<BuildLog*>(edition->mainBuildLog())).join('\n').toStdString();
+        const QString elf =
+            folder + QStringLiteral("/Output/") + QLatin1String(configuration) + QStringLiteral("/Exe/Blinky.elf");
+        QProcess readelf;
+        readelf.start(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), elf});
+        ASSERT_TRUE(readelf.waitForFinished(60000));
+        const QString sections = QString::fromLatin1(readelf.readAllStandardOutput());
+        EXPECT_TRUE(sections.contains(QRegularExpression(QStringLiteral(" \\.vectors +PROGBITS +08000000 "))))
+            << elf.toStdString() << "\n"
+            << sections.toStdString();
+    }
 }
 
 TEST_F(EditionTest, StopQuestionOnlyWhileDebugging)

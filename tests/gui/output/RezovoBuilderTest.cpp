@@ -225,16 +225,27 @@ TEST_F(RezovoBuilderFixture, FailuresDeleteTheOutputAndSetTheFailedFlag)
         {{"sh", "-c", "exit 2"}, nullptr},
         {{"nosuchprog-zq", "x"}, "Error starting process nosuchprog-zq"},
     };
-    for (const Case& c : cases) {
-        log->clear();
-        system.buildFailed = false;
-        writeFile("out.o", "old");
-        RezovoBuilder builder(1, nullptr, log.get(), nullptr, 0);
-        builder.runCommand(dir.path(), c.arguments, path("out.o"));
-        EXPECT_FALSE(QFileInfo::exists(path("out.o"))) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(system.buildFailed);
-        EXPECT_EQ(rowTexts(), c.row ? QStringList{QString::fromLatin1(c.row)} : QStringList());
-    }
+    // Waited for, or started as a parallel build starts it.
+    for (bool wait : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString() + (wait ? " waited" : " started"));
+            log->clear();
+            system.buildFailed = false;
+            writeFile("out.o", "old");
+            RezovoBuilder builder(1, nullptr, log.get(), nullptr, 0);
+            if (wait) {
+                builder.runCommand(dir.path(), c.arguments, path("out.o"));
+            } else {
+                builder.startCommand(dir.path(), c.arguments, path("out.o"));
+                QElapsedTimer timer;
+                timer.start();
+                while (!builder.commandFinished(nullptr, QString()) && timer.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            EXPECT_FALSE(QFileInfo::exists(path("out.o")));
+            EXPECT_TRUE(system.buildFailed);
+            EXPECT_EQ(rowTexts().join('\n').toStdString(), c.row ? c.row : "");
+        }
 }
 
 TEST_F(RezovoBuilderFixture, StartedCommandsAreJudgedByPolling)

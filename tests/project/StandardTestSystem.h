@@ -9,11 +9,15 @@
 
 class StandardTestSystem : public StandardProjectSystem {
 public:
-    StandardTestSystem() : StandardProjectSystem(QString(), {}, QString()) { g_projectSystem = this; }
+    // The system it stands in for (an installation's) comes back after it.
+    StandardTestSystem() : StandardProjectSystem(QString(), {}, QString()), previous(g_projectSystem)
+    {
+        g_projectSystem = this;
+    }
     ~StandardTestSystem() override
     {
         if (g_projectSystem == this)
-            g_projectSystem = nullptr;
+            g_projectSystem = previous;
     }
 
     QString objectFileExtension() override { return QStringLiteral(".o"); }
@@ -23,6 +27,9 @@ public:
     void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
 
     QStringList compilerFlags;
+
+private:
+    ProjectSystem* previous;
 };
 
 using StandardTestTree = SolutionTestTree<StandardTestSystem>;

@@ -306,7 +306,8 @@ TEST_F(ThreadsWindowTest, TheProjectNamesItsScriptInOrder)
     EXPECT_TRUE(threads->script().isEmpty()) << threads->script().toString().toStdString();
 
     // A member file named "threads.js" when nothing else names a script.
-    delete project->removeChild(folder);
+    project->removeChild(folder);
+    delete folder;
     tree.file(project, QStringLiteral("threads.js"));
     threads->switched(project, kCommon);
     EXPECT_EQ(threads->script().toString(), named);

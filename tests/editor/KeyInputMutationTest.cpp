@@ -20,12 +20,13 @@
 
 namespace {
 
-// A batch's CPU time; the sanitizers' checks make every event slower.
+// A batch's CPU time; the sanitizers' checks make every event slower (about
+// five times, more on a loaded machine).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double batchBudgetSeconds = 4;
+constexpr double batchBudgetSeconds = 8;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr double batchBudgetSeconds = 4;
+constexpr double batchBudgetSeconds = 8;
 #else
 constexpr double batchBudgetSeconds = 1;
 #endif

@@ -3,6 +3,7 @@
 // fdtget on a tree generated from a corpus SVD, the documentation-markup
 // reader, and hostile input (deep nesting, huge documents, long lines).
 #include "ProcessRun.h"
+#include "SanitizerOptions.h"
 #include "SvdDeviceTree.h"
 
 #include "base/XMLDocument.h"

@@ -513,12 +513,17 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
     put(name, settingsFile("  <setting name=\"shared\">0</setting>\n"));
     const int processes = 4;
     const int rounds = 25;
+    // Every child has read the file before any writes: a reader that came
+    // late would wait for the lock among the writers.
+    PipeSignal ready;
     PipeSignal start;
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
         children.push_back(forkChild([&, p] {
             Settings store;
-            if (!store.setFile(path))
+            const bool read = store.setFile(path);
+            ready.raise();
+            if (!read)
                 return 1;
             if (!start.wait())
                 return 2;
@@ -534,6 +539,8 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
             return saveUnderContention(store, false) ? 0 : 4;
         }));
     }
+    for (int p = 0; p < processes; ++p)
+        EXPECT_TRUE(ready.wait());
     for (int p = 0; p < processes; ++p)
         start.raise();
     for (pid_t child : children)

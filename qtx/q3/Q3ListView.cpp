@@ -774,10 +774,7 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
 
 Q3ListView::~Q3ListView()
 {
-    // The items go while the view can still answer its delegate, and quietly:
-    // the receivers of the view's signals may be half destroyed already (a
-    // parent window's own part is gone when its children are deleted).
-    blockSignals(true);
+    // The items go while the view can still answer its delegate.
     clear();
 }
 

@@ -203,7 +203,13 @@ WindowsWindow::WindowsWindow(const QString& caption, const QIcon& icon, const QS
     settingChanged(QLatin1String(kWindowsGrouping));
 }
 
-WindowsWindow::~WindowsWindow() = default;
+WindowsWindow::~WindowsWindow()
+{
+    // The list goes with the widget's children after this part of the window;
+    // its last selection change must not reach it.
+    if (list)
+        list->disconnect(this);
+}
 
 QString WindowsWindow::defaultDockSite(const QString& perspective)
 {

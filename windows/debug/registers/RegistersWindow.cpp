@@ -215,11 +215,14 @@ RegistersWindow::RegistersWindow(const QString& caption, QWidget* parent, const 
                             "Add register to the active watch window.", this, false);
     propertiesAction = make("Properties", "Pr&operties", QIcon(*propertiesIcon()),
                             "Focus properties in Properties Window.", this, false);
+    // The main window finds these two by name among its own children; a
+    // window without a parent keeps them itself.
+    QObject* commandsOwner = parent ? static_cast<QObject*>(parent) : this;
     exportAction = make("Export as Text", "Export as Text", QIcon(*blankDocumentIcon()),
-                        "Exports the contents of the Registers window to a new text editor", parent, false);
+                        "Exports the contents of the Registers window to a new text editor", commandsOwner, false);
     exportAction->setObjectName(QStringLiteral("RegistersExportAsText"));
     copyAction = make("Copy To Clipboard", "Copy To Clipboard", *copyIcon(),
-                      "Copies the contents of the Registers window to the clipboard", parent, false);
+                      "Copies the contents of the Registers window to the clipboard", commandsOwner, false);
     copyAction->setObjectName(QStringLiteral("RegistersCopyToClipboard"));
     for (RezovoAction* row : {forceReadAction, refreshAction, locateMemoryAction, addToWatchAction, propertiesAction})
         row->setEnabled(false);

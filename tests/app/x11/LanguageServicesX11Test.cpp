@@ -59,35 +59,16 @@ struct CaretLine {
 
 CaretLine caretLine(const QImage& shot, int top, int bottom)
 {
-    const auto lineColour = [](QRgb pixel) {
-        const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-        const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-        return low >= 150 && high >= 250 && high - low >= 20;
-    };
     CaretLine found;
     int first = -1;
     int last = -1;
     for (int y = top; y < bottom && y < shot.height(); ++y) {
-        // The band's left end: the first ten pixels of its colour in a row.
-        int bandStart = -1;
-        int rowStart = -1;
-        bool wide = false;
-        for (int x = 0, run = 0; x < shot.width() && !wide; ++x) {
-            if (!lineColour(shot.pixel(x, y)) || (run > 0 && shot.pixel(x, y) != shot.pixel(x - 1, y)))
-                run = lineColour(shot.pixel(x, y)) ? 1 : 0;
-            else
-                ++run;
-            if (run == 1)
-                bandStart = x;
-            if (run == 10 && rowStart < 0)
-                rowStart = bandStart;
-            wide = run == 200;
-        }
-        if (!wide)
+        // A row of the band holds 200 pixels of its colour past the text.
+        if (editorLineRun(shot, y, 200) < 0)
             continue;
         if (first < 0) {
             first = y;
-            found.textX = rowStart;
+            found.textX = editorLineRun(shot, y, 10);
         }
         last = y;
     }

@@ -45,19 +45,7 @@ int columnX(int textX, double column)
 // stopped line's green, ten pixels of it; -1 when none shows.
 int textStartX(const QImage& image, int y)
 {
-    const auto lineColour = [](QRgb pixel) {
-        const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-        const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-        return low >= 150 && high >= 250 && high - low >= 20;
-    };
-    for (int x = 0; x + 10 < image.width(); ++x) {
-        int same = 0;
-        while (same < 10 && lineColour(image.pixel(x + same, y)) && image.pixel(x + same, y) == image.pixel(x, y))
-            ++same;
-        if (same == 10)
-            return x;
-    }
-    return -1;
+    return editorLineRun(image, y, 10);
 }
 
 // The human monitor of a qemu, on a local socket.

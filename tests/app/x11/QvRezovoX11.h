@@ -24,6 +24,7 @@
 #include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qvx11 {
@@ -222,6 +223,36 @@ inline void openExplorerRow(const QString& window, const QString& name)
     selectExplorerRow(window, name);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1500);
+}
+
+// The pale colours the editor paints its caret line (yellow) and the
+// stopped line (green) in.
+inline bool isEditorLineColour(QRgb pixel)
+{
+    const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return low >= 150 && high >= 250 && high - low >= 20;
+}
+
+// The left end of the first run of at least length pixels of one editor-line
+// colour in row y, -1 when none shows.
+inline int editorLineRun(const QImage& image, int y, int length)
+{
+    int start = -1;
+    for (int x = 0, run = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        if (!isEditorLineColour(pixel))
+            run = 0;
+        else if (run > 0 && pixel == image.pixel(x - 1, y))
+            ++run;
+        else
+            run = 1;
+        if (run == 1)
+            start = x;
+        if (run == length)
+            return start;
+    }
+    return -1;
 }
 
 inline bool waitForExit(QProcess& process, int timeoutMs)

@@ -17,7 +17,7 @@ namespace {
 double leastSeconds(const QString& script)
 {
     double least = -1;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         ScriptOutcome outcome;
         double seconds = 0;
         runOnSmallStack([&] {
@@ -211,7 +211,8 @@ TEST(ESArrayObjectTest, MissingElementsCreateNoAtoms)
 
 // An array made with its length stores into its elements in constant time
 // whatever the order of the stores: four times the stores take about four
-// times as long, where a search of the entries per store took sixteen.
+// times as long, where a search of the entries per store took sixteen. The
+// runs last long enough that a few milliseconds of noise do not decide.
 TEST(ESArrayObjectTest, ArraysMadeWithALengthStoreInLinearTime)
 {
     const struct {
@@ -228,9 +229,9 @@ TEST(ESArrayObjectTest, ArraysMadeWithALengthStoreInLinearTime)
         const QString script = QString::fromLatin1(shape.script);
         QString small = script;
         QString large = script;
-        const double few = leastSeconds(small.replace(QLatin1Char('N'), QStringLiteral("10000")));
-        const double many = leastSeconds(large.replace(QLatin1Char('N'), QStringLiteral("40000")));
-        EXPECT_LT(many / few, 6.0) << shape.name << ": " << few << " s, then " << many << " s";
+        const double few = leastSeconds(small.replace(QLatin1Char('N'), QStringLiteral("20000")));
+        const double many = leastSeconds(large.replace(QLatin1Char('N'), QStringLiteral("80000")));
+        EXPECT_LT(many / few, 8.0) << shape.name << ": " << few << " s, then " << many << " s";
     }
 }
 

@@ -373,7 +373,8 @@ void BuildLogItem::paintCell(QPainter* p, const QPalette& cg, int column, int wi
     }
     const int h = height();
     p->fillRect(0, 0, width, h, cg.color(QPalette::Base));
-    p->setPen(cg.color(QPalette::Text));
+    // A scheme's text colour may be faint on the base it is drawn on.
+    p->setPen(readableTextColor(cg.color(QPalette::Base), cg.color(QPalette::Text)));
     if (column == 1)
         paintBannerStatus(p, cg, width);
     else

@@ -778,9 +778,9 @@ TEST_F(BannerPaint, LongLinesAreCutWithAnEllipsis)
 }
 
 // Banner lines, their badges and the text of filled rows ("Passed", "Failed
-// step") keep a contrast of at least 4.5 with what they are painted on (the
-// scheme's own where it chose less), in the palette of every built-in colour
-// scheme.
+// step") keep a contrast of at least 4.5 with what they are painted on, in
+// the palette of every built-in colour scheme, also where the scheme's own
+// text colour has less.
 TEST_F(BannerPaint, TextIsReadableInEveryScheme)
 {
     setToolkitBoolSetting(QStringLiteral("Environment/Build/Display ETA"), true);
@@ -807,7 +807,7 @@ TEST_F(BannerPaint, TextIsReadableInEveryScheme)
                 const QVector<QColor> background =
                     text.background.isEmpty() ? QVector<QColor>{scheme.palette.color(QPalette::Base)} : text.background;
                 for (const QColor& colour : background)
-                    EXPECT_GE(contrastRatio(text.colour, colour), scheme.readable)
+                    EXPECT_GE(contrastRatio(text.colour, colour), 4.5)
                         << scheme.name.toStdString() << " \"" << text.text.toStdString() << "\" "
                         << text.colour.name().toStdString() << " on " << colour.name().toStdString();
             }

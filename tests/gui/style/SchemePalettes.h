@@ -15,9 +15,6 @@
 struct SchemePalette {
     QString name;
     QPalette palette;
-    // The contrast readable text keeps: 4.5, or the scheme's own text on its
-    // background where the scheme chose less.
-    double readable = 4.5;
 };
 
 inline QList<SchemePalette> schemePalettes()
@@ -35,7 +32,7 @@ inline QList<SchemePalette> schemePalettes()
             palette.setColor(role, background);
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             palette.setColor(role, text);
-        palettes.append({scheme.name, palette, qMin(4.5, contrastRatio(text, background))});
+        palettes.append({scheme.name, palette});
     }
     return palettes;
 }

@@ -14,6 +14,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "images/Pixmaps.h"
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/threads/ThreadsWindow.h"
@@ -397,4 +398,14 @@ TEST_F(ThreadsWindowTest, ReportsNameTheirCauseAndGoToTheLine)
         ASSERT_EQ(reports.size(), 1u) << c.message;
         EXPECT_TRUE(reports[0].heading.endsWith(QLatin1String(c.message))) << reports[0].heading.toStdString();
     }
+}
+
+TEST_F(ThreadsWindowTest, AScriptThatCannotBeOpenedIsReportedByName)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.js"));
+    threads->setScriptPath(Path(missing));
+    threads->switched(nullptr, QString());
+    EXPECT_EQ(window->rezovoStatusBar()->currentMessage(), QStringLiteral("Cannot open: ") + missing);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(threadRows().empty());
 }

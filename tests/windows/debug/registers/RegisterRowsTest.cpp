@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QToolButton>
@@ -28,6 +29,13 @@
 using windowtest::MainWindowTest;
 
 namespace {
+
+// The pane with its painting at hand.
+class ProbedPane : public DatasheetPane {
+public:
+    using DatasheetPane::DatasheetPane;
+    using DatasheetPane::drawContents;
+};
 
 QString svdFile()
 {
@@ -427,7 +435,7 @@ TEST_F(RegisterRowsTest, DatasheetLaysOutBitBoxes)
         }
         after = reg;
     }
-    DatasheetPane pane(nullptr);
+    ProbedPane pane(nullptr);
     pane.resize(1000, 400);
     pane.setContents(root);
     const auto& entries = pane.registerEntries();
@@ -453,9 +461,31 @@ TEST_F(RegisterRowsTest, DatasheetLaysOutBitBoxes)
         EXPECT_GE(entries[i].top, 0);
     // Painting every entry, hostile ones included, does not fail.
     EXPECT_FALSE(pane.viewport()->grab().isNull());
-    // Only other access texts get a badge, drawn from textPixmap.
+    // Only other access texts get a badge, drawn from textPixmap right of
+    // the title box (above the bit boxes): "ReadOnly" and "x", not "",
+    // "Read/Write" or "ReadWrite".
     const QPixmap badge = textPixmap(0xF01, QStringLiteral("ReadOnly"), pane.font(), 5, 0, 7);
     EXPECT_GT(badge.width(), 10);
+    QImage painted(pane.contentsWidth(), pane.contentsHeight(), QImage::Format_RGB32);
+    const QRgb base = pane.palette().color(QPalette::Base).rgb();
+    painted.fill(base);
+    {
+        QPainter painter(&painted);
+        pane.drawContents(&painter, 0, 0, painted.width(), painted.height());
+    }
+    // The pane's title font.
+    const QFontMetrics titleMetrics(QFont(QStringLiteral("Arial,helvetica"), 10));
+    QStringList badged;
+    for (const DatasheetRegister& entry : entries) {
+        const QRect right(titleMetrics.horizontalAdvance(entry.title) + 62, entry.top, 200, titleMetrics.height() - 2);
+        int marked = 0;
+        for (int y = right.top(); y <= right.bottom() && y < painted.height(); ++y)
+            for (int x = right.left(); x <= right.right() && x < painted.width(); ++x)
+                marked += painted.pixel(x, y) != base;
+        if (marked > 0)
+            badged << entry.title;
+    }
+    EXPECT_EQ(badged, (QStringList{"HALF", "HOSTILE"}));
     pane.clear();
     EXPECT_TRUE(pane.registerEntries().isEmpty());
     EXPECT_EQ(pane.contentsWidth(), 1000);

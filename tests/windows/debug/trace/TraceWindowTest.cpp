@@ -16,8 +16,10 @@
 
 #include <QDomDocument>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -379,6 +381,29 @@ TEST_F(ExecutionCountTest, FunctionTotalsPercentagesAndBars)
         if (function->text(2) == QLatin1String("rare")) {
             EXPECT_EQ(function->barWidth(204), 1);
         }
+    }
+    // The painted bar: the base colour left of x 2 and right of its width,
+    // the bar in between, at mid height of the cell.
+    for (Q3ListViewItem* row = counts->list()->firstChild(); row; row = row->nextSibling()) {
+        auto* function = static_cast<TopLevelCountItem*>(row);
+        QImage cell(204, qMax(function->height(), 8), QImage::Format_RGB32);
+        cell.fill(Qt::black);
+        QPalette palette;
+        palette.setColor(QPalette::Base, Qt::white);
+        QPainter painter(&cell);
+        function->paintCell(&painter, palette, 1, cell.width(), 0);
+        painter.end();
+        int from = -1;
+        int to = -1;
+        for (int x = 0; x < cell.width(); ++x) {
+            if (cell.pixel(x, cell.height() / 2) != qRgb(255, 255, 255)) {
+                from = from < 0 ? x : from;
+                to = x;
+            }
+        }
+        const int width = function->barWidth(cell.width());
+        EXPECT_EQ(from, 2) << qPrintable(function->text(2));
+        EXPECT_NEAR(to, 1 + width, 1) << qPrintable(function->text(2));
     }
 
     // Clear empties the list and the debugger's counts.

@@ -491,3 +491,36 @@ TEST_F(RegisterRowsTest, DatasheetLaysOutBitBoxes)
     EXPECT_EQ(pane.contentsWidth(), 1000);
     EXPECT_EQ(pane.contentsHeight(), 0);
 }
+
+TEST_F(RegisterRowsTest, TipsNameTheLocatorValueAndDescription)
+{
+    regs().registers[0x40001000] = 0x12345678;
+    regs().registers[0x40] = 0x40490FDB;
+    static const BitFieldListView::FieldDescription fields[] = {
+        {"MODE", "Operating <mode>", 4, 4, 0, 0, 0, nullptr},
+    };
+    BitFieldListViewItem* reg = view->addRegister(group, 0x40001000, QStringLiteral("CTRL"), QStringLiteral("Control"),
+                                                  BitFieldListViewItemBase::ReadWrite, 4, 1, fields);
+    reg->setRegisterKind(true);
+    BitFieldListViewItem* real = view->addRegister(group, 0x40, QStringLiteral("S0"), QString(),
+                                                   BitFieldListViewItemBase::ReadWrite, 4, 0, nullptr);
+    real->setFloatingPoint(true);
+    view->refreshAll();
+
+    const QString tip = BitFieldListViewDynamicTip::tipFor(reg);
+    EXPECT_TRUE(tip.contains(QLatin1String("<b><u>CTRL</u></b>"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">0x40001000<"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">0x12345678<"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">Control<"))) << qPrintable(tip);
+    // A field: its register and bit range, its value, its escaped description.
+    const QString fieldTip = BitFieldListViewDynamicTip::tipFor(reg->firstChild());
+    EXPECT_TRUE(fieldTip.contains(QLatin1String(">CTRL [7:4]<"))) << qPrintable(fieldTip);
+    EXPECT_TRUE(fieldTip.contains(QLatin1String(">0x7<"))) << qPrintable(fieldTip);
+    EXPECT_TRUE(fieldTip.contains(QLatin1String("Operating &lt;mode&gt;"))) << qPrintable(fieldTip);
+    // A floating-point register's value as a number; no register kind, no
+    // address; a group row has no tip.
+    const QString realTip = BitFieldListViewDynamicTip::tipFor(real);
+    EXPECT_TRUE(realTip.contains(QLatin1String(">3.14159<"))) << qPrintable(realTip);
+    EXPECT_TRUE(realTip.contains(QLatin1String("<td align=\"right\"></td>"))) << qPrintable(realTip);
+    EXPECT_EQ(BitFieldListViewDynamicTip::tipFor(group), QString());
+}

@@ -237,6 +237,17 @@ TEST_F(ThreadsWindowTest, NamesStorageAndSwitchingThreads)
     EXPECT_EQ(target->source.targetLocates, 1);
     EXPECT_EQ(threads->currentThreadRow(), nullptr);
     EXPECT_TRUE(reports.empty());
+
+    // Double-clicking (the press makes the row current) the queue's group
+    // row switches to nothing; a thread row switches to it.
+    Q3ListViewItem* queue = threads->mainListView()->firstChild();
+    ASSERT_TRUE(queue && !dynamic_cast<ThreadsWindowListViewItem*>(queue));
+    for (Q3ListViewItem* row : {queue, static_cast<Q3ListViewItem*>(rows[1])}) {
+        threads->mainListView()->setCurrentItem(row);
+        emit threads->mainListView()->doubleClicked(row);
+    }
+    EXPECT_EQ(target->source.targetLocates, 1);
+    EXPECT_EQ(target->source.located.size(), 3u);
 }
 
 TEST_F(ThreadsWindowTest, ShownListsAndSessionElement)

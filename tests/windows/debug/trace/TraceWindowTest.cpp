@@ -568,3 +568,50 @@ TEST_F(ExecutionCountTest, MenusLocateAndCopy)
     EXPECT_EQ(counted.list()->childCount(), 0);
     EXPECT_EQ(src().countClears, 1);
 }
+
+namespace {
+
+// A main window that keeps the text documents it is asked to open.
+class ExportingWindow : public FakeTraceWindow {
+public:
+    QWidget* newTextDocument(const QString& name, const QStringList& lines) override
+    {
+        exported.push_back({name, lines});
+        return nullptr;
+    }
+    std::vector<std::pair<QString, QStringList>> exported;
+};
+
+class TraceExportTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        StartUp::setWindowFactory([] { return new ExportingWindow; });
+        makeWindow(false);
+    }
+    void TearDown() override
+    {
+        StartUp::setWindowFactory(nullptr);
+        MainWindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(TraceExportTest, ExportOpensTheRowsAsTextOnlyWhenThereAreRows)
+{
+    auto* host = static_cast<ExportingWindow*>(window.get());
+    TraceWindow trace(QStringLiteral("Trace"), window.get(), "ExportTrace");
+    QMetaObject::invokeMethod(&trace, "exportAsText");
+    EXPECT_TRUE(host->exported.empty());
+    host->source.entries = {entry(TraceInstruction, 1, "i", 0x104), entry(TraceCall, 2, "c")};
+    host->source.symbols = {{QStringLiteral("main"), 0x100, 0x20}};
+    trace.update();
+    QMetaObject::invokeMethod(&trace, "exportAsText");
+    ASSERT_EQ(host->exported.size(), 1u);
+    EXPECT_TRUE(host->exported[0].first.endsWith(QLatin1String(".txt")));
+    const QStringList& lines = host->exported[0].second;
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), QStringLiteral("1 i 0x00000104 main 0"));
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace {
 
@@ -41,6 +42,42 @@ TEST(ThreadsScriptMutation, MutatedScriptsStayBounded)
     for (int i = 0; i < 150; ++i)
         ASSERT_TRUE(threadsscript::runThreadsScript(mutator.mutate(seed))) << i;
     EXPECT_TRUE(threadsscript::runThreadsScript("while (1) { Threads.add(\"x\", 1); }"));
+    EXPECT_LT(timer.elapsed(), 120000);
+}
+
+// The tests' FreeRTOS script walking the kernel lists in memory: the five
+// tasks; mutated, and over lists whose counts lie or that loop, it stays
+// within the maximum and the poll limit.
+TEST(ThreadsScriptMutation, KernelListsInMemoryAndMutatedWalks)
+{
+    QFile file(QString::fromStdString(std::string(ZQ_FUZZ_SEED_DIR) + "/threads_script/freertos.js"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    QStringList rows;
+    ASSERT_TRUE(threadsscript::runThreadsScript(seed, &rows));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"IDLE 0 runnable", "Low 1 runnable", "Recv 4 wait", "Susp 2 suspended",
+                                 "Work 3 executing"}));
+
+    ByteMutator mutator({"num(", "walk(", "+ 1", "* 1000", "-1", "4294967295", "pxNext", "pvOwner", "(", ")", ";",
+                         "Threads.add(", "getregs(", ""},
+                        {40, 8}, 98);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(threadsscript::runThreadsScript(mutator.mutate(seed))) << i;
+
+    threadsscript::KernelImage& kernel = threadsscript::kernel();
+    const threadsscript::KernelMemory kept = kernel;
+    // A ready list claiming a billion tasks, its item leading to itself.
+    kernel.words[0x20000000 + 16 * 3] = 1000000000;
+    kernel.words[0x20001020] = 0x20001020;
+    ASSERT_TRUE(threadsscript::runThreadsScript(seed, &rows));
+    EXPECT_LE(rows.size(), threadsscript::Maximum);
+    // A delayed-list pointer into nothing.
+    kernel.words[0x20000100] = 0xFFFFFFF0;
+    EXPECT_TRUE(threadsscript::runThreadsScript(seed));
+    static_cast<threadsscript::KernelMemory&>(kernel) = kept;
     EXPECT_LT(timer.elapsed(), 120000);
 }
 

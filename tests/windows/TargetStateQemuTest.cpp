@@ -15,12 +15,15 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "script/host/ScriptEnvironment.h"
 #include "windows/debug/registers/RegistersWindowRows.h"
+#include "windows/debug/stack/CallsWindow.h"
 #include "windows/debug/threads/ThreadsWindow.h"
 #include "windows/debug/trace/ExecutionCountWindow.h"
 #include "windows/debug/trace/TraceWindow.h"
+#include "windows/debug/variables/LocalsWindows.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -91,6 +94,25 @@ protected:
     ScriptDebuggerWindow scriptWindow;
     QStringList reports;
 };
+
+// Names of the saved registers in the threads script's order.
+const char* const savedRegisterNames[] = {"r0", "r1",  "r2",  "r3",  "r4", "r5", "r6", "r7",  "r8",
+                                          "r9", "r10", "r11", "r12", "sp", "lr", "pc", "xpsr"};
+
+// gdb's bt of the stop after loading the registers, and info locals of
+// frame 1 there.
+std::map<std::string, std::string> oracleFrame(const std::vector<qint32>& saved)
+{
+    std::vector<std::string> commands = {"break stop_here", "continue"};
+    for (size_t i = 0; i < std::size(savedRegisterNames) && i < saved.size(); ++i)
+        commands.push_back(std::string("set $") + savedRegisterNames[i] + " = " + std::to_string(quint32(saved[i])));
+    commands.push_back(qemusession::Reference::mark("bt"));
+    commands.push_back("bt");
+    commands.push_back(qemusession::Reference::mark("locals"));
+    commands.push_back("frame 1");
+    commands.push_back("info locals");
+    return qemusession::Reference(ZQ_RTOS_PROGRAM).run(commands);
+}
 
 // "name priority state" lines of gdb walking the same lists.
 std::multiset<std::string> oracleTasks()
@@ -165,6 +187,67 @@ TEST_F(ThreadsQemuTest, TasksMatchTheKernelListsAndBlockedTaskShowsItsFrame)
             inReceive = true;
     }
     EXPECT_TRUE(inReceive);
+
+    // The call stack and locals windows show the frames and variables gdb
+    // shows with the same registers loaded.
+    const auto gdb = oracleFrame(blocked->savedRegisters);
+    ASSERT_TRUE(gdb.count("bt") && gdb.count("locals")) << (gdb.count("error") ? gdb.at("error") : "");
+    setting("Environment/Call Stack/Most Recent At Top")->setBoolValue(true);
+    setting("Environment/Call Stack/Show Call Location")->setBoolValue(true);
+    for (const char* hidden :
+         {"Show Stack Pointer", "Show Stack Usage", "Show Call Address", "Show Cumulative Stack Usage"})
+        setting((QStringLiteral("Environment/Call Stack/") + QLatin1String(hidden)).toLatin1().constData())
+            ->setBoolValue(false);
+    CallsWindow calls(QStringLiteral("Call Stack"), window.get(), "CallStack");
+    QMetaObject::invokeMethod(&calls, "refresh");
+    QStringList functions, lines;
+    for (Q3ListViewItem* item = calls.frameList()->firstChild(); item; item = item->nextSibling()) {
+        functions << item->text(0).section(QLatin1Char('('), 0, 0);
+        lines << item->text(1).section(QLatin1Char(' '), -1);
+    }
+    const QRegularExpression frameLine(QStringLiteral("^#(\\d+)\\s+(?:0x[0-9a-f]+ in )?(\\w+) \\(.*\\) at \\S+:(\\d+)"),
+                                       QRegularExpression::MultilineOption);
+    QStringList gdbFunctions, gdbLines;
+    for (auto found = frameLine.globalMatch(QString::fromStdString(gdb.at("bt"))); found.hasNext();) {
+        const auto match = found.next();
+        gdbFunctions << match.captured(2);
+        gdbLines << match.captured(3);
+    }
+    // Out to the task's function; past it gdb takes the return address into
+    // prvTaskExitError for a frame of the function before it.
+    const int task = int(gdbFunctions.indexOf(QStringLiteral("receiver")));
+    ASSERT_GE(task, 1) << gdb.at("bt");
+    EXPECT_EQ(gdbFunctions.mid(0, task + 1), (QStringList{"vPortYield", "xQueueGenericReceive", "receiver"}))
+        << gdb.at("bt");
+    EXPECT_EQ(functions.mid(0, task + 1), gdbFunctions.mid(0, task + 1))
+        << qPrintable(functions.join(',')) << " against " << gdb.at("bt");
+    ASSERT_GT(lines.size(), task);
+    EXPECT_EQ(lines.first(), gdbLines.first());
+    // A caller's line: gdb names the call, the window the return address.
+    for (int i = 1; i <= task; ++i)
+        EXPECT_TRUE(lines[i] == gdbLines[i] || lines[i].toInt() == gdbLines[i].toInt() + 1)
+            << "frame " << i << ": " << qPrintable(lines[i]) << " against " << qPrintable(gdbLines[i]);
+
+    // The queue receive's locals, in frame 1.
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Decimal"));
+    window->setCurrentFrame(1);
+    LocalsWindow locals(QStringLiteral("Locals"), window.get(), "Locals");
+    QMetaObject::invokeMethod(&locals, "refresh");
+    QMap<QString, QString> shownLocals;
+    for (Q3ListViewItem* item = locals.view()->firstChild(); item; item = item->nextSibling())
+        shownLocals.insert(item->text(0), item->text(1).trimmed());
+    const QString gdbLocals = QString::fromStdString(gdb.at("locals"));
+    const QRegularExpression local(QStringLiteral("^(\\w+) = (.*)$"), QRegularExpression::MultilineOption);
+    int named = 0;
+    for (auto found = local.globalMatch(gdbLocals); found.hasNext(); ++named) {
+        const auto match = found.next();
+        ASSERT_TRUE(shownLocals.contains(match.captured(1)))
+            << qPrintable(match.captured(1)) << " not in " << qPrintable(QStringList(shownLocals.keys()).join(','));
+        if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(match.captured(2)).hasMatch()) {
+            EXPECT_EQ(shownLocals.value(match.captured(1)), match.captured(2)) << qPrintable(match.captured(1));
+        }
+    }
+    EXPECT_GE(named, 1) << qPrintable(gdbLocals);
 
     // The executing task returns to the target's registers.
     ThreadsWindowListViewItem* executing = nullptr;

@@ -1,5 +1,6 @@
-/* The registers window's program on the Netduino Plus 2 (STM32F405): a loop
-   whose stops at stop_here see new values in a global and in registers. */
+/* The registers window's program on the Netduino Plus 2 (STM32F405) and the
+   LM3S6965EVB: a loop whose stops at stop_here see new values in a global
+   and in registers. */
 volatile unsigned counter;
 volatile unsigned mixed;
 

@@ -6,6 +6,7 @@
 #include "qtx/q3/Q3Global.h"
 #include "qtx/q3/Q3ListBox.h"
 #include "qtx/q3/Q3PopupMenu.h"
+#include "qtx/q3/Q3ScrollView.h"
 #include "qtx/q3/Q3WidgetStack.h"
 
 #include <QApplication>
@@ -435,3 +436,56 @@ TEST(Q3WindowFlagsTest, Qt3BitsBecomeAttributesOrAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+// A content of squares: each 10 by 10 cell grey by its coordinates.
+class Squares : public Q3ScrollView {
+public:
+    std::vector<QRect> drawn;
+
+protected:
+    void drawContents(QPainter* p, int cx, int cy, int cw, int ch) override
+    {
+        drawn.emplace_back(cx, cy, cw, ch);
+        for (int y = cy / 10 * 10; y < cy + ch; y += 10)
+            for (int x = cx / 10 * 10; x < cx + cw; x += 10)
+                p->fillRect(x, y, 10, 10, QColor(x / 10 % 256, y / 10 % 256, 0));
+    }
+};
+
+} // namespace
+
+TEST(Q3ScrollViewTest, ScrolledPaintingAndPointsAreInContentCoordinates)
+{
+    Squares view;
+    view.setVScrollBarMode(Q3ScrollView::AlwaysOff);
+    view.setHScrollBarMode(Q3ScrollView::AlwaysOff);
+    view.setFrameStyle(QFrame::NoFrame);
+    view.resize(200, 100);
+    view.show();
+    view.resizeContents(1000, 2000);
+    view.setContentsPos(300, 500);
+    EXPECT_EQ(view.contentsX(), 300);
+    EXPECT_EQ(view.contentsY(), 500);
+    EXPECT_EQ(view.viewportToContents(QPoint(15, 25)), QPoint(315, 525));
+    EXPECT_EQ(view.contentsToViewport(QPoint(315, 525)), QPoint(15, 25));
+
+    // The viewport shows the content at the scrolled position, and only the
+    // visible part is asked for.
+    view.drawn.clear();
+    const QImage shown = view.viewport()->grab().toImage();
+    ASSERT_FALSE(view.drawn.empty());
+    EXPECT_TRUE(QRect(300, 500, 200, 100).contains(view.drawn.back())) << view.drawn.back().x();
+    EXPECT_EQ(QColor(shown.pixel(15, 25)), QColor(31, 52, 0));
+    EXPECT_EQ(QColor(shown.pixel(195, 95)), QColor(49, 59, 0));
+
+    // Past the end the position stops at the last visible one; a smaller
+    // content pulls it back.
+    view.setContentsPos(5000, 5000);
+    EXPECT_EQ(view.contentsX(), 800);
+    EXPECT_EQ(view.contentsY(), 1900);
+    view.resizeContents(150, 50);
+    EXPECT_EQ(view.contentsX(), 0);
+    EXPECT_EQ(view.contentsY(), 0);
+}

@@ -33,32 +33,34 @@ void clampField(int& lowBit, int& width)
 
 quint32 extractBitField(quint64 value, int lowBit, int width, int secondLowBit, int secondWidth)
 {
-    if (width > 31)
-        return quint32(value);
+    // The bits insertBitField writes, so that writing back the value shown
+    // changes nothing: the first part cut at bit 31, the second placed at
+    // the field's own width.
+    const int originalWidth = width;
     clampField(lowBit, width);
     quint32 field = quint32(value >> lowBit) & lowMask(width);
-    if (secondWidth != 0) {
+    if (secondWidth != 0 && originalWidth < 32) {
         clampField(secondLowBit, secondWidth);
         const quint32 second = quint32(value >> secondLowBit) & lowMask(secondWidth);
-        if (width < 32)
-            field |= second << width;
+        field |= second << qMax(0, originalWidth);
     }
     return field;
 }
 
 quint32 insertBitField(quint64 value, quint32 field, int lowBit, int width, int secondLowBit, int secondWidth)
 {
-    if (width == 32)
+    if (width == 32 && lowBit == 0)
         return field;
     const int originalWidth = width;
     clampField(lowBit, width);
     const quint32 mask = lowMask(width);
     quint32 result = (quint32(value) & ~(mask << lowBit)) | ((field & mask) << lowBit);
-    if (secondWidth != 0) {
+    if (secondWidth != 0 && originalWidth < 32) {
         clampField(secondLowBit, secondWidth);
-        const quint32 secondMask = lowMask(secondWidth);
-        const quint32 high = originalWidth >= 32 ? 0u : field >> originalWidth;
-        result = (result & ~(secondMask << secondLowBit)) | ((high & secondMask) << secondLowBit);
+        const int shift = qMax(0, originalWidth);
+        // Only the second part's bits that the 32-bit field value holds.
+        const quint32 secondMask = lowMask(qMin(secondWidth, 32 - shift));
+        result = (result & ~(secondMask << secondLowBit)) | (((field >> shift) & secondMask) << secondLowBit);
     }
     return result;
 }
@@ -292,8 +294,10 @@ QString BitFieldListItem::valueText() const
 
 void BitFieldListItem::writeFieldValue(quint64 value)
 {
-    if (bits <= 31)
-        value &= lowMask(bits);
+    // A field in two parts holds the second part's bits above the first's.
+    const int total = bits2 != 0 ? qMax(0, bits) + qMax(0, bits2) : bits;
+    if (total <= 31)
+        value &= lowMask(total);
     if (BitFieldListViewItem* reg = registerRow())
         reg->writeFieldValue(insertBitField(reg->value(), quint32(value), low, bits, low2, bits2));
     setFieldValue(value);

@@ -479,8 +479,10 @@ void RegistersWindow::refresh()
 void RegistersWindow::locateMemory()
 {
     // The memory windows answer through the debug views: they confirm the
-    // range, show it and bring their window up.
-    if (RegistersWindowListViewItem* reg = registerRow(registerList->currentItem()))
+    // range, show it and bring their window up. A CPU register has no
+    // address to show.
+    RegistersWindowListViewItem* reg = registerRow(registerList->currentItem());
+    if (reg && !reg->hasNoMemoryAddress())
         services().debugViews()->locateMemory(QStringLiteral("0x") + QString::number(quint32(reg->lowBit()), 16),
                                               QString::number(reg->fieldWidth()));
 }

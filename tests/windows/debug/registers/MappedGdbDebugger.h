@@ -1,8 +1,8 @@
 #pragma once
 
 // The GDB-server debugger with the register documents a debug session gives
-// it: the installation's CPU register description for a Cortex-M4 and a
-// memory map read from a CMSIS-SVD file.
+// it: the installation's CPU register description for one core (a Cortex-M4
+// unless told) and a memory map read from a CMSIS-SVD file.
 
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
@@ -20,9 +20,10 @@ public:
     bool acceptsRegisterElement(const XMLElement* element) override
     {
         const char* cores = element->attribute("cores");
-        return !cores || QString::fromLatin1(cores).split(QLatin1Char(' ')).contains(QLatin1String("cortex-m4"));
+        return !cores || QString::fromLatin1(cores).split(QLatin1Char(' ')).contains(core);
     }
 
     XMLDocument* cpu = nullptr;
     XMLDocument* map = nullptr;
+    QString core = QStringLiteral("cortex-m4");
 };

@@ -18,16 +18,26 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <random>
 
 using windowtest::MainWindowTest;
 
 namespace {
+
+// The pane with its painting at hand.
+class ProbedPane : public DatasheetPane {
+public:
+    using DatasheetPane::DatasheetPane;
+    using DatasheetPane::drawContents;
+};
 
 QString svdFile()
 {
@@ -427,7 +437,7 @@ TEST_F(RegisterRowsTest, DatasheetLaysOutBitBoxes)
         }
         after = reg;
     }
-    DatasheetPane pane(nullptr);
+    ProbedPane pane(nullptr);
     pane.resize(1000, 400);
     pane.setContents(root);
     const auto& entries = pane.registerEntries();
@@ -453,11 +463,174 @@ TEST_F(RegisterRowsTest, DatasheetLaysOutBitBoxes)
         EXPECT_GE(entries[i].top, 0);
     // Painting every entry, hostile ones included, does not fail.
     EXPECT_FALSE(pane.viewport()->grab().isNull());
-    // Only other access texts get a badge, drawn from textPixmap.
+    // Only other access texts get a badge, drawn from textPixmap right of
+    // the title box (above the bit boxes): "ReadOnly" and "x", not "",
+    // "Read/Write" or "ReadWrite".
     const QPixmap badge = textPixmap(0xF01, QStringLiteral("ReadOnly"), pane.font(), 5, 0, 7);
     EXPECT_GT(badge.width(), 10);
+    QImage painted(pane.contentsWidth(), pane.contentsHeight(), QImage::Format_RGB32);
+    const QRgb base = pane.palette().color(QPalette::Base).rgb();
+    painted.fill(base);
+    {
+        QPainter painter(&painted);
+        pane.drawContents(&painter, 0, 0, painted.width(), painted.height());
+    }
+    // The pane's title font.
+    const QFontMetrics titleMetrics(QFont(QStringLiteral("Arial,helvetica"), 10));
+    QStringList badged;
+    for (const DatasheetRegister& entry : entries) {
+        const QRect right(titleMetrics.horizontalAdvance(entry.title) + 62, entry.top, 200, titleMetrics.height() - 2);
+        int marked = 0;
+        for (int y = right.top(); y <= right.bottom() && y < painted.height(); ++y)
+            for (int x = right.left(); x <= right.right() && x < painted.width(); ++x)
+                marked += painted.pixel(x, y) != base;
+        if (marked > 0)
+            badged << entry.title;
+    }
+    EXPECT_EQ(badged, (QStringList{"HALF", "HOSTILE"}));
     pane.clear();
     EXPECT_TRUE(pane.registerEntries().isEmpty());
     EXPECT_EQ(pane.contentsWidth(), 1000);
     EXPECT_EQ(pane.contentsHeight(), 0);
+}
+
+TEST_F(RegisterRowsTest, TipsNameTheLocatorValueAndDescription)
+{
+    regs().registers[0x40001000] = 0x12345678;
+    regs().registers[0x40] = 0x40490FDB;
+    static const BitFieldListView::FieldDescription fields[] = {
+        {"MODE", "Operating <mode>", 4, 4, 0, 0, 0, nullptr},
+    };
+    BitFieldListViewItem* reg = view->addRegister(group, 0x40001000, QStringLiteral("CTRL"), QStringLiteral("Control"),
+                                                  BitFieldListViewItemBase::ReadWrite, 4, 1, fields);
+    reg->setRegisterKind(true);
+    BitFieldListViewItem* real = view->addRegister(group, 0x40, QStringLiteral("S0"), QString(),
+                                                   BitFieldListViewItemBase::ReadWrite, 4, 0, nullptr);
+    real->setFloatingPoint(true);
+    view->refreshAll();
+
+    const QString tip = BitFieldListViewDynamicTip::tipFor(reg);
+    EXPECT_TRUE(tip.contains(QLatin1String("<b><u>CTRL</u></b>"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">0x40001000<"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">0x12345678<"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QLatin1String(">Control<"))) << qPrintable(tip);
+    // A field: its register and bit range, its value, its escaped description.
+    const QString fieldTip = BitFieldListViewDynamicTip::tipFor(reg->firstChild());
+    EXPECT_TRUE(fieldTip.contains(QLatin1String(">CTRL [7:4]<"))) << qPrintable(fieldTip);
+    EXPECT_TRUE(fieldTip.contains(QLatin1String(">0x7<"))) << qPrintable(fieldTip);
+    EXPECT_TRUE(fieldTip.contains(QLatin1String("Operating &lt;mode&gt;"))) << qPrintable(fieldTip);
+    // A floating-point register's value as a number; no register kind, no
+    // address; a group row has no tip.
+    const QString realTip = BitFieldListViewDynamicTip::tipFor(real);
+    EXPECT_TRUE(realTip.contains(QLatin1String(">3.14159<"))) << qPrintable(realTip);
+    EXPECT_TRUE(realTip.contains(QLatin1String("<td align=\"right\"></td>"))) << qPrintable(realTip);
+    EXPECT_EQ(BitFieldListViewDynamicTip::tipFor(group), QString());
+}
+
+TEST_F(RegisterRowsTest, HostileStartsAndSizesOverTheCmsdkSvdStayConsistent)
+{
+    SVDFile svd;
+    ASSERT_TRUE(svd.readFile(svdFile(), 0, nullptr));
+    addCorePeripherals(&svd);
+    Q3ListView outline;
+    addOutline(svd.root(), nullptr, &outline);
+    auto* root = dynamic_cast<XMLOutlineListViewItem*>(outline.firstChild());
+    ASSERT_NE(root, nullptr);
+    std::vector<XMLOutlineListViewItem*> registers;
+    std::function<void(Q3ListViewItem*)> collect = [&](Q3ListViewItem* row) {
+        for (; row; row = row->nextSibling()) {
+            auto* item = static_cast<XMLOutlineListViewItem*>(row);
+            if (item->elementName() == QLatin1String("Register"))
+                registers.push_back(item);
+            collect(row->firstChild());
+        }
+    };
+    collect(root);
+    ASSERT_GT(registers.size(), 50u);
+
+    // A field in two parts (xPSR's ICI/IT: bits 25..26, then 10..15) shows
+    // both and writes both.
+    regs().registers[0x4000] = 0x0600FC00;
+    const BitFieldListView::FieldDescription split = {"IT", nullptr, 25, 2, 10, 6, 0, nullptr};
+    auto* xpsr = registerRow(0x4000, 4, BitFieldListViewItemBase::ReadWrite, {split});
+    xpsr->refresh(false);
+    auto* it = field<BitFieldListItem>(xpsr, 0);
+    ASSERT_NE(it, nullptr);
+    // As the registers window gives a plain field its second part.
+    it->setSecondPart(split.secondLowBit, split.secondWidth);
+    xpsr->refresh(false);
+    EXPECT_EQ(it->value(), 0xFFu);
+    it->writeFieldValue(0xFF);
+    EXPECT_EQ(regs().registers[0x4000], 0x0600FC00u);
+    it->writeFieldValue(0x5);
+    EXPECT_EQ(regs().registers[0x4000], 0x02000400u);
+    delete xpsr;
+
+    // Negative, huge, past-the-end and overlapping starts and sizes in
+    // place of the file's own.
+    const int hostile[] = {-1, -40, 0, 1, 4, 28, 31, 32, 33, 40, 64, 1 << 30, INT_MAX, INT_MIN};
+    std::mt19937 random(95);
+    const auto pick = [&](int own) {
+        const unsigned roll = random() % 3;
+        return roll == 0 ? own : hostile[random() % std::size(hostile)];
+    };
+    ProbedPane pane(nullptr);
+    pane.resize(800, 400);
+    for (int round = 0; round < 60; ++round) {
+        XMLOutlineListViewItem* reg = registers[random() % registers.size()];
+        reg->setAttribute(QStringLiteral("size"), QString::number(pick(4) / 8));
+        std::vector<QByteArray> names;
+        std::vector<BitFieldListView::FieldDescription> fields;
+        for (Q3ListViewItem* row = reg->firstChild(); row; row = row->nextSibling()) {
+            auto* field = static_cast<XMLOutlineListViewItem*>(row);
+            const int start = pick(field->start());
+            const int size = pick(field->size());
+            field->setAttribute(QStringLiteral("start"), QString::number(start));
+            field->setAttribute(QStringLiteral("size"), QString::number(size));
+            names.push_back(field->name().toLatin1());
+            fields.push_back(
+                {nullptr, nullptr, start, size, random() % 4 ? 0 : pick(8), random() % 4 ? 0 : pick(4), 0, nullptr});
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i].name = names[i].constData();
+
+        // The rows: writing back each field's value leaves the register as
+        // it was; a field value never has bits above its width.
+        const quint32 value = quint32(random());
+        regs().registers[0x4000] = value;
+        auto* row = registerRow(0x4000, 4, BitFieldListViewItemBase::ReadWrite, fields);
+        int index = 0;
+        for (Q3ListViewItem* child = row->firstChild(); child; child = child->nextSibling(), ++index) {
+            auto* plain = dynamic_cast<BitFieldListItem*>(child);
+            if (plain && !dynamic_cast<BitFieldControllerListItem*>(child) && fields[size_t(index)].secondWidth != 0)
+                plain->setSecondPart(fields[size_t(index)].secondLowBit, fields[size_t(index)].secondWidth);
+        }
+        row->refresh(false);
+        for (Q3ListViewItem* child = row->firstChild(); child; child = child->nextSibling()) {
+            auto* field = dynamic_cast<BitFieldListViewItemBase*>(child);
+            ASSERT_NE(field, nullptr);
+            if (field->fieldWidth() > 0 && field->fieldWidth() < 32 && field->secondWidth() == 0) {
+                EXPECT_EQ(field->value() >> field->fieldWidth(), 0u) << child->text(0).toStdString();
+            }
+            field->writeFieldValue(field->value());
+            ASSERT_EQ(regs().registers[0x4000], value)
+                << "round " << round << " " << child->text(0).toStdString() << " at " << field->lowBit() << "+"
+                << field->fieldWidth() << ", " << field->secondLowBit() << "+" << field->secondWidth();
+        }
+        delete row;
+
+        // The data sheet lays every register out within 32 bits and paints.
+        pane.setContents(root);
+        for (const DatasheetRegister& entry : pane.registerEntries()) {
+            ASSERT_GE(entry.bitCount, 0);
+            ASSERT_LE(entry.bitCount, 32);
+            for (int i = 0; i < entry.bitCount; ++i)
+                ASSERT_GE(entry.spans[i], 1);
+        }
+        if (round % 10 == 0) {
+            QImage painted(pane.contentsWidth(), qMin(pane.contentsHeight(), 20000), QImage::Format_RGB32);
+            QPainter painter(&painted);
+            pane.drawContents(&painter, 0, 0, painted.width(), painted.height());
+        }
+    }
 }

@@ -1,7 +1,9 @@
-// The registers window on a program halted on qemu's Netduino Plus 2 (an
-// STM32F405), with the installation's CPU register document and the
-// STM32F407's CMSIS-SVD file as memory map; gdb-multiarch on a second qemu
-// of the same program at the same stops is the reference.
+// The registers window on a program halted on qemu: the Netduino Plus 2 (an
+// STM32F405, Cortex-M4) and the LM3S6965EVB (Cortex-M3), with the
+// installation's CPU register document and the STM32F407's CMSIS-SVD file as
+// memory map (its SCB is the architecture's, at the same address on both
+// cores); gdb-multiarch on a second qemu of the same program at the same
+// stops is the reference.
 
 #include "tests/debugger/QemuSession.h"
 
@@ -17,6 +19,7 @@
 #include "MappedGdbDebugger.h"
 #include "ZqPaths.h"
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -29,10 +32,13 @@ public:
     SymbolicDebuggerInterface* target = nullptr;
 };
 
-std::string program()
-{
-    return std::string(ZQ_REGISTERS_PROGRAM);
-}
+// A board, the program built for its core, and the CPUID qemu gives it.
+struct Board {
+    const char* machine;
+    std::string program;
+    const char* core;
+    quint64 cpuid;
+};
 
 // "info registers" as name to value.
 std::map<std::string, quint64> registerValues(const std::string& text)
@@ -64,8 +70,6 @@ protected:
     void SetUp() override
     {
         REQUIRE_QEMU_SESSION();
-        if (!fileExists(program()))
-            GTEST_SKIP() << program() << " was not built";
         MainWindowTest::SetUp();
         StartUp::setWindowFactory([] { return new QemuRegistersHost; });
         makeWindow(false);
@@ -75,21 +79,30 @@ protected:
             nullptr));
         // As a memory map loaded for a project: the starts made absolute.
         svd.computeAddresses(svd.rootElement(), 0);
-        session = std::make_unique<qemusession::Session>("netduinoplus2");
+    }
+    // Debugs the board's program to its first stop at stop_here.
+    void open(const Board& board)
+    {
+        if (!fileExists(board.program))
+            GTEST_SKIP() << board.program << " was not built";
+        session = std::make_unique<qemusession::Session>(board.machine);
         auto debugger = std::make_unique<MappedGdbDebugger>(session->target.get(), session->io.get(), &session->files);
         debugger->cpu = &cpuDocument;
         debugger->map = &svd;
+        debugger->core = QString::fromLatin1(board.core);
         session->debugger = std::move(debugger);
-        ASSERT_EQ(session->start(program()), "");
+        ASSERT_EQ(session->start(board.program), "");
         ASSERT_TRUE(session->runToMain());
         ASSERT_TRUE(runToStop());
         host()->target = session->debugger.get();
         host()->setState(RezovoWindow::Stopped);
         regs = new RegistersWindow(QStringLiteral("Registers 1"), window.get(), "Registers1");
     }
+    void compareWithGdb(const Board& board);
     void TearDown() override
     {
         delete regs;
+        regs = nullptr;
         if (window)
             host()->target = nullptr;
         session.reset();
@@ -124,16 +137,23 @@ const char* const cpuNames[] = {"r0", "r1",  "r2",  "r3",  "r4", "r5", "r6", "r7
 
 } // namespace
 
-TEST_F(RegistersWindowQemuTest, ShowsGdbsValuesAndMarksWhatAStepChanged)
+// The CPU group and SCB's CPUID at the first stop, then after one
+// instruction, one line and a run to the next stop: each time the values
+// are gdb's and exactly the registers whose value gdb saw change are red.
+void RegistersWindowQemuTest::compareWithGdb(const Board& board)
 {
     using qemusession::Reference;
-    Reference reference(program(), "netduinoplus2");
+    open(board);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    Reference reference(board.program, board.machine);
     const auto gdb = reference.run({"break stop_here", "continue", Reference::mark("first"), "info registers",
-                                    Reference::mark("cpuid"), "x/wx 0xE000ED00", "continue", Reference::mark("second"),
-                                    "info registers"});
-    ASSERT_TRUE(gdb.count("first") && gdb.count("second")) << (gdb.count("error") ? gdb.at("error") : "");
+                                    Reference::mark("cpuid"), "x/wx 0xE000ED00", "stepi", Reference::mark("stepi"),
+                                    "info registers", "next", Reference::mark("next"), "info registers", "continue",
+                                    Reference::mark("second"), "info registers"});
+    for (const char* mark : {"first", "cpuid", "stepi", "next", "second"})
+        ASSERT_TRUE(gdb.count(mark)) << mark << ": " << (gdb.count("error") ? gdb.at("error") : "");
     const auto first = registerValues(gdb.at("first"));
-    const auto second = registerValues(gdb.at("second"));
 
     // The fresh view shows the CPU group the description marks visible.
     regs->start(nullptr, QString());
@@ -148,28 +168,62 @@ TEST_F(RegistersWindowQemuTest, ShowsGdbsValuesAndMarksWhatAStepChanged)
         EXPECT_EQ(value((QStringLiteral("CPU/xpsr/") + flag).toLatin1().constData()), (xpsr >> bit) & 1) << flag;
     // A field name holding "/" is reached through its escaped path.
     EXPECT_TRUE(regs->findItem(joinRegisterPath({"CPU", "xpsr", "ICI/IT"})));
+    // The DSP flags only where the core has them.
+    EXPECT_EQ(regs->findItem(QStringLiteral("CPU/xpsr/GE")) != nullptr, QLatin1String(board.core) == "cortex-m4");
 
     // SCB from the SVD: CPUID as gdb reads it, its fields at the SVD's bits.
     regs->loadGroup("SCB");
     const quint64 cpuid = examinedWord(gdb.at("cpuid"));
-    EXPECT_EQ(cpuid, 0x410FC240u);
+    EXPECT_EQ(cpuid, board.cpuid);
     EXPECT_EQ(value("SCB/CPUID"), cpuid);
-    EXPECT_EQ(value("SCB/CPUID/Implementer"), 0x41u);
-    EXPECT_EQ(value("SCB/CPUID/Variant"), 0u);
+    EXPECT_EQ(value("SCB/CPUID/Implementer"), cpuid >> 24);
+    EXPECT_EQ(value("SCB/CPUID/Variant"), (cpuid >> 20) & 0xF);
     EXPECT_EQ(value("SCB/CPUID/Constant"), 0xFu);
-    EXPECT_EQ(value("SCB/CPUID/PartNo"), 0xC24u);
-    EXPECT_EQ(value("SCB/CPUID/Revision"), 0u);
+    EXPECT_EQ(value("SCB/CPUID/PartNo"), (cpuid >> 4) & 0xFFF);
+    EXPECT_EQ(value("SCB/CPUID/Revision"), cpuid & 0xF);
 
-    // To the next stop: exactly the registers gdb saw change are marked.
-    ASSERT_TRUE(runToStop());
-    regs->update();
-    int changed = 0;
-    for (const char* name : cpuNames) {
-        const QString path = QStringLiteral("CPU/") + name;
-        EXPECT_EQ(value(path.toLatin1().constData()), second.at(name)) << name;
-        const bool differs = first.at(name) != second.at(name);
-        changed += differs;
-        EXPECT_EQ(isRed(regs->findItem(path)), differs) << name;
+    const struct {
+        const char* mark;
+        std::function<bool()> move;
+    } moves[] = {
+        {"stepi",
+         [this] {
+             session->debugger->stepInto(true);
+             return session->waitForStop();
+         }},
+        {"next",
+         [this] {
+             session->debugger->stepOver(false);
+             return session->waitForStop();
+         }},
+        {"second", [this] { return runToStop(); }},
+    };
+    auto before = first;
+    for (const auto& move : moves) {
+        ASSERT_TRUE(move.move()) << move.mark;
+        regs->update();
+        const auto after = registerValues(gdb.at(move.mark));
+        int changed = 0;
+        for (const char* name : cpuNames) {
+            const QString path = QStringLiteral("CPU/") + name;
+            ASSERT_TRUE(after.count(name)) << move.mark << " " << name;
+            EXPECT_EQ(value(path.toLatin1().constData()), after.at(name)) << move.mark << " " << name;
+            const bool differs = before.at(name) != after.at(name);
+            changed += differs;
+            EXPECT_EQ(isRed(regs->findItem(path)), differs) << move.mark << " " << name;
+        }
+        // At least the pc moved.
+        EXPECT_GT(changed, 0) << move.mark;
+        before = after;
     }
-    EXPECT_GT(changed, 0);
+}
+
+TEST_F(RegistersWindowQemuTest, ShowsGdbsValuesAndMarksWhatAStepChanged)
+{
+    compareWithGdb({"netduinoplus2", ZQ_REGISTERS_PROGRAM, "cortex-m4", 0x410FC240u});
+}
+
+TEST_F(RegistersWindowQemuTest, CortexM3BoardShowsGdbsValuesAndMarksWhatAStepChanged)
+{
+    compareWithGdb({"lm3s6965evb", ZQ_REGISTERS_M3_PROGRAM, "cortex-m3", 0x410FC231u});
 }

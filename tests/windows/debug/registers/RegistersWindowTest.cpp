@@ -26,7 +26,15 @@
 #include "windows/debug/registers/RegistersWindow.h"
 #include "windows/debug/registers/RegistersWindowRows.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDomDocument>
+#include <QLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <ctime>
 #include <map>
@@ -116,7 +124,9 @@ public:
     {
         added.append(text + "=" + expression + "@" + QString::number(line));
     }
+    void locateMemory(const QString& address, const QString& size) override { located.append(address + "+" + size); }
     QStringList added;
+    QStringList located;
 };
 
 class Sheets : public DialogService {
@@ -589,4 +599,124 @@ TEST_F(RegistersWindowTest, GroupsPopupOfFiveThousandPeripheralsBuildsWithinASec
     EXPECT_NE(regs->groupSlider(QStringLiteral("TIM4998")), nullptr);
     EXPECT_NE(regs->groupSlider(QStringLiteral("PERIPH_4999_X")), nullptr);
     EXPECT_EQ(regs->groupSlider(QStringLiteral("TIM4999")), nullptr);
+}
+
+TEST_F(RegistersWindowTest, RowCommandsMenuAndClipboard)
+{
+    Watches views;
+    services().setDebugViews(&views);
+    regs->switched(nullptr, QString());
+    regs->loadGroup("SCB");
+
+    // Locate Memory hands the register's address and size to the memory
+    // windows; a register without an address hands nothing.
+    select("SCB/ICSR");
+    regs->action("Locate Memory")->activate();
+    select("CPU/R0");
+    regs->locateMemory();
+    EXPECT_EQ(views.located, QStringList{"0xe000ed04+4"});
+
+    // The context menu opens only over a row, without the actions' key hints.
+    regs->action("Properties")->setAccel(QKeySequence(Qt::ALT | Qt::Key_Return));
+    const auto menuOver = [&](Q3ListViewItem* row) {
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    if (!action->isSeparator())
+                        entries << action->text().remove('&') +
+                                       (action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty()
+                                            ? "[key]"
+                                            : "");
+                }
+                menu->close();
+            }
+        });
+        regs->contextMenuRequested(row, list->mapToGlobal(QPoint(5, 5)), 0);
+        QCoreApplication::processEvents();
+        return entries.join(',');
+    };
+    EXPECT_EQ(menuOver(nullptr), "");
+    EXPECT_EQ(menuOver(regs->findItem("SCB/ICSR")), "Binary,Octal,Decimal,Hexadecimal,Unsigned,Character,Force Read,"
+                                                    "Refresh,Locate Memory,Add To Watch,Properties");
+
+    // Copy puts the exported lines on the clipboard; an empty tree leaves it.
+    regs->exportAsText();
+    ASSERT_EQ(host->exported.size(), 1);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("kept");
+    regs->copyToClipboard();
+    EXPECT_EQ(clipboard->text(), host->exported[0].join('\n') + '\n');
+    regs->reset();
+    clipboard->setText("kept");
+    regs->copyToClipboard();
+    EXPECT_EQ(clipboard->text(), "kept");
+}
+
+TEST_F(RegistersWindowTest, GroupsPopupFitsTheScreen)
+{
+    const auto scroll = [&] { return regs->groupsPanel()->parentWidget()->parentWidget(); };
+    const auto bar = [&] { return static_cast<QScrollArea*>(scroll())->horizontalScrollBar()->sizeHint().height(); };
+    regs->switched(nullptr, QString());
+    QWidget* panel = regs->groupsPanel();
+    ASSERT_TRUE(panel && qobject_cast<QScrollArea*>(scroll()));
+    const QSize small = panel->layout()->sizeHint();
+    EXPECT_EQ(scroll()->minimumSize(), small + QSize(40, 40));
+
+    // Groups wider than the screen: the popup takes the screen's width less
+    // 20 and grows by the scroll bar's height.
+    RegisterFile& f = host->file;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("PERIPHERAL_%1").arg(i, 3, 10, QLatin1Char('0'));
+        f.mappedOrder.append(name);
+        f.mapped[name] = {mappedRegister("R", 0x50000000 + 0x100 * i)};
+    }
+    regs->switched(nullptr, QString());
+    panel = regs->groupsPanel();
+    const QSize wide = panel->layout()->sizeHint();
+    const int available = QGuiApplication::primaryScreen()->availableGeometry().width() - 20;
+    ASSERT_GT(wide.width() + 40, available);
+    EXPECT_EQ(scroll()->minimumWidth(), available);
+    EXPECT_EQ(scroll()->minimumHeight(), wide.height() + 40 + bar());
+}
+
+TEST_F(RegistersWindowTest, SearchPinsFollowTheSlidersAndMarksAreRed)
+{
+    regs->switched(nullptr, QString());
+    regs->registerSearchBox()->lineEdit()->setText("uart");
+    const auto pins = [&] {
+        QStringList rows;
+        for (Q3ListViewItem* row = regs->searchResultsView()->firstChild(); row; row = row->nextSibling()) {
+            if (!row->isVisible())
+                continue;
+            EXPECT_EQ(static_cast<RezovoListViewItem*>(row)->markedColour(), QColor(Qt::red))
+                << row->text(0).toStdString();
+            rows.append(row->text(0) +
+                        (row->pixmap(0)->cacheKey() == pinnedIcon()->cacheKey() ? QStringLiteral("+") : QString()));
+        }
+        return rows.join(',');
+    };
+    EXPECT_EQ(pins(), "UART_DR,UART_SR");
+    regs->groupSlider("UART1")->click();
+    EXPECT_EQ(pins(), "UART_DR+,UART_SR+");
+    regs->groupSlider("UART1")->click();
+    EXPECT_EQ(pins(), "UART_DR,UART_SR");
+}
+
+TEST_F(RegistersWindowTest, SavingWhileDebuggingWritesTheViewOfTheLastSwitch)
+{
+    regs->start(project("Blinky"), QString());
+    regs->showRegister("UART1", "UART_SR");
+    regs->switched(project("Blinky"), QString());
+    regs->showRegister("SCB", "ICSR");
+    const auto saved = [&] {
+        QDomDocument out;
+        QDomElement root = out.createElement("Registers");
+        out.appendChild(root);
+        regs->saveSession(out, root, QString());
+        return root.firstChildElement("RegisterWindow").attribute("visibleNodes");
+    };
+    EXPECT_EQ(saved(), "CPU/R0;CPU/R1;CPU/SP;UART1/UART_SR");
+    regs->reset();
+    EXPECT_EQ(saved(), "CPU/R0;CPU/R1;CPU/SP;UART1/UART_SR;SCB/ICSR");
 }

@@ -14,6 +14,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "images/Pixmaps.h"
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/threads/ThreadsWindow.h"
@@ -236,6 +237,17 @@ TEST_F(ThreadsWindowTest, NamesStorageAndSwitchingThreads)
     EXPECT_EQ(target->source.targetLocates, 1);
     EXPECT_EQ(threads->currentThreadRow(), nullptr);
     EXPECT_TRUE(reports.empty());
+
+    // Double-clicking (the press makes the row current) the queue's group
+    // row switches to nothing; a thread row switches to it.
+    Q3ListViewItem* queue = threads->mainListView()->firstChild();
+    ASSERT_TRUE(queue && !dynamic_cast<ThreadsWindowListViewItem*>(queue));
+    for (Q3ListViewItem* row : {queue, static_cast<Q3ListViewItem*>(rows[1])}) {
+        threads->mainListView()->setCurrentItem(row);
+        emit threads->mainListView()->doubleClicked(row);
+    }
+    EXPECT_EQ(target->source.targetLocates, 1);
+    EXPECT_EQ(target->source.located.size(), 3u);
 }
 
 TEST_F(ThreadsWindowTest, ShownListsAndSessionElement)
@@ -397,4 +409,14 @@ TEST_F(ThreadsWindowTest, ReportsNameTheirCauseAndGoToTheLine)
         ASSERT_EQ(reports.size(), 1u) << c.message;
         EXPECT_TRUE(reports[0].heading.endsWith(QLatin1String(c.message))) << reports[0].heading.toStdString();
     }
+}
+
+TEST_F(ThreadsWindowTest, AScriptThatCannotBeOpenedIsReportedByName)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.js"));
+    threads->setScriptPath(Path(missing));
+    threads->switched(nullptr, QString());
+    EXPECT_EQ(window->rezovoStatusBar()->currentMessage(), QStringLiteral("Cannot open: ") + missing);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(threadRows().empty());
 }

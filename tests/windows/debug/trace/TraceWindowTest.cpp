@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/mainwindow/StartUp.h"
+#include "app/services/DebugViewsService.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
@@ -14,10 +15,14 @@
 #include "windows/debug/trace/ExecutionCountWindow.h"
 #include "windows/debug/trace/TraceWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDomDocument>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -380,6 +385,29 @@ TEST_F(ExecutionCountTest, FunctionTotalsPercentagesAndBars)
             EXPECT_EQ(function->barWidth(204), 1);
         }
     }
+    // The painted bar: the base colour left of x 2 and right of its width,
+    // the bar in between, at mid height of the cell.
+    for (Q3ListViewItem* row = counts->list()->firstChild(); row; row = row->nextSibling()) {
+        auto* function = static_cast<TopLevelCountItem*>(row);
+        QImage cell(204, qMax(function->height(), 8), QImage::Format_RGB32);
+        cell.fill(Qt::black);
+        QPalette palette;
+        palette.setColor(QPalette::Base, Qt::white);
+        QPainter painter(&cell);
+        function->paintCell(&painter, palette, 1, cell.width(), 0);
+        painter.end();
+        int from = -1;
+        int to = -1;
+        for (int x = 0; x < cell.width(); ++x) {
+            if (cell.pixel(x, cell.height() / 2) != qRgb(255, 255, 255)) {
+                from = from < 0 ? x : from;
+                to = x;
+            }
+        }
+        const int width = function->barWidth(cell.width());
+        EXPECT_EQ(from, 2) << qPrintable(function->text(2));
+        EXPECT_NEAR(to, 1 + width, 1) << qPrintable(function->text(2));
+    }
 
     // Clear empties the list and the debugger's counts.
     QMetaObject::invokeMethod(counts, "clear");
@@ -422,4 +450,168 @@ TEST_F(ExecutionCountTest, AutoRefreshRunsOnlyWhileRunningAndVisible)
     counts->reset();
     EXPECT_FALSE(counts->refreshTimer()->isActive());
     EXPECT_EQ(counts->list()->childCount(), 0);
+}
+
+namespace {
+
+// The windows' context menus at hand.
+class MenuTrace : public TraceWindow {
+public:
+    using TraceWindow::addContextMenuItems;
+    using TraceWindow::TraceWindow;
+};
+
+class MenuCounts : public ExecutionCountWindow {
+public:
+    using ExecutionCountWindow::addContextMenuItems;
+    using ExecutionCountWindow::ExecutionCountWindow;
+};
+
+// Records the addresses the windows locate.
+class Locations : public DebugViewsService {
+public:
+    CodeDocument* locateAddress(unsigned address, bool) override
+    {
+        located.push_back(address);
+        return nullptr;
+    }
+    std::vector<unsigned> located;
+};
+
+QStringList entries(QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+            texts << action->text() + (action->isChecked() ? "+" : "");
+    return texts;
+}
+
+QAction* entryNamed(QMenu& menu, const char* text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == QLatin1String(text))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ExecutionCountTest, MenusLocateAndCopy)
+{
+    Locations views;
+    services().setDebugViews(&views);
+    src().symbols = {{QStringLiteral("main"), 0x100, 0x20}};
+    src().entries = {entry(TraceInstruction, 1, "i", 0x104), entry(TraceCall, 2, "c")};
+    src().counts = {{0x108, 3}};
+    src().total = 3;
+    src().enabled = true;
+    MenuTrace traced(QStringLiteral("Trace 2"), window.get(), "MenuTrace");
+
+    // Enabled shows the debugger's state and switches it; the next debug
+    // start applies the choice; Reset empties the trace.
+    QMenu menu;
+    traced.addContextMenuItems(&menu);
+    EXPECT_EQ(entries(menu), (QStringList{"Enabled+", "Reset"}));
+    entryNamed(menu, "Enabled")->trigger();
+    EXPECT_FALSE(src().enabled);
+    src().enabled = true;
+    traced.applyTraceEnabled();
+    EXPECT_FALSE(src().enabled);
+    entryNamed(menu, "Enabled")->trigger();
+    EXPECT_TRUE(src().enabled);
+    traced.update();
+    ASSERT_EQ(traced.list()->childCount(), 2);
+
+    // Go to source of a row with an address locates it; a row without one
+    // does nothing.
+    Q3ListViewItem* first = traced.list()->firstChild();
+    QMetaObject::invokeMethod(&traced, "gotoSource", Q_ARG(Q3ListViewItem*, first->nextSibling()));
+    QMetaObject::invokeMethod(&traced, "gotoSource", Q_ARG(Q3ListViewItem*, first));
+    EXPECT_EQ(views.located, std::vector<unsigned>{0x104});
+    EXPECT_EQ(traced.list()->currentItem(), first);
+
+    // Copy puts one line per row on the clipboard; an empty list leaves it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("kept"));
+    QMetaObject::invokeMethod(&traced, "copyToClipboard");
+    const QString copied = clipboard->text();
+    const QStringList copiedLines = copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(copiedLines.size(), 2) << qPrintable(copied);
+    EXPECT_EQ(copiedLines[0].simplified(), QStringLiteral("1 i 0x00000104 main 0"));
+    EXPECT_EQ(copiedLines[1].simplified(), QStringLiteral("2 c 1"));
+    entryNamed(menu, "Reset")->trigger();
+    EXPECT_EQ(src().resets, 1);
+    EXPECT_EQ(traced.list()->childCount(), 0);
+    clipboard->setText(QStringLiteral("kept"));
+    QMetaObject::invokeMethod(&traced, "copyToClipboard");
+    EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
+
+    // Execution counts: Auto Refresh and Clear from the menu; going to an
+    // address row locates it, a function row does nothing.
+    MenuCounts counted(QStringLiteral("Counts 2"), window.get(), "MenuCounts");
+    counted.update();
+    QMenu countsMenu;
+    counted.addContextMenuItems(&countsMenu);
+    EXPECT_EQ(entries(countsMenu), (QStringList{"&Auto Refresh", "Clear"}));
+    Q3ListViewItem* function = counted.list()->firstChild();
+    ASSERT_TRUE(function && function->firstChild());
+    views.located.clear();
+    QMetaObject::invokeMethod(&counted, "gotoSource", Q_ARG(Q3ListViewItem*, function));
+    QMetaObject::invokeMethod(&counted, "gotoSource", Q_ARG(Q3ListViewItem*, function->firstChild()));
+    EXPECT_EQ(views.located, std::vector<unsigned>{0x108});
+    entryNamed(countsMenu, "&Auto Refresh")->trigger();
+    QMenu again;
+    counted.addContextMenuItems(&again);
+    EXPECT_EQ(entries(again), (QStringList{"&Auto Refresh+", "Clear"}));
+    entryNamed(countsMenu, "Clear")->trigger();
+    EXPECT_EQ(counted.list()->childCount(), 0);
+    EXPECT_EQ(src().countClears, 1);
+}
+
+namespace {
+
+// A main window that keeps the text documents it is asked to open.
+class ExportingWindow : public FakeTraceWindow {
+public:
+    QWidget* newTextDocument(const QString& name, const QStringList& lines) override
+    {
+        exported.push_back({name, lines});
+        return nullptr;
+    }
+    std::vector<std::pair<QString, QStringList>> exported;
+};
+
+class TraceExportTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        StartUp::setWindowFactory([] { return new ExportingWindow; });
+        makeWindow(false);
+    }
+    void TearDown() override
+    {
+        StartUp::setWindowFactory(nullptr);
+        MainWindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(TraceExportTest, ExportOpensTheRowsAsTextOnlyWhenThereAreRows)
+{
+    auto* host = static_cast<ExportingWindow*>(window.get());
+    TraceWindow trace(QStringLiteral("Trace"), window.get(), "ExportTrace");
+    QMetaObject::invokeMethod(&trace, "exportAsText");
+    EXPECT_TRUE(host->exported.empty());
+    host->source.entries = {entry(TraceInstruction, 1, "i", 0x104), entry(TraceCall, 2, "c")};
+    host->source.symbols = {{QStringLiteral("main"), 0x100, 0x20}};
+    trace.update();
+    QMetaObject::invokeMethod(&trace, "exportAsText");
+    ASSERT_EQ(host->exported.size(), 1u);
+    EXPECT_TRUE(host->exported[0].first.endsWith(QLatin1String(".txt")));
+    const QStringList& lines = host->exported[0].second;
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), QStringLiteral("1 i 0x00000104 main 0"));
 }

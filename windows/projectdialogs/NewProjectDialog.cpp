@@ -135,6 +135,14 @@ NewProjectDialog::NewProjectDialog(QWidget* parent, ProjectElement* givenSolutio
     excludedTemplate = [](const QString& name, const QString& type, const QString& templateName) {
         return g_rezovoWindow && g_rezovoWindow->isProjectTemplateExcluded(name, type, templateName);
     };
+    unloadSolution = [] { return !g_rezovoWindow || g_rezovoWindow->unloadSolution(QStringLiteral("Close")); };
+    installPackages = [] {
+        if (g_rezovoWindow)
+            QTimer::singleShot(0, g_rezovoWindow, [] {
+                if (g_rezovoWindow)
+                    g_rezovoWindow->installPackages();
+            });
+    };
 
     choicePage = new Q3Frame(this);
     auto* choiceBox = new QVBoxLayout(choicePage);
@@ -416,11 +424,8 @@ void NewProjectDialog::addToSolutionButtonClicked()
 void NewProjectDialog::openPackageManager()
 {
     reject();
-    if (g_rezovoWindow)
-        QTimer::singleShot(0, g_rezovoWindow, [] {
-            if (g_rezovoWindow)
-                g_rezovoWindow->installPackages();
-        });
+    if (installPackages)
+        installPackages();
 }
 
 void NewProjectDialog::showPage(QWidget* widget)
@@ -436,7 +441,9 @@ void NewProjectDialog::next()
         if (newSolution) {
             addEmptySolutionEntry();
             refresh();
-            if (g_rezovoWindow && !g_rezovoWindow->unloadSolution(QStringLiteral("Close"))) {
+            if (unloadSolution && !unloadSolution()) {
+                // The open solution stays: nothing of it is the dialog's to remove.
+                newSolution = false;
                 reject();
                 return;
             }

@@ -706,6 +706,9 @@ void NewProjectDialog::finish()
     } else {
         g_projectSystem->writeSolutionFile(solution);
     }
+    // A new solution now has its file, as a loaded one does (the title shows it).
+    if (newSolution)
+        g_projectSystem->solutionPath = g_projectSystem->solutionFileName();
     if (g_projectHistory) {
         Bookmark record(g_projectSystem->solutionFileName(), -1, -1, solution->name(), 0, 0, 0, QString(), 0);
         g_projectHistory->addItem(record);

@@ -308,6 +308,7 @@ TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
     g_projectHistory = savedHistory;
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history.items().front().filePath(), dir.path() + "/Blank/Blank.qvProject");
+    EXPECT_EQ(system->solutionPath, dir.path() + "/Blank/Blank.qvProject");
 }
 
 TEST_F(CreationTest, TemplateWithoutLaterPagesFinishesFromItsPage)
@@ -400,6 +401,7 @@ TEST_F(CreationTest, ChoicePageClosesTheOpenSolutionOrAddsToIt)
     ASSERT_EQ(system->solution(), open);
     EXPECT_EQ(open->projects().keys(), (QStringList{"App", "Second"}));
     EXPECT_TRUE(readAll(path).contains("<project Name=\"Second\"")) << readAll(path).constData();
+    EXPECT_EQ(system->solutionPath, path);
 
     {
         // A new solution: the open one is closed first, and there is no way back.

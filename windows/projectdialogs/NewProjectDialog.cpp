@@ -517,8 +517,14 @@ bool NewProjectDialog::prepareProject()
     if (!entry || !g_projectSystem)
         return false;
     const QString location = expandMacrosInText(systemMacroTable, locationEdit->fileName());
-    if (!solution)
+    if (!solution) {
+        // A new solution replaces an open one only once that one is closed.
+        if (g_projectSystem->solution() && unloadSolution && !unloadSolution()) {
+            reject();
+            return false;
+        }
         solution = g_projectSystem->createSolution(name, location);
+    }
     if (g_projectSystem->findProject(solution, name)) {
         criticalMessage(
             QStringLiteral("PLease select another project name as '%1' already exists in the solution").arg(name));

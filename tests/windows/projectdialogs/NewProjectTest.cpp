@@ -423,6 +423,44 @@ TEST_F(CreationTest, ChoicePageClosesTheOpenSolutionOrAddsToIt)
     EXPECT_EQ(messages, QStringList());
 }
 
+// Asked for a new solution while one is open (no explorer row was current),
+// the dialog closes the open one before making its own; a refusal ends it.
+TEST_F(CreationTest, NewSolutionClosesAnOpenOneFirst)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <project Name=\"App\"/>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    ProjectElement* open = system->solution();
+    {
+        NewProjectDialog dialog(nullptr, nullptr, 0);
+        int asked = 0, rejected = 0;
+        dialog.unloadSolution = [&asked] { return ++asked, false; };
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        start(dialog, "Package files.", "Fresh");
+        dialog.next();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rejected, 1);
+    }
+    ASSERT_EQ(system->solution(), open);
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_EQ(rows().front()->element(), open);
+    EXPECT_EQ(filesBelow(dir.path()), QStringList{"S.qvProject"});
+    {
+        NewProjectDialog dialog(nullptr, nullptr, 0);
+        dialog.unloadSolution = [this] { return window->closeSolution(), true; };
+        start(dialog, "Package files.", "Fresh");
+        dialog.next();
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(system->solution());
+    EXPECT_EQ(system->solution()->name(), "Fresh");
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_EQ(rows().front()->element(), system->solution());
+    EXPECT_EQ(messages, QStringList());
+}
+
 TEST_F(CreationTest, PackageManagerLinkEndsTheDialogFirst)
 {
     NewProjectDialog dialog(nullptr, nullptr, 0);

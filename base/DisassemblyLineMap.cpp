@@ -10,9 +10,21 @@ void DisassemblyLineMap::add(uint32_t line, uint32_t address, uint32_t length)
 
 void DisassemblyLineMap::sort()
 {
-    std::sort(m_byAddress.begin(), m_byAddress.end(),
-              [](const ByAddress& a, const ByAddress& b) { return a.address < b.address; });
-    std::sort(m_byLine.begin(), m_byLine.end(), [](const ByLine& a, const ByLine& b) { return a.line < b.line; });
+    // A listing adds its entries in order: most sorts find nothing to do.
+    const auto byAddress = [](const ByAddress& a, const ByAddress& b) { return a.address < b.address; };
+    const auto byLine = [](const ByLine& a, const ByLine& b) { return a.line < b.line; };
+    if (!std::is_sorted(m_byAddress.begin(), m_byAddress.end(), byAddress))
+        std::sort(m_byAddress.begin(), m_byAddress.end(), byAddress);
+    if (!std::is_sorted(m_byLine.begin(), m_byLine.end(), byLine))
+        std::sort(m_byLine.begin(), m_byLine.end(), byLine);
+}
+
+void DisassemblyLineMap::addFrom(const DisassemblyLineMap& other, uint32_t afterLine, int64_t shift)
+{
+    for (const ByLine& entry : other.m_byLine) {
+        if (entry.line > afterLine)
+            add(uint32_t(int64_t(entry.line) + shift), entry.address, entry.length);
+    }
 }
 
 bool DisassemblyLineMap::lineForAddress(uint32_t address, uint32_t& line) const

@@ -8,6 +8,9 @@ class DisassemblyLineMap {
 public:
     void add(uint32_t line, uint32_t address, uint32_t length);
     void sort();
+    // Adds the other map's entries after that line, their lines moved by
+    // the shift.
+    void addFrom(const DisassemblyLineMap& other, uint32_t afterLine, int64_t shift);
 
     // The line of the entry that starts exactly at address and is not empty.
     bool lineForAddress(uint32_t address, uint32_t& line) const;

@@ -199,4 +199,40 @@ void BM_PaintSharedPainter(benchmark::State& state)
 }
 BENCHMARK(BM_PaintSharedPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(20, 1));
 
+// Every row of 20,000 repainted before the event loop runs again, as a
+// window refreshing its rows in a loop does, then the view painted; beside a
+// QTreeWidget updating each row's index. Target: at most 2 times.
+void BM_RepaintEveryRow(benchmark::State& state)
+{
+    const int count = fullOrSmoke(20000, 2000);
+    auto listView = newListView();
+    auto treeWidget = newTreeWidget();
+    for (int i = 0; i < count; ++i) {
+        const Row& row = rows()[size_t(i)];
+        new Q3ListViewItem(listView.get(), row[0], row[1], row[2]);
+        new QTreeWidgetItem(treeWidget.get(), QStringList{row[0], row[1], row[2]});
+    }
+    QCoreApplication::processEvents();
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (Q3ListViewItem* item = listView->firstChild(); item; item = item->nextSibling())
+            item->repaint();
+        QCoreApplication::processEvents();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        own += seconds;
+        start = Clock::now();
+        for (int i = 0, rowCount = treeWidget->topLevelItemCount(); i < rowCount; ++i)
+            treeWidget->update(treeWidget->model()->index(i, 0));
+        QCoreApplication::processEvents();
+        anchor += std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows"] = count;
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: QTreeWidget::update of each row's index (ratio = Q3ListView / QTreeWidget, target <= 2)");
+}
+BENCHMARK(BM_RepaintEveryRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
+
 } // namespace

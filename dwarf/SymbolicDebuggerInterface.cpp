@@ -23,6 +23,9 @@ constexpr int kInstructionsPerHeader = 10;
 
 constexpr int kHeaderWidth = 60;
 
+// Listings kept in the cache at most.
+constexpr size_t kCachedListings = 16;
+
 } // namespace
 
 DebuggerBreakpoint::~DebuggerBreakpoint() = default;
@@ -92,6 +95,10 @@ QString SymbolicDebuggerInterface::disassemblyMode()
 void SymbolicDebuggerInterface::clearDisassemblyCache()
 {
     m_disassemblyCache.clear();
+    // A listing made anew reads the target again.
+    m_memoryCache.reset();
+    m_memoryCacheSize = 0;
+    m_memoryCacheAddress = 0;
 }
 
 void SymbolicDebuggerInterface::disassemblyLines(QStringList& lines)
@@ -629,67 +636,113 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
             break;
         }
     }
-    m_disassemblyCache.push_front(std::make_unique<DisassemblyRange>());
-    DisassemblyRange& range = *m_disassemblyCache.front();
-    range.start = m_windowStart;
-    range.end = m_windowEnd;
+
+    // A window widened from a cached listing lists only its new bytes: at
+    // its end it goes on from where that walk stopped; at its start it
+    // joins that listing where the walks meet.
+    const DisassemblyRange* earlier = nullptr;
+    const DisassemblyRange* later = nullptr;
+    for (const auto& cached : m_disassemblyCache) {
+        if (cached->labels != labels || cached->source != source)
+            continue;
+        if (cached->start == m_windowStart && cached->end < m_windowEnd && (!earlier || cached->end > earlier->end))
+            earlier = cached.get();
+        if (cached->end == m_windowEnd && cached->start > m_windowStart && (!later || cached->start < later->start))
+            later = cached.get();
+    }
 
     if (m_windowEnd > m_windowStart)
         fillMemoryCache(m_windowStart, m_windowEnd - m_windowStart);
 
+    auto range = std::make_unique<DisassemblyRange>();
+    range->start = m_windowStart;
+    range->end = m_windowEnd;
+    range->labels = labels;
+    range->source = source;
     // Thumb code has an instruction every two bytes or so.
-    range.lines.reserve(int(std::min<quint32>(m_windowEnd - m_windowStart, 1u << 20) / 2 + 16));
-    uint32_t lineNumber = 0;
-    auto addLine = [&](const QString& text) {
-        range.lines.append(text);
-        return ++lineNumber;
-    };
-    Path previousFile;
-    bool haveFile = false;
-    int previousLine = 0;
-    // Wide: the line numbers come from debug information.
-    qint64 from = 1;
-    int sinceHeader = 0;
+    range->lines.reserve(int(std::min<quint32>(m_windowEnd - m_windowStart, 1u << 20) / 2 + 16));
+    DisassemblyWalkState state;
+    state.address = m_windowStart;
+    if (earlier) {
+        state = earlier->stop;
+        for (int line = 0; line < state.lineCount; ++line)
+            range->lines.append(earlier->lines.at(line));
+        range->lineMap.addFrom(earlier->lineMap, 0, 0);
+        for (const DisassemblyWalkState& join : earlier->joins) {
+            if (join.address < state.address)
+                range->joins.push_back(join);
+        }
+    }
+    walkDisassembly(*range, state, later);
+    range->lineMap.sort();
+
+    m_disassemblyCache.push_front(std::move(range));
+    // Each widening leaves the narrower listing cached; the oldest go.
+    while (m_disassemblyCache.size() > kCachedListings)
+        m_disassemblyCache.pop_back();
+    return m_disassemblyCache.front().get();
+}
+
+void SymbolicDebuggerInterface::walkDisassembly(DisassemblyRange& range, DisassemblyWalkState& state,
+                                                const DisassemblyRange* joined)
+{
+    const bool labels = range.labels;
+    const bool source = range.source;
     QString name;
-    for (uint64_t at = m_windowStart; at < m_windowEnd;) {
+    uint64_t at = state.address;
+    while (at < range.end) {
         const quint32 address = quint32(at);
+        state.address = at;
+        state.lineCount = range.lines.size();
+        if (joined && at >= joined->start && joinListing(range, state, *joined))
+            return;
         Path file;
         int line = 0;
+        bool sourceShown = false;
         if (source && lineAtExactAddress(address, file, line) &&
-            (!haveFile || line != previousLine || file != previousFile)) {
-            if (!haveFile || file != previousFile) {
-                previousFile = file;
-                haveFile = true;
-                from = 1;
+            (!state.haveFile || line != state.previousLine || file != state.previousFile)) {
+            range.joins.push_back(state);
+            sourceShown = true;
+            if (!state.haveFile || file != state.previousFile) {
+                state.previousFile = file;
+                state.haveFile = true;
+                state.from = 1;
             }
-            previousLine = line;
+            state.previousLine = line;
+            const qint64 from = state.from;
             const qint64 first = line <= from || line - from <= kEarlierSourceLines ? from : line - kEarlierSourceLines;
-            if (sinceHeader > kInstructionsPerHeader || first != line) {
+            if (state.sinceHeader > kInstructionsPerHeader || first != line) {
                 const QString header = QStringLiteral("--- ") + QFileInfo(file.toString()).fileName() +
                                        QStringLiteral(" -- ") + QString::number(first) + QLatin1Char(' ') +
                                        QString(50, QLatin1Char('-'));
-                addLine(header.left(kHeaderWidth));
-                sinceHeader = 0;
+                range.lines.append(header.left(kHeaderWidth));
+                state.sinceHeader = 0;
             }
             auto addSourceLine = [&](int number) {
                 const QString text = sourceLineText(file, number).simplified();
                 if (!text.isEmpty())
-                    addLine(text);
+                    range.lines.append(text);
             };
             for (qint64 shown = first; shown < line; ++shown)
                 addSourceLine(int(shown));
             addSourceLine(line);
-            from = qint64(line) + 1;
+            state.from = qint64(line) + 1;
         } else if (labels && functionNameAt(address, name)) {
-            addLine(QLatin1Char('<') + name + QLatin1Char('>'));
+            range.lines.append(QLatin1Char('<') + name + QLatin1Char('>'));
         }
 
         quint32 length = 0;
         bool hasTarget = false;
         quint32 target = 0;
         const QString text = disassembleInstruction(address, length, hasTarget, target);
-        if (text.isNull() || length == 0)
-            break;
+        if (text.isNull() || length == 0) {
+            // A wider window goes on here as if nothing had been listed
+            // for this address.
+            if (sourceShown)
+                state = range.joins.back();
+            range.stop = state;
+            return;
+        }
         QString instruction;
         const bool named = hasTarget && labels && functionNameAt(target, name);
         instruction.reserve(4 + text.size() + (named ? name.size() + 3 : 0));
@@ -700,12 +753,55 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
             instruction += name;
             instruction += QLatin1Char('>');
         }
-        range.lineMap.add(addLine(instruction), address, length);
-        ++sinceHeader;
+        range.lines.append(instruction);
+        range.lineMap.add(uint32_t(range.lines.size()), address, length);
         at += length;
+        if (++state.sinceHeader == kInstructionsPerHeader + 1 && source) {
+            range.joins.push_back(state);
+            range.joins.back().address = at;
+            range.joins.back().lineCount = range.lines.size();
+        }
     }
-    range.lineMap.sort();
-    return &range;
+    state.address = at;
+    state.lineCount = range.lines.size();
+    range.stop = state;
+}
+
+bool SymbolicDebuggerInterface::joinListing(DisassemblyRange& range, const DisassemblyWalkState& state,
+                                            const DisassemblyRange& joined)
+{
+    // Without source lines the walk remembers nothing that matters: any
+    // instruction of the joined listing is a meeting place, its label line
+    // (if any) before it.
+    int from = -1;
+    if (!range.source) {
+        uint32_t line = 0;
+        QString name;
+        if (joined.lineMap.lineForAddress(quint32(state.address), line))
+            from = int(line) - 1 - (range.labels && functionNameAt(quint32(state.address), name) ? 1 : 0);
+    } else {
+        const auto join = std::lower_bound(
+            joined.joins.begin(), joined.joins.end(), state.address,
+            [](const DisassemblyWalkState& entry, quint64 address) { return entry.address < address; });
+        if (join != joined.joins.end() && join->address == state.address &&
+            join->remembersAlike(state, kInstructionsPerHeader))
+            from = join->lineCount;
+    }
+    if (from < 0)
+        return false;
+    const int shift = state.lineCount - from;
+    for (int line = from; line < joined.lines.size(); ++line)
+        range.lines.append(joined.lines.at(line));
+    range.lineMap.addFrom(joined.lineMap, uint32_t(from), shift);
+    for (const DisassemblyWalkState& join : joined.joins) {
+        if (join.address >= state.address) {
+            range.joins.push_back(join);
+            range.joins.back().lineCount += shift;
+        }
+    }
+    range.stop = joined.stop;
+    range.stop.lineCount += shift;
+    return true;
 }
 
 void SymbolicDebuggerInterface::readCacheMemory(quint32, quint32, uint8_t*) {}
@@ -800,12 +896,26 @@ DisassemblyRange* SymbolicDebuggerInterface::findRange(quint32 start, quint32 en
 void SymbolicDebuggerInterface::replaceMemoryCache(quint32 address, quint32 length)
 {
     // The old buffer stays until the new one is read: a failed target read
-    // leaves the cache as it was.
+    // leaves the cache as it was. Bytes the old buffer holds are not read
+    // again.
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[length ? length : 1]);
     if (!buffer)
         throw HException("out of memory for the disassembly's memory cache");
     std::memset(buffer.get(), 0, length);
-    readCacheMemory(address, length, buffer.get());
+    const uint64_t end = uint64_t(address) + length;
+    const uint64_t keptStart = m_memoryCache ? std::max<uint64_t>(address, m_memoryCacheAddress) : end;
+    const uint64_t keptEnd =
+        m_memoryCache ? std::min<uint64_t>(end, uint64_t(m_memoryCacheAddress) + m_memoryCacheSize) : end;
+    if (keptStart < keptEnd) {
+        std::memcpy(buffer.get() + (keptStart - address), m_memoryCache.get() + (keptStart - m_memoryCacheAddress),
+                    size_t(keptEnd - keptStart));
+        if (keptStart > address)
+            readCacheMemory(address, quint32(keptStart - address), buffer.get());
+        if (keptEnd < end)
+            readCacheMemory(quint32(keptEnd), quint32(end - keptEnd), buffer.get() + (keptEnd - address));
+    } else {
+        readCacheMemory(address, length, buffer.get());
+    }
     m_memoryCache = std::move(buffer);
     m_memoryCacheAddress = address;
     m_memoryCacheSize = length;

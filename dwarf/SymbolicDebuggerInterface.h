@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -38,12 +39,43 @@ class ObjectFileInterface;
 class XMLDocument;
 class XMLElement;
 
+// Where the walk of a listing stands before an address: the lines made so
+// far and what it remembers of the source lines shown.
+struct DisassemblyWalkState {
+    quint64 address = 0;
+    int lineCount = 0;
+    bool haveFile = false;
+    Path previousFile;
+    int previousLine = 0;
+    qint64 from = 1;
+    int sinceHeader = 0;
+
+    // From the same address, a walk that remembers alike lists alike; past
+    // the instructions after which a header comes again, their count no
+    // longer matters.
+    bool remembersAlike(const DisassemblyWalkState& other, int headerAfter) const
+    {
+        return haveFile == other.haveFile && previousLine == other.previousLine && from == other.from &&
+               std::min(sinceHeader, headerAfter + 1) == std::min(other.sinceHeader, headerAfter + 1) &&
+               previousFile == other.previousFile;
+    }
+};
+
 // One cached listing of a disassembly window.
 struct DisassemblyRange {
     quint32 start = 0;
     quint32 end = 0;
     QStringList lines;
     DisassemblyLineMap lineMap;
+    // The settings it was listed with and where its walk stopped, so that
+    // a window with a later end goes on from there; the walk's states
+    // before its source lines and where its instruction count since a
+    // header reaches the limit, where a window with an earlier start joins
+    // it.
+    bool labels = false;
+    bool source = false;
+    DisassemblyWalkState stop;
+    std::vector<DisassemblyWalkState> joins;
 };
 
 class SymbolicDebuggerInterface {
@@ -431,5 +463,9 @@ protected:
 
 private:
     void replaceMemoryCache(quint32 address, quint32 length);
+    // Lists the range from the state's address to its end; from the first
+    // place where the joined range lists alike, its lines are taken.
+    void walkDisassembly(DisassemblyRange& range, DisassemblyWalkState& state, const DisassemblyRange* joined);
+    bool joinListing(DisassemblyRange& range, const DisassemblyWalkState& state, const DisassemblyRange& joined);
     void readPeripheralRegisters(RegisterGroup& group);
 };

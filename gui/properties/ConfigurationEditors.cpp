@@ -87,6 +87,7 @@ void ConfigurationCheckListEditor::createEditingWidget(QGridLayout* grid, int ro
     m_elementLabel = rows.element;
     m_configurationLabel = rows.configuration;
     m_list = rows.list;
+    m_list->setFocus();
     connect(m_list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this,
             &ConfigurationCheckListEditor::doubleClicked);
     connect(m_list, &Q3ListView::spacePressed, this, &ConfigurationCheckListEditor::doubleClicked);

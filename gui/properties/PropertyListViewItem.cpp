@@ -396,12 +396,13 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
 
     const QRect textRect(x, 0, qMax(0, width - x), h);
     const int textAlign = Qt::AlignLeft | Qt::AlignVCenter;
-    if (column == 0) {
+    if (column == 0 || column >= 2) {
+        // Cut with an ellipsis where the column is too narrow.
+        QString shown = text(column);
+        if (shown.size() > propertyCellCharacterLimit)
+            shown.truncate(propertyCellCharacterLimit);
         p->setPen(cg.color(QPalette::Text));
-        p->drawText(textRect, textAlign, text(0));
-    } else if (column >= 2) {
-        p->setPen(cg.color(QPalette::Text));
-        p->drawText(textRect, textAlign, text(column));
+        p->drawText(textRect, textAlign, p->fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width() - 1));
     } else if (grid() && !grid()->showValues()) {
         // A chooser of options: titles only.
     } else {

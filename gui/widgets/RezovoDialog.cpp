@@ -333,10 +333,13 @@ void RezovoDialog::reject()
     QDialog::reject();
 }
 
-void RezovoDialog::showEvent(QShowEvent* event)
+void RezovoDialog::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
+    const bool showing = visible && !isVisible();
+    QDialog::setVisible(visible);
+    // After the show: the platform may place the frame, not the dialog, where
+    // it was asked, which moves the dialog without the user.
+    if (showing)
         m_shownGeometry = geometry();
 }
 

@@ -79,10 +79,10 @@ public slots:
     // resized after it was shown, so that a cancel writes nothing new.
     void accept() override;
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void restoreGeometry(QSize defaultSize);
@@ -102,5 +102,6 @@ private:
     DisclosurePanel* m_disclosurePanel = nullptr;
     QSize m_revealedSize = QSize(-1, -1);
     QSize m_concealedSize = QSize(-1, -1);
+    // Where the window system put the dialog when it was shown.
     QRect m_shownGeometry;
 };

@@ -681,7 +681,5 @@ void PackageManagerDialog::reject()
             return;
     }
     m_cancelled = true;
-    if (geometrySetting())
-        rectToString(geometrySetting(), geometry());
     RezovoWizard::reject();
 }

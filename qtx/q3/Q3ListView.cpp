@@ -1105,20 +1105,30 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
     // Even with the layout done, finding the row's place adds up the heights
     // of the rows above it: that waits for the event loop, which paints
     // anyway, so that a caller changing rows in a loop does not pay it.
+    // Past a few screens of rows the whole view repaints instead, so that the
+    // queue's search stays short.
+    if (repaintingAll)
+        return;
+    if (!repaintTimer.isActive())
+        repaintTimer.start(0, const_cast<Q3ListView*>(this));
+    if (repaintQueue.size() >= kMostQueuedRepaints) {
+        repaintQueue.clear();
+        repaintingAll = true;
+        return;
+    }
     const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
     if (!repaintQueue.contains(index))
         repaintQueue.append(index);
-    if (!repaintTimer.isActive())
-        repaintTimer.start(0, const_cast<Q3ListView*>(this));
 }
 
 void Q3ListView::repaintQueuedItems()
 {
     repaintTimer.stop();
     const QList<QPersistentModelIndex> queued = std::exchange(repaintQueue, {});
+    const bool all = std::exchange(repaintingAll, false);
     if (!updatesEnabled() || !viewport()->isVisible())
         return;
-    if (layoutPending) {
+    if (layoutPending || all) {
         viewport()->update();
         return;
     }

@@ -330,8 +330,10 @@ private:
     bool layoutPending = false;
     QBasicTimer sortTimer;
     QBasicTimer widthTimer;
-    // Rows whose repaint waits for the event loop.
+    // Rows whose repaint waits for the event loop, or the whole view.
+    static constexpr int kMostQueuedRepaints = 256;
     mutable QList<QPersistentModelIndex> repaintQueue;
+    mutable bool repaintingAll = false;
     mutable QBasicTimer repaintTimer;
 };
 

@@ -245,6 +245,74 @@ TEST(DebuggerInterface, TheCacheKeepsListingsAndTheirMemory)
     EXPECT_EQ(debugger.memoryReads, 4);
 }
 
+// Widened at either end, with or without labels and source lines, the
+// window lists only its new bytes and its listing equals that window's
+// listed anew; a refresh reads the target again, and the cache keeps the
+// newest listings only.
+TEST(DebuggerInterface, AWidenedWindowListsItsNewBytesOnlyAndEqualsItListedAnew)
+{
+    REQUIRE_DEBUGGER_FIXTURE();
+    const bool earlier[] = {false, true, false, false, true, true, false, true};
+    for (const auto& [labels, source] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(labels * 2 + source);
+        ImageDebugger debugger(program());
+        debugger.labels = labels;
+        debugger.source = source;
+        const uint32_t main = symbolValue(debugger, "main");
+        debugger.setDisassemblyWindow(main);
+        QStringList lines;
+        debugger.disassemblyLines(lines);
+        for (size_t step = 1; step <= sizeof earlier; ++step) {
+            debugger.extendDisassemblyWindow(earlier[step - 1]);
+            const quint64 read = debugger.bytesRead;
+            const int decodes = debugger.decodes;
+            const int before = lines.size();
+            debugger.disassemblyLines(lines);
+            EXPECT_EQ(debugger.bytesRead - read, 256u) << step;
+            // Far fewer decodes than lines: only the new bytes, and those of
+            // the old listing up to where both walks meet.
+            EXPECT_LT(debugger.decodes - decodes, (lines.size() - before) * 2) << step;
+
+            ImageDebugger anew(program());
+            anew.labels = labels;
+            anew.source = source;
+            anew.setDisassemblyWindow(main);
+            for (size_t widened = 0; widened < step; ++widened)
+                anew.extendDisassemblyWindow(earlier[widened]);
+            QStringList expected;
+            anew.disassemblyLines(expected);
+            ASSERT_EQ(lines, expected) << step;
+            for (int line = 1; line <= lines.size(); ++line) {
+                const quint32 address = anew.addressOfLine(line);
+                ASSERT_EQ(debugger.addressOfLine(line), address) << step << " " << line;
+                if (address != 0xFFFFFFFF) {
+                    ASSERT_EQ(debugger.lineOfAddress(address), line) << step;
+                }
+            }
+        }
+    }
+
+    ImageDebugger debugger(program());
+    const uint32_t main = symbolValue(debugger, "main");
+    debugger.setDisassemblyWindow(main);
+    QStringList lines;
+    debugger.disassemblyLines(lines);
+    const int line = debugger.lineOfAddress(main);
+    debugger.memory[main] = 0x00;
+    debugger.memory[main + 1] = 0xBF;
+    debugger.clearDisassemblyCache();
+    debugger.disassemblyLines(lines);
+    EXPECT_EQ(lines.at(line - 1), QStringLiteral("    nop"));
+
+    // Each widening keeps the narrower listing; only the newest stay.
+    for (int step = 0; step < 20; ++step) {
+        debugger.extendDisassemblyWindow(step % 2 == 0);
+        debugger.disassemblyLines(lines);
+    }
+    EXPECT_EQ(debugger.findRange(main - 256, main + 256), nullptr);
+    EXPECT_NE(debugger.findRange(main - 256 * 11, main + 256 * 11), nullptr);
+}
+
 TEST(DebuggerInterface, TheMemoryCacheKeepsWhatCoversARange)
 {
     ImageDebugger debugger;

@@ -51,6 +51,7 @@ public:
     void readCacheMemory(quint32 address, quint32 length, uint8_t* buffer) override
     {
         ++memoryReads;
+        bytesRead += length;
         if (failReads)
             throw MemoryAccessException("cannot read target memory");
         std::fill(buffer, buffer + length, uint8_t(0));
@@ -62,6 +63,7 @@ public:
 
     QString disassembleInstruction(quint32 address, quint32& length, bool& hasTarget, quint32& target) override
     {
+        ++decodes;
         if (stopAt.count(address) || !memoryCacheCovers(address, 1))
             return QString();
         const uint64_t cacheEnd = uint64_t(m_memoryCacheAddress) + m_memoryCacheSize;
@@ -157,6 +159,8 @@ public:
     bool labels = true;
     bool source = false;
     int memoryReads = 0;
+    quint64 bytesRead = 0;
+    int decodes = 0;
     bool failReads = false;
     // Bytes laid over the image.
     std::map<quint32, uint8_t> memory;

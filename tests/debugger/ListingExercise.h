@@ -1,10 +1,11 @@
 // Bytes as target memory through the disassembly window: the listing of the
 // window around an address, with source lines and labels made up from the
-// bytes, moved and extended. It must end, at the end of the window or at the
-// first bytes that do not decode, with every line bounded. The input is a
-// mode byte (bit 0: ARM, else Thumb; bit 1: big-endian), a 4-byte
-// little-endian base address and the memory from there. Shared by the fuzz
-// target tests/fuzz/DisassemblyListingFuzzer.cpp and the mutation test.
+// bytes, moved and widened. It must end, at the end of the window or at the
+// first bytes that do not decode, with every line bounded, and each widened
+// listing must equal that window listed anew. The input is a mode byte
+// (bit 0: ARM, else Thumb; bit 1: big-endian), a 4-byte little-endian base
+// address and the memory from there. Shared by the fuzz target
+// tests/fuzz/DisassemblyListingFuzzer.cpp and the mutation test.
 #pragma once
 
 #include "debugger/ArmDisassembler.h"
@@ -101,7 +102,8 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// False when a line is too long or lines and addresses disagree.
+// False when a line is too long, lines and addresses disagree, or a widened
+// listing differs from the window listed anew.
 inline bool exercise(const uint8_t* data, size_t size)
 {
     if (size < 5)
@@ -109,19 +111,30 @@ inline bool exercise(const uint8_t* data, size_t size)
     const ArmDisassembler::Mode mode = data[0] & 1 ? ArmDisassembler::Mode::Arm : ArmDisassembler::Mode::Thumb;
     uint32_t base = 0;
     std::memcpy(&base, data + 1, 4);
-    MemoryDebugger debugger(mode, (data[0] & 2) != 0, base, std::vector<uint8_t>(data + 5, data + size));
+    const std::vector<uint8_t> memory(data + 5, data + size);
+    MemoryDebugger debugger(mode, (data[0] & 2) != 0, base, memory);
     const uint32_t middle = uint32_t(base + (size - 5) / 2);
+    // Widenings in both directions, each after the last was listed.
+    const bool earlier[] = {true, false, false, true, false, true, true};
     bool ok = true;
-    for (int step = 0; step < 3; ++step) {
+    for (size_t step = 0; step <= sizeof earlier; ++step) {
         if (step == 0)
             debugger.setDisassemblyWindow(middle);
         else
-            debugger.extendDisassemblyWindow(step == 1);
+            debugger.extendDisassemblyWindow(earlier[step - 1]);
         QStringList lines;
         debugger.disassemblyLines(lines);
+        MemoryDebugger anew(mode, (data[0] & 2) != 0, base, memory);
+        anew.setDisassemblyWindow(middle);
+        for (size_t widened = 0; widened < step; ++widened)
+            anew.extendDisassemblyWindow(earlier[widened]);
+        QStringList expected;
+        anew.disassemblyLines(expected);
+        ok = ok && lines == expected;
         for (int line = 1; line <= lines.size(); ++line) {
             ok = ok && lines[line - 1].size() <= kLongestLine;
             const quint32 address = debugger.addressOfLine(line);
+            ok = ok && address == anew.addressOfLine(line);
             if (address != 0xFFFFFFFF)
                 ok = ok && debugger.lineOfAddress(address) == line;
         }

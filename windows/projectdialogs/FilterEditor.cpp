@@ -29,6 +29,10 @@ FilterEditor::FilterEditor(PropertyValue* value, QWidget* parent, const char* na
     addButtons(0x2001, 0x4002);
     addDescription();
     loadValue(value);
+    // Typing replaces the filter; the buttons took the focus when made.
+    filterBox->setFocus();
+    if (filterBox->lineEdit())
+        filterBox->lineEdit()->selectAll();
 }
 
 void FilterEditor::loadValue(PropertyValue* value)

@@ -41,6 +41,7 @@ void ProjectDependencyEditor::buildEditor(QGridLayout* grid, int row)
     list->setMinimumHeight(200);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSorting(0, true);
+    list->setFocus();
     grid->addWidget(list, row + 3, 0, 1, 2);
 
     auto* buttons = new QWidget(frame);

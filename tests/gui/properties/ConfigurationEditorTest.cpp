@@ -562,6 +562,10 @@ TEST(BatchBuildConfigurationsEditor, ChecksTheExpandedListAndKeepsWhatItCannotSh
     // Not a project value: everything empty.
     BatchBuildConfigurationsEditor editor(nullptr);
     editor.loadValue(nullptr);
+    // The list takes the keyboard, as every editor's value field does.
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(QApplication::focusWidget(), editor.listView());
     EXPECT_EQ(editor.listView()->firstChild(), nullptr);
     EXPECT_TRUE(editor.elementLabel()->text().isEmpty());
     EXPECT_EQ(editor.storeValue(), QString());
@@ -576,6 +580,9 @@ TEST(InheritedConfigurationEditor, ListsPrivateConfigurationsOfTheSolution)
     InheritedConfigurationEditor editor(nullptr);
     EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral("Inherited Configurations")));
     editor.loadValue(&value);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(QApplication::focusWidget(), editor.listView());
     EXPECT_EQ(editor.elementLabel()->text(), QStringLiteral("Demo"));
     EXPECT_EQ(editor.configurationLabel()->text(), QStringLiteral("Release"));
     QStringList shown;

@@ -410,6 +410,18 @@ TEST(PropertyGridItem, StateBadgesFollowWhereTheValueIsSet)
         EXPECT_LE(badge->right, 200);
     }
 
+    // The option's title and further columns are cut with an ellipsis too.
+    both->setText(2, QStringLiteral("A third column longer than its cell"));
+    for (const int column : {0, 2}) {
+        SCOPED_TRACE(column);
+        TextRecorder recorder(QSize(40, both->height()));
+        QPainter painter(&recorder);
+        both->paintCell(&painter, grid.palette(), column, 40, Qt::AlignLeft);
+        ASSERT_EQ(recorder.texts().size(), 1);
+        EXPECT_TRUE(recorder.texts().front().text.endsWith(QChar(0x2026)));
+        EXPECT_LE(recorder.texts().front().right, 40);
+    }
+
     // The file's options as the grid shows them, for the screenshots.
     PropertyListView filled;
     filled.resize(420, 200);

@@ -12,9 +12,11 @@
 #include "packages/system/PackageSystem.h"
 
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GuiUtilities.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoProgressBar.h"
 #include "project/macros/MacroTable.h"
+#include "qtx/Settings.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -286,6 +288,23 @@ TEST_F(PackageManagerDialogTest, FailedUpdatesKeepTheInstalledVersion)
             << results.toStdString();
         EXPECT_EQ(installedVersion(QStringLiteral("delta")), QStringLiteral("1.00"));
         EXPECT_EQ(installedFile(QStringLiteral("delta/source.c")), QByteArray("int one;\n"));
+    }
+}
+
+// A cancel keeps the stored place unless the dialog was moved or resized.
+TEST_F(PackageManagerDialogTest, CancelStoresTheGeometryOnlyWhenMovedOrResized)
+{
+    const QString key = QStringLiteral("Environment/Package Manager Dialog/Geometry");
+    for (const bool moved : {false, true}) {
+        settings.store(1)->remove(key);
+        PackageManagerDialog dialog;
+        dialog.show();
+        if (moved)
+            dialog.move(dialog.pos() + QPoint(30, 20));
+        dialog.reject();
+        EXPECT_EQ(settings.store(1)->value(key, QStringLiteral("none")),
+                  moved ? rectToString(dialog.geometry()) : QStringLiteral("none"))
+            << moved;
     }
 }
 

@@ -174,6 +174,17 @@ TEST_F(ListViewFixture, ARepaintedRowIsPaintedAgainAndOneDeletedMeanwhileIsSkipp
     kept->paints = 0;
     kept->repaint();
     EXPECT_TRUE(repaintedAgain());
+
+    // More rows than the queue keeps: the whole view repaints.
+    for (int i = 0; i < 2000; ++i)
+        new ProbeItem(&view, 20);
+    QCoreApplication::processEvents();
+    auto* top = static_cast<ProbeItem*>(view.firstChild());
+    top->paints = 0;
+    for (Q3ListViewItem* item = top->nextSibling(); item; item = item->nextSibling())
+        item->repaint();
+    top->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->paints > 0; }, 2000));
 }
 
 TEST_F(ListViewFixture, DoubleClickEmitsTheQt3SignalsAndToggles)

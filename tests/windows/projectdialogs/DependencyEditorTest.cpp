@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -87,6 +88,9 @@ TEST_F(DependencyEditorTest, TicksAndAltArrowsReorder)
     ProjectPropertyValue value(system->builtin.project_dependencies, "Common", edited);
     ProjectDependencyEditor editor(nullptr);
     editor.loadValue(&value);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(QApplication::focusWidget(), editor.list);
     Q3ListViewItem* first = editor.list->firstChild();
     editor.list->setCurrentItem(first);
     editor.list->setSelected(first, true);

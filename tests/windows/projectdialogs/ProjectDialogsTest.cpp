@@ -30,7 +30,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -186,6 +188,11 @@ TEST_F(NewFolderTest, DynamicFolderCommands)
         DynamicFolderEditor editor(&value, nullptr);
         EXPECT_EQ(editor.sourceFolder->fileName(), "drv");
         EXPECT_FALSE(editor.recurseBox->isChecked());
+        // The source folder's field takes the keyboard, not a button.
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(editor.sourceFolder->isAncestorOf(QApplication::focusWidget()));
         editor.accept();
         EXPECT_EQ(editor.result(), int(QDialog::Rejected));
     }
@@ -241,6 +248,10 @@ TEST_F(NewFolderTest, FilterEditorNamesTheFolderAndOffersExtensions)
     EXPECT_TRUE(offered.contains("asm;s")) << offered.join(" ").toStdString();
     EXPECT_TRUE(fileTypeFilterList().contains("Assembly source file|asm;s"))
         << fileTypeFilterList().join(" ").toStdString();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(QApplication::focusWidget(), editor.filterBox);
+    EXPECT_EQ(editor.filterBox->lineEdit()->selectedText(), "c;h");
     editor.filterBox->setEditText(" *.c ;*.S");
     EXPECT_EQ(editor.storeValue(), " *.c ;*.S");
     ASSERT_TRUE(editor.descriptionLabel());

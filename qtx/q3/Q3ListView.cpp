@@ -1368,8 +1368,13 @@ void Q3ListView::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     case Qt::Key_Space:
-        if (item && item->isEnabled() && item->rtti() == 1)
+        if (item && item->isEnabled() && item->rtti() == 1) {
             item->activate();
+            emit spacePressed(item);
+            // The tree would also search for " " and move the current row.
+            e->accept();
+            return;
+        }
         emit spacePressed(item);
         break;
     default:

@@ -135,6 +135,14 @@ NewProjectDialog::NewProjectDialog(QWidget* parent, ProjectElement* givenSolutio
     excludedTemplate = [](const QString& name, const QString& type, const QString& templateName) {
         return g_rezovoWindow && g_rezovoWindow->isProjectTemplateExcluded(name, type, templateName);
     };
+    unloadSolution = [] { return !g_rezovoWindow || g_rezovoWindow->unloadSolution(QStringLiteral("Close")); };
+    installPackages = [] {
+        if (g_rezovoWindow)
+            QTimer::singleShot(0, g_rezovoWindow, [] {
+                if (g_rezovoWindow)
+                    g_rezovoWindow->installPackages();
+            });
+    };
 
     choicePage = new Q3Frame(this);
     auto* choiceBox = new QVBoxLayout(choicePage);
@@ -416,11 +424,8 @@ void NewProjectDialog::addToSolutionButtonClicked()
 void NewProjectDialog::openPackageManager()
 {
     reject();
-    if (g_rezovoWindow)
-        QTimer::singleShot(0, g_rezovoWindow, [] {
-            if (g_rezovoWindow)
-                g_rezovoWindow->installPackages();
-        });
+    if (installPackages)
+        installPackages();
 }
 
 void NewProjectDialog::showPage(QWidget* widget)
@@ -436,7 +441,9 @@ void NewProjectDialog::next()
         if (newSolution) {
             addEmptySolutionEntry();
             refresh();
-            if (g_rezovoWindow && !g_rezovoWindow->unloadSolution(QStringLiteral("Close"))) {
+            if (unloadSolution && !unloadSolution()) {
+                // The open solution stays: nothing of it is the dialog's to remove.
+                newSolution = false;
                 reject();
                 return;
             }
@@ -510,8 +517,14 @@ bool NewProjectDialog::prepareProject()
     if (!entry || !g_projectSystem)
         return false;
     const QString location = expandMacrosInText(systemMacroTable, locationEdit->fileName());
-    if (!solution)
+    if (!solution) {
+        // A new solution replaces an open one only once that one is closed.
+        if (g_projectSystem->solution() && unloadSolution && !unloadSolution()) {
+            reject();
+            return false;
+        }
         solution = g_projectSystem->createSolution(name, location);
+    }
     if (g_projectSystem->findProject(solution, name)) {
         criticalMessage(
             QStringLiteral("PLease select another project name as '%1' already exists in the solution").arg(name));
@@ -699,6 +712,9 @@ void NewProjectDialog::finish()
     } else {
         g_projectSystem->writeSolutionFile(solution);
     }
+    // A new solution now has its file, as a loaded one does (the title shows it).
+    if (newSolution)
+        g_projectSystem->solutionPath = g_projectSystem->solutionFileName();
     if (g_projectHistory) {
         Bookmark record(g_projectSystem->solutionFileName(), -1, -1, solution->name(), 0, 0, 0, QString(), 0);
         g_projectHistory->addItem(record);

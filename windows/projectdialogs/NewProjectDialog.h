@@ -110,6 +110,12 @@ public:
     // Whether the main window leaves a template out (by name, type and
     // template name); asks the main window by default.
     std::function<bool(const QString&, const QString&, const QString&)> excludedTemplate;
+    // Closes the open solution before a new one is made; false when the
+    // user or the main window refused. Asks the main window by default.
+    std::function<bool()> unloadSolution;
+    // Opens the package manager once the dialog is gone; the main window's
+    // by default.
+    std::function<void()> installPackages;
 
 public slots:
     void refresh();

@@ -81,6 +81,9 @@ TEST(ProjectWizardEndToEnd, KeysMakeAnExecutableForTheDevice)
     ASSERT_TRUE(waitForPath(solution, 20000)) << solution.toStdString();
     QThread::msleep(1000);
     screenshot(window, QStringLiteral("wizard-created"));
+    // The title names the new solution's file, as for a loaded one.
+    EXPECT_EQ(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).toStdString(),
+              (solution + QStringLiteral(" - ") + product).toStdString());
     QFile file(solution);
     QDomDocument document;
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

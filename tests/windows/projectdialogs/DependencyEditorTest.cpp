@@ -111,6 +111,15 @@ TEST_F(DependencyEditorTest, TicksAndAltArrowsReorder)
     editor.doubleClicked(editor.list->lastItem());
     editor.doubleClicked(editor.list->firstChild());
     EXPECT_EQ(editor.storeValue(), "B;C;D");
+    // Space ticks and unticks the current row, which stays current.
+    Q3ListViewItem* last = editor.list->lastItem();
+    editor.list->setCurrentItem(last);
+    for (const char* stored : {"B;C", "B;C;D"}) {
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(editor.list, &space);
+        EXPECT_EQ(editor.storeValue(), stored);
+        EXPECT_EQ(editor.list->currentItem(), last);
+    }
 }
 
 TEST_F(DependencyEditorTest, HostileValuesLoadInBoundedTime)

@@ -9,6 +9,7 @@
 #include "build/KelmarqBuilder.h"
 #include "gui/lists/ListViewItems.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/output/BuildLog.h"
 #include "gui/properties/FileSelectorComboBox.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoListBox.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -306,6 +308,7 @@ TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
     g_projectHistory = savedHistory;
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history.items().front().filePath(), dir.path() + "/Blank/Blank.qvProject");
+    EXPECT_EQ(system->solutionPath, dir.path() + "/Blank/Blank.qvProject");
 }
 
 TEST_F(CreationTest, TemplateWithoutLaterPagesFinishesFromItsPage)
@@ -351,6 +354,211 @@ TEST_F(CreationTest, DuplicateNameIsRefused)
     EXPECT_EQ(messages, QStringList{"PLease select another project name as 'App' already exists in the solution"});
     EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
     EXPECT_EQ(system->solution()->projects().size(), 1);
+}
+
+// Asked with a solution open, the dialog first asks where the project goes.
+TEST_F(CreationTest, ChoicePageClosesTheOpenSolutionOrAddsToIt)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <project Name=\"App\"/>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    ProjectElement* open = system->solution();
+    {
+        // A refused close ends the dialog and leaves the open solution alone.
+        NewProjectDialog dialog(nullptr, open, 2);
+        EXPECT_EQ(dialog.visibleWidget(), dialog.choicePage);
+        int asked = 0, rejected = 0;
+        dialog.unloadSolution = [&asked] { return ++asked, false; };
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        dialog.newSolutionButton->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rejected, 1);
+    }
+    ASSERT_EQ(system->solution(), open);
+    EXPECT_EQ(open->projects().keys(), QStringList{"App"});
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_EQ(rows().front()->element(), open);
+
+    {
+        // Added to the open solution: Back leads to the choice again.
+        NewProjectDialog dialog(nullptr, open, 2);
+        int asked = 0;
+        dialog.unloadSolution = [&asked] { return ++asked, true; };
+        dialog.addToSolutionButton->click();
+        EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
+        EXPECT_TRUE(dialog.backButton()->isEnabled());
+        EXPECT_FALSE(rowOf(dialog, "An empty solution."));
+        dialog.back();
+        EXPECT_EQ(dialog.visibleWidget(), dialog.choicePage);
+        dialog.addToSolutionButton->click();
+        start(dialog, "Package files.", "Second");
+        dialog.next();
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(asked, 0);
+    }
+    ASSERT_EQ(system->solution(), open);
+    EXPECT_EQ(open->projects().keys(), (QStringList{"App", "Second"}));
+    EXPECT_TRUE(readAll(path).contains("<project Name=\"Second\"")) << readAll(path).constData();
+    EXPECT_EQ(system->solutionPath, path);
+
+    {
+        // A new solution: the open one is closed first, and there is no way back.
+        NewProjectDialog dialog(nullptr, open, 2);
+        dialog.unloadSolution = [this] { return window->closeSolution(), true; };
+        dialog.newSolutionButton->click();
+        EXPECT_FALSE(system->solution());
+        EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
+        EXPECT_FALSE(dialog.backButton()->isEnabled());
+        EXPECT_TRUE(rowOf(dialog, "An empty solution."));
+        start(dialog, "Package files.", "Fresh");
+        dialog.next();
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(system->solution());
+    EXPECT_EQ(system->solution()->name(), "Fresh");
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Fresh/Fresh.qvProject"));
+    EXPECT_EQ(messages, QStringList());
+}
+
+// Asked for a new solution while one is open (no explorer row was current),
+// the dialog closes the open one before making its own; a refusal ends it.
+TEST_F(CreationTest, NewSolutionClosesAnOpenOneFirst)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <project Name=\"App\"/>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    ProjectElement* open = system->solution();
+    {
+        NewProjectDialog dialog(nullptr, nullptr, 0);
+        int asked = 0, rejected = 0;
+        dialog.unloadSolution = [&asked] { return ++asked, false; };
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        start(dialog, "Package files.", "Fresh");
+        dialog.next();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rejected, 1);
+    }
+    ASSERT_EQ(system->solution(), open);
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_EQ(rows().front()->element(), open);
+    EXPECT_EQ(filesBelow(dir.path()), QStringList{"S.qvProject"});
+    {
+        NewProjectDialog dialog(nullptr, nullptr, 0);
+        dialog.unloadSolution = [this] { return window->closeSolution(), true; };
+        start(dialog, "Package files.", "Fresh");
+        dialog.next();
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(system->solution());
+    EXPECT_EQ(system->solution()->name(), "Fresh");
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_EQ(rows().front()->element(), system->solution());
+    EXPECT_EQ(messages, QStringList());
+}
+
+TEST_F(CreationTest, PackageManagerLinkEndsTheDialogFirst)
+{
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    QStringList steps;
+    QObject::connect(&dialog, &QDialog::rejected, [&steps] { steps << "rejected"; });
+    dialog.installPackages = [&steps] { steps << "packages"; };
+    QLabel* link = nullptr;
+    for (QLabel* label : dialog.templatePage->findChildren<QLabel*>()) {
+        if (label->text().contains("href='open-package-manager'"))
+            link = label;
+    }
+    ASSERT_TRUE(link);
+    emit link->linkActivated(QStringLiteral("open-package-manager"));
+    EXPECT_EQ(steps, (QStringList{"rejected", "packages"}));
+}
+
+// The user sees why a template's file is missing: each refusal is an error
+// row of the main build log.
+TEST_F(CreationTest, RefusedTemplateNamesAreErrorsInTheMainBuildLog)
+{
+    BuildLog log;
+    mainWindow.buildLog = &log;
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "Names that leave the project.", "P");
+    dialog.next();
+    dialog.accept();
+    mainWindow.buildLog = nullptr;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QStringList errors;
+    for (Q3ListViewItem* row = log.listView()->firstChild(); row; row = row->nextSibling()) {
+        auto* item = dynamic_cast<BuildLogItem*>(row);
+        ASSERT_TRUE(item);
+        errors << QString::number(item->flags() & 0xff) + " " + item->text(0);
+    }
+    EXPECT_EQ(errors, (QStringList{
+                          "4 Template file \"../outside.c\" refused: it leaves the project directory",
+                          "4 Template file \"/tmp/absolute-escape.c\" refused: it leaves the project directory",
+                          "4 Template source \"/etc/hostname\" refused: it lies outside the project, installation "
+                          "and packages directories",
+                          "4 Template path \"/etc\" refused: it lies outside the project, installation and packages "
+                          "directories",
+                          "4 Template file \"/etc/passwd\" refused: it lies outside the project, installation and "
+                          "packages directories",
+                      }));
+    EXPECT_EQ(filesBelow(dir.path()), (QStringList{"P/P.qvProject", "P/kept.c"}));
+}
+
+// The files page: a folder row switches every file below it, and the
+// template's files in the packages directory are copied into the project
+// unless the user unchecks the import or the template's no-copy filter
+// keeps them where they are.
+TEST_F(CreationTest, FilesPageFoldersAndPackageImport)
+{
+    write(installation.path() + "/packages/lib/startup.s", "@ start\n");
+    write(installation.path() + "/packages/keep/shared.h", "#pragma once\n");
+    const struct {
+        bool import;
+        const char* name;
+        QStringList files;
+        const char* startup;
+    } cases[] = {
+        {true, "Copied", {"Copied.qvProject", "lib/startup.s", "top.c"}, "lib/startup.s"},
+        {false, "Linked", {"Linked.qvProject", "top.c"}, "$(PackagesDir)/lib/startup.s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewProjectDialog dialog(nullptr, nullptr, 0);
+        start(dialog, "Package files.", c.name);
+        dialog.next();
+        ASSERT_EQ(dialog.pageTitles().mid(2), QStringList{"Select files to add to project"});
+        Q3CheckListItem* a = checkRow(dialog.fileItems, " a.c");
+        Q3CheckListItem* b = checkRow(dialog.fileItems, " b.c");
+        ASSERT_TRUE(a && b && a->parent() == b->parent());
+        Q3ListView* list = a->listView();
+        list->setCurrentItem(a->parent());
+        for (bool on : {false, true, false}) {
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(list, &space);
+            EXPECT_EQ(a->isOn(), on);
+            EXPECT_EQ(b->isOn(), on);
+        }
+        EXPECT_TRUE(checkRow(dialog.fileItems, " top.c")->isOn());
+        ASSERT_TRUE(dialog.importCheckBox);
+        EXPECT_EQ(dialog.importCheckBox->text(), "&Import all files and package files");
+        EXPECT_TRUE(dialog.importCheckBox->isChecked());
+        dialog.importCheckBox->setChecked(c.import);
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        const QString directory = dir.path() + "/" + c.name;
+        EXPECT_EQ(filesBelow(directory), c.files);
+        const QByteArray saved = readAll(directory + "/" + c.name + ".qvProject");
+        EXPECT_TRUE(saved.contains(QByteArray("file_name=\"") + c.startup + "\"")) << saved.constData();
+        EXPECT_TRUE(saved.contains("file_name=\"$(PackagesDir)/keep/shared.h\"")) << saved.constData();
+        EXPECT_FALSE(saved.contains("a.c")) << saved.constData();
+        EXPECT_FALSE(saved.contains("Source Files")) << saved.constData();
+        window->closeSolution();
+    }
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(CreationTest, DevicePageAppliesKnownDevicesOnly)

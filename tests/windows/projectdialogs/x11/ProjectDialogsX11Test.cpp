@@ -119,6 +119,82 @@ TEST_F(ProjectDialogsX11Test, WizardByKeysCreatesTheProject)
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Blinky/Blinky.qvProject"));
 }
 
+// The settings, files and configurations pages of a template that has all
+// three; on the files page Space on a folder row switches its files off and
+// on again, the current row staying where it is.
+TEST_F(ProjectDialogsX11Test, TemplatePagesAndSpaceOnAFolderRow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Q3ListViewItem* everything = nullptr;
+    for (Q3ListViewItem* group = dialog.templateList->firstChild(); group; group = group->nextSibling()) {
+        for (Q3ListViewItem* row = group->firstChild(); row; row = row->nextSibling()) {
+            if (row->text(0) == "Everything.")
+                everything = row;
+        }
+    }
+    ASSERT_TRUE(everything);
+    dialog.templateList->setCurrentItem(everything);
+    clickOn(dialog.nameEdit);
+    {
+        gui::Xdotool input;
+        input.key(QStringLiteral("ctrl+a")).type(QStringLiteral("App")).sleep(200);
+        ASSERT_TRUE(input.run());
+    }
+    clickOn(dialog.nextButton());
+    QTest::qWait(300);
+    ASSERT_EQ(dialog.pageTitles().mid(2),
+              (QStringList{"Choose common project settings", "Select files to add to project",
+                           "Select configurations to add to project"}));
+    ASSERT_EQ(dialog.visibleWidget(), dialog.page(2));
+    gui::saveScreenshot(&dialog, QStringLiteral("new-project-settings"));
+
+    clickOn(dialog.nextButton());
+    QTest::qWait(300);
+    ASSERT_EQ(dialog.visibleWidget(), dialog.page(3));
+    Q3CheckListItem* main = nullptr;
+    for (Q3CheckListItem* item : dialog.fileItems) {
+        if (item->text(0) == " main.c")
+            main = item;
+    }
+    ASSERT_TRUE(main && main->parent());
+    Q3ListViewItem* folder = main->parent();
+    Q3ListView* list = main->listView();
+    const QRect row = list->itemRect(folder);
+    {
+        gui::Xdotool input;
+        input.moveTo(list->viewport()->mapToGlobal(QPoint(row.left() + 120, row.center().y()))).sleep(100);
+        input.click(1).sleep(300).key(QStringLiteral("space")).sleep(300);
+        ASSERT_TRUE(input.run());
+    }
+    EXPECT_EQ(list->currentItem(), folder);
+    QStringList off;
+    for (Q3ListViewItem* child = folder->firstChild(); child; child = child->nextSibling())
+        off << child->text(0) + (static_cast<Q3CheckListItem*>(child)->isOn() ? " on" : " off");
+    EXPECT_EQ(off, (QStringList{" copied.xml off", " main.c off"}));
+    gui::saveScreenshot(&dialog, QStringLiteral("new-project-files-folder-off"));
+    {
+        gui::Xdotool input;
+        input.key(QStringLiteral("space")).sleep(300);
+        ASSERT_TRUE(input.run());
+    }
+    EXPECT_EQ(list->currentItem(), folder);
+    EXPECT_TRUE(main->isOn());
+    gui::saveScreenshot(&dialog, QStringLiteral("new-project-files"));
+
+    clickOn(dialog.nextButton());
+    QTest::qWait(300);
+    ASSERT_EQ(dialog.visibleWidget(), dialog.page(4));
+    gui::saveScreenshot(&dialog, QStringLiteral("new-project-configurations"));
+    clickOn(dialog.finishButton());
+    QTest::qWait(300);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/App/main.c"));
+}
+
 TEST_F(ProjectDialogsX11Test, DependencyEditorReordersWithAltArrows)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));

@@ -1,4 +1,5 @@
 #include "GdbServerQuandrelWindow.h"
+#include "ProjectGdbServerDebugger.h"
 
 #include "app/debugger/RezovoProjectTargetInterfaceHelperFunctions.h"
 #include "app/debugger/TargetInterfaceRegistry.h"
@@ -55,10 +56,8 @@ SymbolicDebuggerInterface* GdbServerQuandrelWindow::createDebugger(ProjectElemen
                                                                    const QString& configuration,
                                                                    TargetInterface* target, TargetIOServer* ioServer)
 {
-    (void)project;
-    (void)configuration;
     if (auto* gdb = dynamic_cast<GdbServerTargetInterface*>(target))
-        return new GdbServerDebugger(gdb, ioServer, processElfFiles());
+        return new ProjectGdbServerDebugger(gdb, ioServer, processElfFiles(), this, project, configuration);
     return nullptr;
 }
 

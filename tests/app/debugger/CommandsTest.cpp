@@ -10,6 +10,7 @@
 #include "app/debugger/editions/ElfDwarfQuandrelWindow.h"
 #include "app/debugger/editions/GCCQuandrelWindow.h"
 #include "app/debugger/editions/GdbServerQuandrelWindow.h"
+#include "app/debugger/editions/ProjectGdbServerDebugger.h"
 #include "app/debugger/editions/QuandrelEnvironmentSettings.h"
 #include "app/mainwindow/StartUp.h"
 #include "app/mainwindow/WindowSettings.h"
@@ -20,6 +21,8 @@
 #include "base/DisassemblyLineMap.h"
 #include "base/HException.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
+#include "debugger/GdbServerTargetInterface.h"
+#include "dwarf/DebuggerRegisters.h"
 #include "gui/core/FileType.h"
 #include "gui/output/BuildLog.h"
 #include "gui/widgets/RezovoStatusBar.h"
@@ -29,6 +32,7 @@
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
 #include "tests/support/Tools.h"
+#include "toolchains/ARMProjectSystem.h"
 #include "toolchains/GCCProjectSystem.h"
 
 #include <QComboBox>
@@ -579,6 +583,76 @@ TEST_F(ProductWindowTest, ElfFiltersObjectFilesAndDisassemblyByProcessor)
     }
     EXPECT_TRUE(lines[3].contains(QLatin1String("bl"))) << lines[3].toStdString();
     EXPECT_TRUE(lines[5].contains(QLatin1String(".byte"))) << lines[5].toStdString();
+}
+
+// A session's debugger takes its register documents from its project: the
+// installation's CPU registers chosen for the project's core, and the
+// project's register description file, read for the session, with the
+// peripheral registers at their addresses.
+TEST_F(ProductWindowTest, SessionDebuggersTakeTheProjectsRegisterDocuments)
+{
+    GdbServerQuandrelWindow* product = open();
+    ASSERT_NE(product, nullptr);
+    ASSERT_NE(dynamic_cast<ARMProjectSystem*>(g_projectSystem), nullptr);
+    const QString svd =
+        QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/STMicro/STM32F407.svd");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("device.svd"));
+    ASSERT_TRUE(QFile::copy(svd, copy));
+    struct Case {
+        const char* core;
+        const char* fpu;
+        const char* file;
+        const char* coreName;
+        bool fpuGroup;
+        bool peripherals;
+    };
+    const Case cases[] = {
+        {"Cortex-M4", "FPv4-SP-D16", "$(ProjectDir)/device.svd", "cortex-m4f", true, true},
+        {"Cortex-M3", "None", "$(ProjectDir)/device.svd", "cortex-m3", false, true},
+        {"Cortex-M4", "None", "", "cortex-m4", false, false},
+        {"Cortex-M4", "None", "$(ProjectDir)/missing.svd", "cortex-m4", false, false},
+    };
+    GdbServerTargetInterface target(product->targetServices());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.core) + " " + c.fpu + " " + c.file);
+        std::unique_ptr<ProjectElement> project(g_projectSystem->createElement(QStringLiteral("project")));
+        project->setProperty(QStringLiteral("Name"), QStringLiteral("Board"));
+        const QString common = QStringLiteral("Common");
+        g_projectSystem->setProperty(project.get(), QStringLiteral("project_directory"), common, dir.path());
+        g_projectSystem->setProperty(project.get(), QStringLiteral("arm_core_type"), common,
+                                     QString::fromLatin1(c.core));
+        g_projectSystem->setProperty(project.get(), QStringLiteral("arm_fpu_type"), common, QString::fromLatin1(c.fpu));
+        g_projectSystem->setProperty(project.get(), QStringLiteral("debug_register_definition_file"), common,
+                                     QString::fromLatin1(c.file));
+        std::unique_ptr<SymbolicDebuggerInterface> debugger(
+            product->createDebugger(project.get(), QStringLiteral("Debug"), &target, nullptr));
+        auto* session = dynamic_cast<ProjectGdbServerDebugger*>(debugger.get());
+        ASSERT_NE(session, nullptr);
+        // The project may go while its session runs.
+        project.reset();
+        EXPECT_EQ(session->coreName(), QString::fromLatin1(c.coreName));
+        const QStringList groups = session->readRegisterGroups();
+        EXPECT_TRUE(groups.contains(QStringLiteral("CPU"))) << groups.join(' ').toStdString();
+        EXPECT_EQ(groups.contains(QStringLiteral("FPU")), c.fpuGroup) << groups.join(' ').toStdString();
+        const std::vector<RegisterDescription>* system = session->readRegisters(QStringLiteral("System"));
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(std::any_of(system->begin(), system->end(),
+                              [](const RegisterDescription& r) { return r.name == QLatin1String("basepri"); }),
+                  true);
+        const QStringList peripherals = session->readPeripheralGroups();
+        EXPECT_EQ(peripherals.contains(QStringLiteral("GPIOA")), c.peripherals) << peripherals.join(' ').toStdString();
+        if (!c.peripherals)
+            continue;
+        const std::vector<RegisterDescription>* gpio = session->findRegister(QStringLiteral("GPIOA"));
+        ASSERT_NE(gpio, nullptr);
+        ASSERT_FALSE(gpio->empty());
+        EXPECT_EQ(gpio->front().name, QStringLiteral("MODER"));
+        EXPECT_EQ(gpio->front().location, 0x40020000u);
+        // A released description is read again on the next request.
+        session->clearRegisterDescriptions(false);
+        EXPECT_TRUE(session->readPeripheralGroups().contains(QStringLiteral("GPIOA")));
+    }
 }
 
 TEST_F(ProductWindowTest, ObjectExtensionsGiveTheFilterEntries)

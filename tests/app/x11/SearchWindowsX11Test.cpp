@@ -1,6 +1,7 @@
-// The outline and the method popup in the real qvRezovo over the imported
-// GPIO example of the corpus, driven only with xdotool: where they go,
-// against ctags, read back through marks typed there and saved.
+// The outline, the method popup, the configuration chooser, the references
+// and the symbol browser in the real qvRezovo over the imported GPIO example
+// of the corpus, driven only with xdotool: where they go, against ctags,
+// read back through marks typed there and saved, and through the session.
 
 #include "QvRezovoX11.h"
 #include "Tools.h"
@@ -205,6 +206,39 @@ TEST_F(SearchWindowsX11Test, OutlineRowsAndTheMethodPopupGoWhereCtagsSays)
     EXPECT_EQ(after.count('@'), before.count('@') + 1);
     EXPECT_EQ(after.count('$'), before.count('$') + 1);
     EXPECT_EQ(after.size(), before.size() + 2);
+
+    // Build > Find Configuration: "Int" narrows the chooser to the other
+    // configuration, Return makes it current; the closed solution's session
+    // keeps it.
+    key({QStringLiteral("alt+b")});
+    xdotool({QStringLiteral("key"), QStringLiteral("f")});
+    QThread::msleep(1000);
+    screen(QStringLiteral("configuration-chooser"));
+    type(QStringLiteral("Int"));
+    QThread::msleep(500);
+    screen(QStringLiteral("configuration-narrowed"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    QFile::remove(session);
+    key({QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    clock.restart();
+    while (!QFileInfo::exists(session) && clock.elapsed() < 10000)
+        QThread::msleep(200);
+    QThread::msleep(500);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(readAll(session))) << "no session file";
+    QStringList configurations;
+    QList<QDomElement> pending{document.documentElement()};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeFirst();
+        if (element.hasAttribute(QStringLiteral("buildConfiguration")))
+            configurations << element.attribute(QStringLiteral("buildConfiguration"));
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            pending << child;
+    }
+    EXPECT_EQ(configurations.join(QLatin1Char(' ')).toStdString(), "Debug Internal");
 }
 
 // Find References on HAL_GPIO_TogglePin, refined to main.c's LED4 call and

@@ -244,8 +244,8 @@ TEST_F(SearchWindowsX11Test, OutlineRowsAndTheMethodPopupGoWhereCtagsSays)
 // Find References on HAL_GPIO_TogglePin, refined to main.c's LED4 call and
 // that one place replaced, then saved; the project built and the symbol
 // browser opened on the new ELF, grouped by source file; from the
-// function's row an expression breakpoint (kept by the session), a watch
-// (refused without a debug session: screenshot only) and Go To Definition.
+// function's row an expression breakpoint and a watch, both kept by the
+// session, and Go To Definition.
 TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAfterABuild)
 {
     const QMap<QString, int> functions = ctagsFunctions(gpioSource);
@@ -260,6 +260,15 @@ TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAft
             calls << i;
     ASSERT_EQ(calls.size(), 2);
     ASSERT_TRUE(beforeLines.at(calls.at(1)).contains("LED4"));
+    // A session of an earlier debugging run that left Watch 1 the active
+    // watch window, which add-to-watch commands use.
+    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    {
+        QFile file(session);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE Quandrel_Session_File>\n<session>\n <Watch1>\n  <Watches active=\"1\" "
+                   "update=\"Never\"/>\n </Watch1>\n</session>\n");
+    }
     start();
     openFile(QStringLiteral("hal_gpio.c"));
     goToLine(toggle);
@@ -392,8 +401,7 @@ TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAft
     EXPECT_LT(marked, next);
     EXPECT_EQ(gpioAfter.size(), gpioBefore.size() + 1);
 
-    // File > Close Solution: the session keeps the breakpoint.
-    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    // File > Close Solution: the session keeps the breakpoint and the watch.
     QFile::remove(session);
     key({QStringLiteral("alt+f")});
     xdotool({QStringLiteral("key"), QStringLiteral("t")});
@@ -408,6 +416,12 @@ TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAft
     for (int i = 0; i < breakpoints.count(); ++i)
         expressions << breakpoints.at(i).toElement().attribute(QStringLiteral("expression"));
     EXPECT_EQ(expressions.join(QLatin1Char(' ')).toStdString(), "HAL_GPIO_TogglePin");
+    QStringList watches;
+    const QDomNodeList watchpoints = document.elementsByTagName(QStringLiteral("Watchpoint"));
+    for (int i = 0; i < watchpoints.count(); ++i)
+        watches << watchpoints.at(i).toElement().attribute(QStringLiteral("name")) + QLatin1Char('=') +
+                       watchpoints.at(i).toElement().attribute(QStringLiteral("expression"));
+    EXPECT_EQ(watches.join(QLatin1Char(' ')).toStdString(), "HAL_GPIO_TogglePin=HAL_GPIO_TogglePin");
 }
 
 } // namespace

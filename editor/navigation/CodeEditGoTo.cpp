@@ -227,8 +227,12 @@ void CodeEdit::startReferenceSearch()
             search->startReferenceSearch(usr, name);
         return;
     }
-    locate(locatedBookmark(documentPath.toString(), caret.line + 1, caret.column + 1,
-                           QStringLiteral("Unrecognized source element"), 3));
+    const QString warning = QStringLiteral("Unrecognized source element");
+    locate(locatedBookmark(documentPath.toString(), caret.line + 1, caret.column + 1, warning, 3));
+    // The main window shows a located warning only for a file it cannot
+    // open: this document is open, so the warning goes to the status bar.
+    if (g_rezovoWindow)
+        g_rezovoWindow->showWarning(warning);
 }
 
 void CodeEdit::executeQuery(const QString& query)

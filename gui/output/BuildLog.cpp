@@ -623,11 +623,17 @@ void BuildLog::locateEntry(int i)
     emit locateBookmark(copy);
 }
 
+bool BuildLog::entryShown(int i) const
+{
+    const BuildLogItem* row = entries[size_t(i)].second;
+    return !row || row->isVisible();
+}
+
 int BuildLog::findNextEntry(int kind, int from) const
 {
     for (;;) {
         for (int i = std::max(0, from); i < int(entries.size()); ++i)
-            if (entries[size_t(i)].first.kind == kind && !entries[size_t(i)].first.title.isEmpty())
+            if (entries[size_t(i)].first.kind == kind && !entries[size_t(i)].first.title.isEmpty() && entryShown(i))
                 return i;
         if (kind <= 0)
             return -1;
@@ -641,7 +647,7 @@ int BuildLog::findPreviousEntry(int kind, int from) const
     const int count = int(entries.size());
     for (;;) {
         for (int i = from; i >= 0 && i < count; --i)
-            if (entries[size_t(i)].first.kind == kind && !entries[size_t(i)].first.title.isEmpty())
+            if (entries[size_t(i)].first.kind == kind && !entries[size_t(i)].first.title.isEmpty() && entryShown(i))
                 return i;
         if (kind <= 0)
             return -1;
@@ -656,13 +662,12 @@ void BuildLog::locateNext()
     if (entries.empty()) {
         locateEntry(n);
     } else if (!cyclesBySeverity()) {
-        if (n + 1 >= int(entries.size())) {
-            locateEntry(-1);
+        do
+            ++n;
+        while (n < int(entries.size()) && !entryShown(n));
+        if (n >= int(entries.size()))
             n = -1;
-        } else {
-            locateEntry(n + 1);
-            n = n + 1;
-        }
+        locateEntry(n);
     } else {
         const int kind = currentEntryIndex >= 0 && currentEntryIndex < int(entries.size())
                              ? entries[size_t(currentEntryIndex)].first.kind
@@ -686,6 +691,8 @@ void BuildLog::locatePrevious()
         locateEntry(n);
     } else if (!cyclesBySeverity()) {
         n = n >= 0 ? n - 1 : count - 1;
+        while (n >= 0 && !entryShown(n))
+            --n;
         locateEntry(n);
     } else {
         int kind = BookmarkFatal;

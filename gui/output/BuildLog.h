@@ -173,6 +173,8 @@ private:
     void scrollToPendingRow();
     void addEntry(const Bookmark& bookmark, BuildLogItem* row);
     void locateEntry(int i);
+    // Next and previous pass over rows a filter hides.
+    bool entryShown(int i) const;
     int findNextEntry(int kind, int from) const;
     int findPreviousEntry(int kind, int from) const;
     void activateItem(Q3ListViewItem* item);

@@ -272,6 +272,20 @@ TEST_F(ReferencesWindowTest, FilterHidesRowsAndGroupsAndCountsSubmatches)
     for (BuildLogItem* group : topRows())
         visibleGroups += group->isVisible();
     EXPECT_EQ(visibleGroups, 1);
+    // Next and Prev step through the rows left, never onto a hidden one.
+    Q3ListView* list = references->resultsLog()->listView();
+    QList<Q3ListViewItem*> visited;
+    for (int i = 0; i < 2; ++i) {
+        references->nextButton()->click();
+        visited << list->currentItem();
+        ASSERT_NE(visited.last(), nullptr);
+        EXPECT_TRUE(visited.last()->isVisible()) << visited.last()->text(0).toStdString();
+        EXPECT_TRUE(visited.last()->text(0).contains("REFERENCE_fixture", Qt::CaseInsensitive))
+            << visited.last()->text(0).toStdString();
+    }
+    EXPECT_NE(visited.first(), visited.last());
+    references->previousButton()->click();
+    EXPECT_EQ(list->currentItem(), visited.first());
     refine->setText("no such text");
     EXPECT_EQ(refine->badgeText(), "No match");
     EXPECT_EQ(references->hiddenRows(), 5);

@@ -1,12 +1,16 @@
-// The outline and the method popup in the real qvRezovo over the imported
-// GPIO example of the corpus, driven only with xdotool: where they go,
-// against ctags, read back through marks typed there and saved.
+// The outline, the method popup, the configuration chooser, the references
+// and the symbol browser in the real qvRezovo over the imported GPIO example
+// of the corpus, driven only with xdotool: where they go, against ctags,
+// read back through marks typed there and saved, and through the session.
 
 #include "QvRezovoX11.h"
 #include "Tools.h"
 
 #include "base/BuildIdentity.h"
 
+#include <QDateTime>
+#include <QDirIterator>
+#include <QDomDocument>
 #include <QElapsedTimer>
 
 namespace searchwindowsx11 {
@@ -85,6 +89,24 @@ protected:
     void type(const QString& text)
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    // Go To Line's dialog takes the focus; without a window manager it goes
+    // back to the main window by hand.
+    void goToLine(int line)
+    {
+        key({QStringLiteral("ctrl+g")});
+        type(QString::number(line));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(300);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    }
+    void openFile(const QString& name)
+    {
+        key({QStringLiteral("ctrl+o")});
+        QThread::msleep(1000);
+        type(name);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(2000);
     }
     QString clipboard()
     {
@@ -184,6 +206,222 @@ TEST_F(SearchWindowsX11Test, OutlineRowsAndTheMethodPopupGoWhereCtagsSays)
     EXPECT_EQ(after.count('@'), before.count('@') + 1);
     EXPECT_EQ(after.count('$'), before.count('$') + 1);
     EXPECT_EQ(after.size(), before.size() + 2);
+
+    // Build > Find Configuration: "Int" narrows the chooser to the other
+    // configuration, Return makes it current; the closed solution's session
+    // keeps it.
+    key({QStringLiteral("alt+b")});
+    xdotool({QStringLiteral("key"), QStringLiteral("f")});
+    QThread::msleep(1000);
+    screen(QStringLiteral("configuration-chooser"));
+    type(QStringLiteral("Int"));
+    QThread::msleep(500);
+    screen(QStringLiteral("configuration-narrowed"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    QFile::remove(session);
+    key({QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    clock.restart();
+    while (!QFileInfo::exists(session) && clock.elapsed() < 10000)
+        QThread::msleep(200);
+    QThread::msleep(500);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(readAll(session))) << "no session file";
+    QStringList configurations;
+    QList<QDomElement> pending{document.documentElement()};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeFirst();
+        if (element.hasAttribute(QStringLiteral("buildConfiguration")))
+            configurations << element.attribute(QStringLiteral("buildConfiguration"));
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            pending << child;
+    }
+    EXPECT_EQ(configurations.join(QLatin1Char(' ')).toStdString(), "Debug Internal");
+}
+
+// Find References on HAL_GPIO_TogglePin, refined to main.c's LED4 call and
+// that one place replaced, then saved; the project built and the symbol
+// browser opened on the new ELF, grouped by source file; from the
+// function's row an expression breakpoint and a watch, both kept by the
+// session, and Go To Definition.
+TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAfterABuild)
+{
+    const QMap<QString, int> functions = ctagsFunctions(gpioSource);
+    const int toggle = functions.value(QStringLiteral("HAL_GPIO_TogglePin"));
+    ASSERT_GT(toggle, 0);
+    const QString mainSource = copy.path() + kExample + QStringLiteral("/Src/main.c");
+    const QByteArray before = readAll(mainSource);
+    const QList<QByteArray> beforeLines = before.split('\n');
+    QList<int> calls;
+    for (int i = 0; i < beforeLines.size(); ++i)
+        if (beforeLines.at(i).contains("HAL_GPIO_TogglePin("))
+            calls << i;
+    ASSERT_EQ(calls.size(), 2);
+    ASSERT_TRUE(beforeLines.at(calls.at(1)).contains("LED4"));
+    // A session of an earlier debugging run that left Watch 1 the active
+    // watch window, which add-to-watch commands use.
+    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    {
+        QFile file(session);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE Quandrel_Session_File>\n<session>\n <Watch1>\n  <Watches active=\"1\" "
+                   "update=\"Never\"/>\n </Watch1>\n</session>\n");
+    }
+    start();
+    openFile(QStringLiteral("hal_gpio.c"));
+    goToLine(toggle);
+    key({QStringLiteral("Home")});
+    for (int i = 0; i < 8; ++i)
+        key({QStringLiteral("Right")});
+    key({QStringLiteral("shift+F12")});
+    QThread::msleep(10000);
+    const QImage found = screenshot(window, QStringLiteral("references-window"));
+
+    // The references window docks at the left under the explorer: the
+    // lower plate at the left edge heads it; the refine field, the replace
+    // field and the buttons follow below it.
+    QRect plate;
+    for (const QRect& each : headingPlates(found))
+        if (each.left() < 40 && (plate.isNull() || each.top() > plate.top()))
+            plate = each;
+    ASSERT_FALSE(plate.isNull()) << "no heading of the references window";
+    click(plate.left() + 200, plate.top() + 42);
+    type(QStringLiteral("LED4"));
+    QThread::msleep(500);
+    click(plate.left() + 200, plate.top() + 71);
+    type(QStringLiteral("(HAL_GPIO_TogglePin)"));
+    // Next selects the one row left, Replace replaces there.
+    click(plate.left() + 278, plate.top() + 98);
+    QThread::msleep(1000);
+    click(plate.left() + 389, plate.top() + 98);
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("references-replaced"));
+    key({QStringLiteral("ctrl+shift+s")});
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray after = readAll(mainSource);
+    while (after == before && clock.elapsed() < 10000) {
+        QThread::msleep(200);
+        after = readAll(mainSource);
+    }
+    const QList<QByteArray> afterLines = after.split('\n');
+    ASSERT_EQ(afterLines.size(), beforeLines.size());
+    for (int i = 0; i < beforeLines.size(); ++i) {
+        if (i == calls.at(1))
+            EXPECT_EQ(
+                afterLines.at(i).toStdString(),
+                QByteArray(beforeLines.at(i)).replace("HAL_GPIO_TogglePin", "(HAL_GPIO_TogglePin)").toStdString());
+        else
+            EXPECT_EQ(afterLines.at(i).toStdString(), beforeLines.at(i).toStdString()) << "line " << i + 1;
+    }
+
+    // The build key builds the changed source; the symbol browser from the
+    // Search menu, its last entry but one.
+    QThread::msleep(1000);
+    const QDateTime beforeBuild = QDateTime::currentDateTime().addSecs(-1);
+    key({QStringLiteral("F7")});
+    QString elf;
+    clock.restart();
+    while (elf.isEmpty() && clock.elapsed() < 240000) {
+        QDirIterator files(projectDir, {QStringLiteral("*.elf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (QFileInfo(file).lastModified() >= beforeBuild && QFileInfo(file).size() > 0)
+                elf = file;
+        }
+        QThread::msleep(500);
+    }
+    QThread::msleep(3000);
+    screenshot(window, QStringLiteral("references-built"));
+    ASSERT_FALSE(elf.isEmpty()) << "no ELF after the build key";
+    key({QStringLiteral("alt+s")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+    QThread::msleep(3000);
+    const QImage browser = screenshot(window, QStringLiteral("symbol-browser"));
+
+    // The symbol browser docks at the right: its plate is the rightmost.
+    // Its grouping menu, first entry: by source file; then the filter.
+    QRect symbols;
+    for (const QRect& each : headingPlates(browser))
+        if (symbols.isNull() || each.left() > symbols.left())
+            symbols = each;
+    ASSERT_GT(symbols.left(), 700) << "no heading of the symbol browser";
+    click(symbols.left() + 44, symbols.top() + 44);
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("symbols-by-source-file"));
+    click(symbols.left() + 214, symbols.top() + 44);
+    type(QStringLiteral("HAL_GPIO_TogglePin"));
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("symbols-filtered"));
+
+    // The one row left: Set Expression Breakpoint and Add To Watch from its
+    // context menu, then Go To Definition from it.
+    const QPoint row(symbols.left() + 100, symbols.top() + 99);
+    click(row.x(), row.y());
+    click(row.x(), row.y(), 3);
+    QThread::msleep(500);
+    screen(QStringLiteral("symbol-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("x")});
+    QThread::msleep(1000);
+    click(row.x(), row.y(), 3);
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    QThread::msleep(1000);
+    screen(QStringLiteral("symbol-watch"));
+    click(row.x(), row.y(), 3);
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screen(QStringLiteral("symbol-definition"));
+
+    // The editor is in the function's body: a mark typed there and saved.
+    const QByteArray gpioBefore = readAll(gpioSource);
+    type(QStringLiteral("@"));
+    key({QStringLiteral("ctrl+s")});
+    clock.restart();
+    QByteArray gpioAfter = readAll(gpioSource);
+    while (gpioAfter == gpioBefore && clock.elapsed() < 10000) {
+        QThread::msleep(200);
+        gpioAfter = readAll(gpioSource);
+    }
+    int next = 1 << 30;
+    for (int line : functions)
+        if (line > toggle)
+            next = std::min(next, line);
+    const QList<QByteArray> gpioLines = gpioAfter.split('\n');
+    int marked = -1;
+    for (int i = 0; i < gpioLines.size(); ++i)
+        if (gpioLines.at(i).count('@') > gpioBefore.split('\n').value(i).count('@'))
+            marked = i + 1;
+    EXPECT_GE(marked, toggle);
+    EXPECT_LT(marked, next);
+    EXPECT_EQ(gpioAfter.size(), gpioBefore.size() + 1);
+
+    // File > Close Solution: the session keeps the breakpoint and the watch.
+    QFile::remove(session);
+    key({QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    clock.restart();
+    while (!QFileInfo::exists(session) && clock.elapsed() < 10000)
+        QThread::msleep(200);
+    QThread::msleep(500);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(readAll(session))) << "no session file";
+    QStringList expressions;
+    const QDomNodeList breakpoints = document.elementsByTagName(QStringLiteral("BreakpointListItem"));
+    for (int i = 0; i < breakpoints.count(); ++i)
+        expressions << breakpoints.at(i).toElement().attribute(QStringLiteral("expression"));
+    EXPECT_EQ(expressions.join(QLatin1Char(' ')).toStdString(), "HAL_GPIO_TogglePin");
+    QStringList watches;
+    const QDomNodeList watchpoints = document.elementsByTagName(QStringLiteral("Watchpoint"));
+    for (int i = 0; i < watchpoints.count(); ++i)
+        watches << watchpoints.at(i).toElement().attribute(QStringLiteral("name")) + QLatin1Char('=') +
+                       watchpoints.at(i).toElement().attribute(QStringLiteral("expression"));
+    EXPECT_EQ(watches.join(QLatin1Char(' ')).toStdString(), "HAL_GPIO_TogglePin=HAL_GPIO_TogglePin");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectElement.h"
@@ -307,6 +308,9 @@ TEST_F(NavigationWindowTest, SymbolsThatAreTheirOwnDeclarationAndWhiteSpaceGoNow
     edit->findReferences();
     EXPECT_TRUE(references.searches.isEmpty()) << references.searches.join(" ").toStdString();
     EXPECT_EQ(edit->caretLine(), mainLine + 1);
+    // The user is told why nothing was searched.
+    EXPECT_EQ(window->rezovoStatusBar()->overlayText(), QStringLiteral("Unrecognized source element"));
+    EXPECT_EQ(window->rezovoStatusBar()->overlayKind(), RezovoStatusBar::Warning);
 }
 
 TEST_F(NavigationWindowTest, IncludeLinesOpenOnlyWhatTheLookUpAnswers)

@@ -363,7 +363,9 @@ void SymbolsWindow::update()
     RezovoWindow* window = g_rezovoWindow;
     const int state = window ? window->state() : 0;
     if (state != 2 && state != 3) {
-        if (ObjectFileInterface* objectFile = window ? window->activeObjectFile() : nullptr) {
+        // With its debugging information: the source files and lines of the
+        // symbols come from it.
+        if (ObjectFileInterface* objectFile = window ? window->activeObjectFile(false) : nullptr) {
             m_executableCombo->addItem(objectFile->path().fileName());
             m_executables.append(objectFile);
         }

@@ -23,6 +23,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -338,7 +339,18 @@ TEST_F(LanguageWindowTest, HoveringShowsTheDeclarationAndMainCChecksThroughTheCo
 TEST_F(LanguageWindowTest, FormattingUsesTheClangFormatFileInTheProjectDirectory)
 {
     const QString relative = QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c");
+    QFile original(source(relative));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray kept = original.readAll();
+    original.close();
     QFile style(QFileInfo(source(relative)).absolutePath() + QStringLiteral("/.clang-format"));
+    // The suite's tests share the tree: the saved text and the style go again.
+    const auto restore = qScopeGuard([&] {
+        style.remove();
+        QFile back(source(relative));
+        if (back.open(QIODevice::WriteOnly))
+            back.write(kept);
+    });
     ASSERT_TRUE(style.open(QIODevice::WriteOnly));
     style.write("BasedOnStyle: Mozilla\nIndentWidth: 3\n");
     style.close();

@@ -193,41 +193,41 @@ void TextLogWidget::countLength(int length, int delta)
     }
 }
 
-void TextLogWidget::addLine(const QString& text)
+void TextLogWidget::addLine(const QString& text, int from, int length)
 {
     quint32 start = kTextLogDefaultAttributes;
     if (!lines.empty()) {
         // The line before is closed: an escape left open there is dropped.
         start = lastParse.attributes;
+        countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
-    countLength(0, 1);
-    extendLastLine(text);
+    extendLastLine(text, from, length);
     trimLines();
 }
 
-void TextLogWidget::extendLastLine(const QString& text)
+void TextLogWidget::extendLastLine(const QString& text, int from, int length)
 {
     if (lines.empty()) {
-        addLine(text);
+        addLine(text, from, length);
         return;
     }
-    int from = 0;
-    while (from < text.size()) {
+    const int end = length < 0 ? text.size() : from + length;
+    while (from < end) {
         Line& last = lines.back();
         const int room = kMaxLineLength - last.text.size();
         if (room <= 0) {
             addLine(QString());
             continue;
         }
-        const int take = std::min(room, text.size() - from);
-        if (from == 0 && take == text.size())
+        const int take = std::min(room, end - from);
+        if (take == text.size())
             last.text += text;
         else
-            last.text += text.midRef(from, take);
+            last.text.append(text.constData() + from, take);
         from += take;
         parseLastLineTail();
     }
@@ -246,11 +246,7 @@ void TextLogWidget::parseLastLineTail()
     lastParse.attributes = state.attributes;
     lastParse.escapeStart = state.escapeStart;
     lastParse.visibleLength = state.visibleLength;
-    if (state.visibleLength != last.visibleLength) {
-        countLength(last.visibleLength, -1);
-        countLength(state.visibleLength, 1);
-        last.visibleLength = state.visibleLength;
-    }
+    last.visibleLength = state.visibleLength;
 }
 
 void TextLogWidget::reparseLastLine()
@@ -285,14 +281,17 @@ void TextLogWidget::clampRows()
 
 void TextLogWidget::popFirstLine()
 {
-    countLength(lines.front().visibleLength, -1);
+    if (lines.size() > 1)
+        countLength(lines.front().visibleLength, -1);
     lines.pop_front();
 }
 
 void TextLogWidget::popLastLine()
 {
-    countLength(lines.back().visibleLength, -1);
     lines.pop_back();
+    // The line before becomes the last one, which is not counted.
+    if (!lines.empty())
+        countLength(lines.back().visibleLength, -1);
     reparseLastLine();
 }
 
@@ -317,12 +316,12 @@ void TextLogWidget::append(const QString& text)
     if (from < 0) {
         extendLastLine(text);
     } else {
-        extendLastLine(text.left(from));
+        extendLastLine(text, 0, from);
         if (lines.empty())
             addLine(QString());
         while (from >= 0) {
             const int next = text.indexOf(QLatin1Char('\n'), from + 1);
-            addLine(text.mid(from + 1, next < 0 ? -1 : next - from - 1));
+            addLine(text, from + 1, next < 0 ? -1 : next - from - 1);
             from = next;
         }
     }
@@ -491,13 +490,14 @@ void TextLogWidget::endUpdate(int flags)
     pendingFlags = 0;
     trimLines();
     clampRows();
+    const int lastTop = std::max(0, lineCount() - visibleLineCount());
     if ((applied & UpdateScroll) && followEnd && atEnd)
-        topLine = std::max(0, lineCount() - visibleLineCount());
+        topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
     const int spare = contentsWidth() - visibleWidth();
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
     updateScrollBars();
-    atEnd = topLine >= std::max(0, lineCount() - visibleLineCount());
+    atEnd = topLine >= lastTop;
     depth = 0;
     if (xOffset != reportedX || topLine != reportedY) {
         reportedX = xOffset;
@@ -532,7 +532,9 @@ int TextLogWidget::characterAdvance() const
 
 int TextLogWidget::contentsWidth() const
 {
-    const int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
+    int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
+    if (!lines.empty())
+        widest = std::max(widest, lines.back().visibleLength);
     return widest * characterAdvance() + 4;
 }
 
@@ -546,19 +548,49 @@ int TextLogWidget::visibleLineCount() const
     return std::max(1, viewport()->height() / lineHeight());
 }
 
+namespace {
+
+// Growing the range of a bar that already scrolls changes nothing the scroll
+// area lays out, so its rangeChanged, which would post a relayout, is held.
+void setScrollBarMaximum(QScrollBar* bar, int maximum)
+{
+    const int before = bar->maximum();
+    if (bar->minimum() == 0 && before > 0 && maximum > before) {
+        const QSignalBlocker blocker(bar);
+        bar->setRange(0, maximum);
+    } else {
+        bar->setRange(0, maximum);
+    }
+}
+
+} // namespace
+
 void TextLogWidget::updateScrollBars()
 {
+    const int visibleLines = visibleLineCount();
+    const int width = visibleWidth();
+    const BarState wanted{std::max(0, lineCount() - visibleLines),
+                          visibleLines,
+                          topLine,
+                          std::max(0, contentsWidth() - width + 1),
+                          std::max(1, width),
+                          characterAdvance(),
+                          xOffset};
+    // A range change posts an event to the scroll area: the bars are set only
+    // when something they show changed. A bar moved by the user moves the
+    // offsets first (scrollContentsBy).
+    if (wanted == syncedBars)
+        return;
+    syncedBars = wanted;
     syncingBars = true;
-    const int lastTop = std::max(0, lineCount() - visibleLineCount());
-    verticalScrollBar()->setRange(0, lastTop);
-    verticalScrollBar()->setPageStep(visibleLineCount());
+    setScrollBarMaximum(verticalScrollBar(), wanted.lastTop);
+    verticalScrollBar()->setPageStep(wanted.pageLines);
     verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setValue(topLine);
-    const int spare = contentsWidth() - visibleWidth();
-    horizontalScrollBar()->setRange(0, spare > 0 ? spare + 1 : 0);
-    horizontalScrollBar()->setPageStep(std::max(1, visibleWidth()));
-    horizontalScrollBar()->setSingleStep(characterAdvance());
-    horizontalScrollBar()->setValue(xOffset);
+    verticalScrollBar()->setValue(wanted.top);
+    setScrollBarMaximum(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0);
+    horizontalScrollBar()->setPageStep(wanted.pageWidth);
+    horizontalScrollBar()->setSingleStep(wanted.advance);
+    horizontalScrollBar()->setValue(wanted.x);
     syncingBars = false;
 }
 

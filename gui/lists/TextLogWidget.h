@@ -170,8 +170,9 @@ private:
         int visibleLength = 0;
     };
 
-    void addLine(const QString& text);
-    void extendLastLine(const QString& text);
+    // The part [from, from + length) of text; length -1 runs to its end.
+    void addLine(const QString& text, int from = 0, int length = -1);
+    void extendLastLine(const QString& text, int from = 0, int length = -1);
     void reparseLastLine();
     void parseLastLineTail();
     void trimLines();
@@ -195,7 +196,8 @@ private:
     ParseState lastParse;
     int xOffset = 0;
     int topLine = 0;
-    // Visible lengths of the lines and how many lines have each.
+    // Visible lengths of the lines before the last one and how many lines
+    // have each: the last line grows with every append.
     std::map<int, int> lengthCounts;
     // The font's line spacing and the width of "M", kept until the font
     // changes: every update asks for them several times.
@@ -224,4 +226,20 @@ private:
     int depth = 0;
     int pendingFlags = 0;
     bool syncingBars = false;
+    // What the scroll bars were last set to.
+    struct BarState {
+        int lastTop = -1;
+        int pageLines = -1;
+        int top = -1;
+        int lastX = -1;
+        int pageWidth = -1;
+        int advance = -1;
+        int x = -1;
+        bool operator==(const BarState& o) const
+        {
+            return lastTop == o.lastTop && pageLines == o.pageLines && top == o.top && lastX == o.lastX &&
+                   pageWidth == o.pageWidth && advance == o.advance && x == o.x;
+        }
+    };
+    BarState syncedBars;
 };

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -269,14 +270,16 @@ void TextLogWidget::shiftRows(int removed)
     shift(endRow);
 }
 
-void TextLogWidget::clampRows()
+void TextLogWidget::clampRows(int visibleLines)
 {
+    if (visibleLines < 0)
+        visibleLines = visibleLineCount();
     const int last = std::max(0, lineCount() - 1);
     for (int* row : {&caretRow, &anchorRow, &endRow}) {
         if (*row > last)
             *row = last;
     }
-    topLine = std::min(topLine, std::max(0, lineCount() - visibleLineCount()));
+    topLine = std::min(topLine, std::max(0, lineCount() - visibleLines));
 }
 
 void TextLogWidget::popFirstLine()
@@ -310,7 +313,8 @@ void TextLogWidget::append(const QString& text)
 {
     if (text.isEmpty())
         return;
-    emit textAppended(text);
+    if (appendListeners.load(std::memory_order_relaxed) > 0)
+        emit textAppended(text);
     beginUpdate();
     int from = text.indexOf(QLatin1Char('\n'));
     if (from < 0) {
@@ -489,14 +493,15 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    clampRows();
-    const int lastTop = std::max(0, lineCount() - visibleLineCount());
+    const int visibleLines = visibleLineCount();
+    clampRows(visibleLines);
+    const int lastTop = std::max(0, lineCount() - visibleLines);
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
     const int spare = contentsWidth() - visibleWidth();
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
-    updateScrollBars();
+    updateScrollBars(visibleLines);
     atEnd = topLine >= lastTop;
     depth = 0;
     if (xOffset != reportedX || topLine != reportedY) {
@@ -550,24 +555,28 @@ int TextLogWidget::visibleLineCount() const
 
 namespace {
 
-// Growing the range of a bar that already scrolls changes nothing the scroll
-// area lays out, so its rangeChanged, which would post a relayout, is held.
-void setScrollBarMaximum(QScrollBar* bar, int maximum)
+// Only a range that opens or closes changes what the scroll area lays out
+// (whether the bar shows); every other change of the bar is made with its
+// signals held, since a rangeChanged posts a relayout and a valueChanged
+// comes back as a scroll the pane has already made.
+void syncScrollBar(QScrollBar* bar, int maximum, int page, int single, int value)
 {
-    const int before = bar->maximum();
-    if (bar->minimum() == 0 && before > 0 && maximum > before) {
-        const QSignalBlocker blocker(bar);
+    const bool opensOrCloses = (bar->maximum() > bar->minimum()) != (maximum > 0);
+    if (opensOrCloses)
         bar->setRange(0, maximum);
-    } else {
-        bar->setRange(0, maximum);
-    }
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setSingleStep(single);
+    bar->setValue(value);
 }
 
 } // namespace
 
-void TextLogWidget::updateScrollBars()
+void TextLogWidget::updateScrollBars(int visibleLines)
 {
-    const int visibleLines = visibleLineCount();
+    if (visibleLines < 0)
+        visibleLines = visibleLineCount();
     const int width = visibleWidth();
     const BarState wanted{std::max(0, lineCount() - visibleLines),
                           visibleLines,
@@ -583,14 +592,9 @@ void TextLogWidget::updateScrollBars()
         return;
     syncedBars = wanted;
     syncingBars = true;
-    setScrollBarMaximum(verticalScrollBar(), wanted.lastTop);
-    verticalScrollBar()->setPageStep(wanted.pageLines);
-    verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setValue(wanted.top);
-    setScrollBarMaximum(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0);
-    horizontalScrollBar()->setPageStep(wanted.pageWidth);
-    horizontalScrollBar()->setSingleStep(wanted.advance);
-    horizontalScrollBar()->setValue(wanted.x);
+    syncScrollBar(verticalScrollBar(), wanted.lastTop, wanted.pageLines, 1, wanted.top);
+    syncScrollBar(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0, wanted.pageWidth, wanted.advance,
+                  wanted.x);
     syncingBars = false;
 }
 
@@ -659,6 +663,25 @@ void TextLogWidget::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     beginUpdate();
     endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TextLogWidget::textAppended))
+        ++appendListeners;
+    QAbstractScrollArea::connectNotify(signal);
+}
+
+void TextLogWidget::disconnectNotify(const QMetaMethod& signal)
+{
+    // A disconnection of everything names no signal: the count stays, and
+    // the signal is still emitted, which is harmless.
+    if (signal == QMetaMethod::fromSignal(&TextLogWidget::textAppended)) {
+        int count = appendListeners.load();
+        while (count > 0 && !appendListeners.compare_exchange_weak(count, count - 1)) {
+        }
+    }
+    QAbstractScrollArea::disconnectNotify(signal);
 }
 
 void TextLogWidget::changeEvent(QEvent* event)

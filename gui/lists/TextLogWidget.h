@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <map>
 
@@ -153,6 +154,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    // Count the receivers of textAppended: most panes have none, and an
+    // append costs little more than the emit.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     struct Line {
@@ -180,8 +185,9 @@ private:
     void popLastLine();
     void countLength(int length, int delta);
     void shiftRows(int removed);
-    void clampRows();
-    void updateScrollBars();
+    // visibleLines -1: worked out here.
+    void clampRows(int visibleLines = -1);
+    void updateScrollBars(int visibleLines = -1);
     void scrollToEnd();
     void markDirty(int flags);
     int rowAt(int y) const;
@@ -242,4 +248,6 @@ private:
         }
     };
     BarState syncedBars;
+    // Connections may be made from other threads.
+    std::atomic<int> appendListeners{0};
 };

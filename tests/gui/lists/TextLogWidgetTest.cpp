@@ -457,3 +457,30 @@ TEST(TextLogWidget, TheVerticalBarShowsWhileTheLinesOverflow)
     QApplication::processEvents();
     EXPECT_FALSE(pane.verticalScrollBar()->isVisible());
 }
+
+// textAppended reaches every receiver however it was connected, and the
+// ones left after another receiver went away or disconnected.
+TEST(TextLogWidget, AppendedTextReachesTheReceiversThereAre)
+{
+    TextLogWidget pane;
+    pane.append(QStringLiteral("before anyone listens\n"));
+    QStringList heard;
+    auto context = std::make_unique<QObject>();
+    QObject::connect(&pane, &TextLogWidget::textAppended, context.get(),
+                     [&heard](const QString& text) { heard << QStringLiteral("lambda:") + text; });
+    QSignalSpy spy(&pane, &TextLogWidget::textAppended);
+    pane.append(QStringLiteral("one"));
+    EXPECT_EQ(heard, QStringList({"lambda:one"}));
+    context.reset();
+    pane.append(QStringLiteral("two"));
+    EXPECT_EQ(heard.size(), 1);
+    auto stringConnected = std::make_unique<QSignalSpy>(&pane, SIGNAL(textAppended(QString)));
+    QObject::disconnect(&pane, nullptr, nullptr, nullptr);
+    pane.append(QStringLiteral("three"));
+    EXPECT_EQ(spy.size(), 2) << "disconnected with everything else";
+    EXPECT_EQ(stringConnected->size(), 0);
+    QSignalSpy again(&pane, &TextLogWidget::textAppended);
+    pane.append(QStringLiteral("four"));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.at(0).at(0).toString(), QStringLiteral("four"));
+}

@@ -203,6 +203,10 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
+    if (!spareText.isNull()) {
+        spareText.truncate(0);
+        lines.back().text.swap(spareText);
+    }
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
@@ -286,6 +290,10 @@ void TextLogWidget::popFirstLine()
 {
     if (lines.size() > 1)
         countLength(lines.front().visibleLength, -1);
+    // A short line's storage is kept for the next line added.
+    QString& text = lines.front().text;
+    if (text.capacity() <= kReusedLineCapacity)
+        spareText.swap(text);
     lines.pop_front();
 }
 
@@ -469,7 +477,16 @@ void TextLogWidget::setCaretBlinkInterval(int milliseconds)
     caretOn = caretShown;
     if (caretShown && milliseconds > 0)
         caretTimer->start(milliseconds);
-    viewport()->update();
+    markDirty(UpdateRepaint);
+}
+
+void TextLogWidget::markDirty(int flags)
+{
+    // Inside an update bracket the outermost endUpdate repaints once.
+    if (depth > 0)
+        pendingFlags |= flags;
+    else
+        viewport()->update();
 }
 
 void TextLogWidget::toggleCaret()
@@ -706,7 +723,7 @@ void TextLogWidget::setCaretPosition(int line, int column)
         return;
     caretRow = row;
     caretCol = col;
-    viewport()->update();
+    markDirty(UpdateRepaint);
 }
 
 void TextLogWidget::setSelectionPoint(int which, int row, int column)
@@ -729,7 +746,7 @@ void TextLogWidget::setSelectionPoint(int which, int row, int column)
         endRow = r;
         endCol = c;
     }
-    viewport()->update();
+    markDirty(UpdateRepaint);
 }
 
 bool TextLogWidget::hasSelection() const

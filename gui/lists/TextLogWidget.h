@@ -248,6 +248,9 @@ private:
         }
     };
     BarState syncedBars;
+    // The storage of the last line trimmed, when it was short.
+    static constexpr int kReusedLineCapacity = 256;
+    QString spareText;
     // Connections may be made from other threads.
     std::atomic<int> appendListeners{0};
 };

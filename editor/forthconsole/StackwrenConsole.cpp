@@ -51,17 +51,32 @@ StackwrenConsole::~StackwrenConsole()
 
 void StackwrenConsole::output(const QString& text)
 {
-    append(text);
+    if (!collecting) {
+        append(text);
+        return;
+    }
+    pendingOutput += text;
+    if (pendingOutput.size() >= maxPendingOutput)
+        flushOutput();
 }
 
 void StackwrenConsole::error(const QString& text)
 {
-    append(text + QLatin1Char('\n'));
+    output(text + QLatin1Char('\n'));
 }
 
 void StackwrenConsole::warning(int32_t, const QString&, const QString& text)
 {
-    append(text + QLatin1Char('\n'));
+    output(text + QLatin1Char('\n'));
+}
+
+void StackwrenConsole::flushOutput()
+{
+    // The pane keeps its own copy: the buffer keeps its room for the next line.
+    if (!pendingOutput.isEmpty()) {
+        append(pendingOutput);
+        pendingOutput.resize(0);
+    }
 }
 
 void StackwrenConsole::addMethod(const QString& name, MethodWrapper* wrapper)
@@ -105,31 +120,55 @@ QStringList StackwrenConsole::completions(const QString& prefix)
 void StackwrenConsole::startPrompt()
 {
     if (interp.state != 0) {
+        flushOutput();
         startInput(QStringLiteral(">"));
     } else {
-        append(QStringLiteral(" OK"));
+        // The line is ended here, so the prompt adds no break of its own.
+        pendingOutput += QLatin1String(" OK\n");
+        flushOutput();
         startInput(QString());
     }
 }
 
 void StackwrenConsole::process(const QString& text)
 {
-    // The pane lays itself out once for the whole line's output.
+    // The line's output is collected and reaches the pane in one append (or
+    // in bounded pieces), and the pane lays itself out once for it.
     struct Batch {
-        TextLogWidget* pane;
-        explicit Batch(TextLogWidget* p) : pane(p) { pane->beginUpdate(); }
-        ~Batch() { pane->endUpdate(UpdateRepaint | UpdateScroll); }
+        StackwrenConsole* console;
+        bool wasCollecting;
+        explicit Batch(StackwrenConsole* c) : console(c), wasCollecting(c->collecting)
+        {
+            console->beginUpdate();
+            console->collecting = true;
+        }
+        ~Batch()
+        {
+            console->flushOutput();
+            console->collecting = wasCollecting;
+            console->endUpdate(UpdateRepaint | UpdateScroll);
+        }
     } batch(this);
-    append(QStringLiteral(" "));
+    output(QStringLiteral(" "));
     // A string source holds at most 255 characters: a longer line is refused
     // whole rather than run cut short.
     if (text.size() > maxLineLength) {
         error(QStringLiteral("line too long"));
+        flushOutput();
         startInput(interp.state != 0 ? QStringLiteral(">") : QString());
         focusConsole();
         return;
     }
-    StringSource source(text.toLatin1());
+    static_assert(maxLineLength < Source::bufferSize, "the line and its end fit the buffer");
+    // The line in Latin-1 as QString::toLatin1 gives it, written straight
+    // into the source's buffer.
+    StringSource source{QByteArray()};
+    const QChar* characters = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort unit = characters[i].unicode();
+        source.buffer[i] = unit > 0xff ? '?' : char(unit);
+    }
+    source.buffer[text.size()] = 0;
     interp.source = &source;
     try {
         interp.interpretForth();

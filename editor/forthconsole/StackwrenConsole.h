@@ -61,7 +61,13 @@ protected:
 private:
     void startPrompt();
     void focusConsole();
+    void flushOutput();
+
+    // Output collected while a line runs reaches the pane at this size.
+    static constexpr int maxPendingOutput = 4096;
 
     ForthInterpreter interp;
+    QString pendingOutput;
+    bool collecting = false;
     std::vector<std::unique_ptr<MethodWrapper>> wrappers;
 };

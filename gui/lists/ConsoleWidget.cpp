@@ -13,6 +13,8 @@ namespace {
 // Control characters would start escape sequences or break the line.
 QString printableConsoleText(const QString& text)
 {
+    if (text.isEmpty())
+        return QString();
     QString result;
     result.reserve(text.size());
     for (QChar c : text)

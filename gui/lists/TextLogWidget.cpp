@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -193,41 +194,45 @@ void TextLogWidget::countLength(int length, int delta)
     }
 }
 
-void TextLogWidget::addLine(const QString& text)
+void TextLogWidget::addLine(const QString& text, int from, int length)
 {
     quint32 start = kTextLogDefaultAttributes;
     if (!lines.empty()) {
         // The line before is closed: an escape left open there is dropped.
         start = lastParse.attributes;
+        countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
+    if (!spareText.isNull()) {
+        spareText.truncate(0);
+        lines.back().text.swap(spareText);
+    }
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
-    countLength(0, 1);
-    extendLastLine(text);
+    extendLastLine(text, from, length);
     trimLines();
 }
 
-void TextLogWidget::extendLastLine(const QString& text)
+void TextLogWidget::extendLastLine(const QString& text, int from, int length)
 {
     if (lines.empty()) {
-        addLine(text);
+        addLine(text, from, length);
         return;
     }
-    int from = 0;
-    while (from < text.size()) {
+    const int end = length < 0 ? text.size() : from + length;
+    while (from < end) {
         Line& last = lines.back();
         const int room = kMaxLineLength - last.text.size();
         if (room <= 0) {
             addLine(QString());
             continue;
         }
-        const int take = std::min(room, text.size() - from);
-        if (from == 0 && take == text.size())
+        const int take = std::min(room, end - from);
+        if (take == text.size())
             last.text += text;
         else
-            last.text += text.midRef(from, take);
+            last.text.append(text.constData() + from, take);
         from += take;
         parseLastLineTail();
     }
@@ -246,11 +251,7 @@ void TextLogWidget::parseLastLineTail()
     lastParse.attributes = state.attributes;
     lastParse.escapeStart = state.escapeStart;
     lastParse.visibleLength = state.visibleLength;
-    if (state.visibleLength != last.visibleLength) {
-        countLength(last.visibleLength, -1);
-        countLength(state.visibleLength, 1);
-        last.visibleLength = state.visibleLength;
-    }
+    last.visibleLength = state.visibleLength;
 }
 
 void TextLogWidget::reparseLastLine()
@@ -273,26 +274,35 @@ void TextLogWidget::shiftRows(int removed)
     shift(endRow);
 }
 
-void TextLogWidget::clampRows()
+void TextLogWidget::clampRows(int visibleLines)
 {
+    if (visibleLines < 0)
+        visibleLines = visibleLineCount();
     const int last = std::max(0, lineCount() - 1);
     for (int* row : {&caretRow, &anchorRow, &endRow}) {
         if (*row > last)
             *row = last;
     }
-    topLine = std::min(topLine, std::max(0, lineCount() - visibleLineCount()));
+    topLine = std::min(topLine, std::max(0, lineCount() - visibleLines));
 }
 
 void TextLogWidget::popFirstLine()
 {
-    countLength(lines.front().visibleLength, -1);
+    if (lines.size() > 1)
+        countLength(lines.front().visibleLength, -1);
+    // A short line's storage is kept for the next line added.
+    QString& text = lines.front().text;
+    if (text.capacity() <= kReusedLineCapacity)
+        spareText.swap(text);
     lines.pop_front();
 }
 
 void TextLogWidget::popLastLine()
 {
-    countLength(lines.back().visibleLength, -1);
     lines.pop_back();
+    // The line before becomes the last one, which is not counted.
+    if (!lines.empty())
+        countLength(lines.back().visibleLength, -1);
     reparseLastLine();
 }
 
@@ -311,18 +321,19 @@ void TextLogWidget::append(const QString& text)
 {
     if (text.isEmpty())
         return;
-    emit textAppended(text);
+    if (appendListeners.load(std::memory_order_relaxed) > 0)
+        emit textAppended(text);
     beginUpdate();
     int from = text.indexOf(QLatin1Char('\n'));
     if (from < 0) {
         extendLastLine(text);
     } else {
-        extendLastLine(text.left(from));
+        extendLastLine(text, 0, from);
         if (lines.empty())
             addLine(QString());
         while (from >= 0) {
             const int next = text.indexOf(QLatin1Char('\n'), from + 1);
-            addLine(text.mid(from + 1, next < 0 ? -1 : next - from - 1));
+            addLine(text, from + 1, next < 0 ? -1 : next - from - 1);
             from = next;
         }
     }
@@ -466,7 +477,16 @@ void TextLogWidget::setCaretBlinkInterval(int milliseconds)
     caretOn = caretShown;
     if (caretShown && milliseconds > 0)
         caretTimer->start(milliseconds);
-    viewport()->update();
+    markDirty(UpdateRepaint);
+}
+
+void TextLogWidget::markDirty(int flags)
+{
+    // Inside an update bracket the outermost endUpdate repaints once.
+    if (depth > 0)
+        pendingFlags |= flags;
+    else
+        viewport()->update();
 }
 
 void TextLogWidget::toggleCaret()
@@ -490,14 +510,16 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    clampRows();
+    const int visibleLines = visibleLineCount();
+    clampRows(visibleLines);
+    const int lastTop = std::max(0, lineCount() - visibleLines);
     if ((applied & UpdateScroll) && followEnd && atEnd)
-        topLine = std::max(0, lineCount() - visibleLineCount());
+        topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
     const int spare = contentsWidth() - visibleWidth();
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
-    updateScrollBars();
-    atEnd = topLine >= std::max(0, lineCount() - visibleLineCount());
+    updateScrollBars(visibleLines);
+    atEnd = topLine >= lastTop;
     depth = 0;
     if (xOffset != reportedX || topLine != reportedY) {
         reportedX = xOffset;
@@ -532,7 +554,9 @@ int TextLogWidget::characterAdvance() const
 
 int TextLogWidget::contentsWidth() const
 {
-    const int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
+    int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
+    if (!lines.empty())
+        widest = std::max(widest, lines.back().visibleLength);
     return widest * characterAdvance() + 4;
 }
 
@@ -546,19 +570,48 @@ int TextLogWidget::visibleLineCount() const
     return std::max(1, viewport()->height() / lineHeight());
 }
 
-void TextLogWidget::updateScrollBars()
+namespace {
+
+// Only a range that opens or closes changes what the scroll area lays out
+// (whether the bar shows); every other change of the bar is made with its
+// signals held, since a rangeChanged posts a relayout and a valueChanged
+// comes back as a scroll the pane has already made.
+void syncScrollBar(QScrollBar* bar, int maximum, int page, int single, int value)
 {
+    const bool opensOrCloses = (bar->maximum() > bar->minimum()) != (maximum > 0);
+    if (opensOrCloses)
+        bar->setRange(0, maximum);
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setSingleStep(single);
+    bar->setValue(value);
+}
+
+} // namespace
+
+void TextLogWidget::updateScrollBars(int visibleLines)
+{
+    if (visibleLines < 0)
+        visibleLines = visibleLineCount();
+    const int width = visibleWidth();
+    const BarState wanted{std::max(0, lineCount() - visibleLines),
+                          visibleLines,
+                          topLine,
+                          std::max(0, contentsWidth() - width + 1),
+                          std::max(1, width),
+                          characterAdvance(),
+                          xOffset};
+    // A range change posts an event to the scroll area: the bars are set only
+    // when something they show changed. A bar moved by the user moves the
+    // offsets first (scrollContentsBy).
+    if (wanted == syncedBars)
+        return;
+    syncedBars = wanted;
     syncingBars = true;
-    const int lastTop = std::max(0, lineCount() - visibleLineCount());
-    verticalScrollBar()->setRange(0, lastTop);
-    verticalScrollBar()->setPageStep(visibleLineCount());
-    verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setValue(topLine);
-    const int spare = contentsWidth() - visibleWidth();
-    horizontalScrollBar()->setRange(0, spare > 0 ? spare + 1 : 0);
-    horizontalScrollBar()->setPageStep(std::max(1, visibleWidth()));
-    horizontalScrollBar()->setSingleStep(characterAdvance());
-    horizontalScrollBar()->setValue(xOffset);
+    syncScrollBar(verticalScrollBar(), wanted.lastTop, wanted.pageLines, 1, wanted.top);
+    syncScrollBar(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0, wanted.pageWidth, wanted.advance,
+                  wanted.x);
     syncingBars = false;
 }
 
@@ -629,6 +682,25 @@ void TextLogWidget::resizeEvent(QResizeEvent* event)
     endUpdate(UpdateRepaint | UpdateScroll);
 }
 
+void TextLogWidget::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TextLogWidget::textAppended))
+        ++appendListeners;
+    QAbstractScrollArea::connectNotify(signal);
+}
+
+void TextLogWidget::disconnectNotify(const QMetaMethod& signal)
+{
+    // A disconnection of everything names no signal: the count stays, and
+    // the signal is still emitted, which is harmless.
+    if (signal == QMetaMethod::fromSignal(&TextLogWidget::textAppended)) {
+        int count = appendListeners.load();
+        while (count > 0 && !appendListeners.compare_exchange_weak(count, count - 1)) {
+        }
+    }
+    QAbstractScrollArea::disconnectNotify(signal);
+}
+
 void TextLogWidget::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
@@ -651,7 +723,7 @@ void TextLogWidget::setCaretPosition(int line, int column)
         return;
     caretRow = row;
     caretCol = col;
-    viewport()->update();
+    markDirty(UpdateRepaint);
 }
 
 void TextLogWidget::setSelectionPoint(int which, int row, int column)
@@ -674,7 +746,7 @@ void TextLogWidget::setSelectionPoint(int which, int row, int column)
         endRow = r;
         endCol = c;
     }
-    viewport()->update();
+    markDirty(UpdateRepaint);
 }
 
 bool TextLogWidget::hasSelection() const

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <map>
 
@@ -153,6 +154,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    // Count the receivers of textAppended: most panes have none, and an
+    // append costs little more than the emit.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     struct Line {
@@ -170,8 +175,9 @@ private:
         int visibleLength = 0;
     };
 
-    void addLine(const QString& text);
-    void extendLastLine(const QString& text);
+    // The part [from, from + length) of text; length -1 runs to its end.
+    void addLine(const QString& text, int from = 0, int length = -1);
+    void extendLastLine(const QString& text, int from = 0, int length = -1);
     void reparseLastLine();
     void parseLastLineTail();
     void trimLines();
@@ -179,8 +185,9 @@ private:
     void popLastLine();
     void countLength(int length, int delta);
     void shiftRows(int removed);
-    void clampRows();
-    void updateScrollBars();
+    // visibleLines -1: worked out here.
+    void clampRows(int visibleLines = -1);
+    void updateScrollBars(int visibleLines = -1);
     void scrollToEnd();
     void markDirty(int flags);
     int rowAt(int y) const;
@@ -195,7 +202,8 @@ private:
     ParseState lastParse;
     int xOffset = 0;
     int topLine = 0;
-    // Visible lengths of the lines and how many lines have each.
+    // Visible lengths of the lines before the last one and how many lines
+    // have each: the last line grows with every append.
     std::map<int, int> lengthCounts;
     // The font's line spacing and the width of "M", kept until the font
     // changes: every update asks for them several times.
@@ -224,4 +232,25 @@ private:
     int depth = 0;
     int pendingFlags = 0;
     bool syncingBars = false;
+    // What the scroll bars were last set to.
+    struct BarState {
+        int lastTop = -1;
+        int pageLines = -1;
+        int top = -1;
+        int lastX = -1;
+        int pageWidth = -1;
+        int advance = -1;
+        int x = -1;
+        bool operator==(const BarState& o) const
+        {
+            return lastTop == o.lastTop && pageLines == o.pageLines && top == o.top && lastX == o.lastX &&
+                   pageWidth == o.pageWidth && advance == o.advance && x == o.x;
+        }
+    };
+    BarState syncedBars;
+    // The storage of the last line trimmed, when it was short.
+    static constexpr int kReusedLineCapacity = 256;
+    QString spareText;
+    // Connections may be made from other threads.
+    std::atomic<int> appendListeners{0};
 };

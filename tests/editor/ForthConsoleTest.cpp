@@ -137,6 +137,27 @@ TEST_F(ForthConsoleTest, ForeignExceptionsBecomeErrorLines)
     EXPECT_EQ(typed(QStringLiteral("1 .")), QStringLiteral(" 1  OK\n"));
 }
 
+// A line's output reaches the pane whole and in order, and a long one in
+// bounded pieces rather than held until the line ends.
+TEST_F(ForthConsoleTest, LongOutputArrivesInOrderInBoundedPieces)
+{
+    typed(QStringLiteral(": MANY 10000 0 DO I . LOOP ;"));
+    QSignalSpy appended(console.get(), &TextLogWidget::textAppended);
+    const QString shown = typed(QStringLiteral("MANY"));
+    QString expected = QStringLiteral(" ");
+    for (int i = 0; i < 10000; ++i)
+        expected += QString::number(i) + QLatin1Char(' ');
+    EXPECT_EQ(shown, expected + QStringLiteral(" OK\n"));
+    EXPECT_GT(appended.size(), 10);
+    for (const QList<QVariant>& arguments : appended)
+        EXPECT_LE(arguments.at(0).toString().size(), 4096 + 16);
+    const QString mixed = typed(QStringLiteral("1 . 2 . NOSUCHWORD 3 ."));
+    EXPECT_TRUE(mixed.startsWith(QStringLiteral(" 1 2 "))) << mixed.toStdString();
+    EXPECT_TRUE(mixed.contains(QStringLiteral("NOSUCHWORD"))) << mixed.toStdString();
+    EXPECT_FALSE(mixed.contains(QStringLiteral("3 "))) << "the line stops at the error";
+    EXPECT_TRUE(mixed.endsWith(QStringLiteral(" OK\n")));
+}
+
 TEST_F(ForthConsoleTest, ContextMenuHoldsTheHistoryOnlyWithHistory)
 {
     RezovoPopupMenu empty;

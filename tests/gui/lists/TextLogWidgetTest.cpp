@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "tests/support/ZqPaths.h"
@@ -380,4 +381,106 @@ TEST(TextLogWidget, FindSelectsAndScrolls)
     EXPECT_TRUE(pane.find(QRegExp(QStringLiteral("row 1\\b")), true, false));
     EXPECT_EQ(pane.caretLine(), 1);
     EXPECT_FALSE(pane.find(QRegExp(QStringLiteral("absent")), false, false));
+}
+
+// The widest line and the scroll bars follow every kind of edit: random
+// appends (with and without line ends), removals, limits and clears, each
+// checked against the width and ranges worked out from the lines themselves.
+TEST(TextLogWidget, WidthAndScrollBarsFollowRandomEdits)
+{
+    TextLogWidget pane;
+    pane.resize(300, 8 * pane.lineHeight() + 2 * pane.frameWidth());
+    pane.show();
+    const int advance = QFontMetrics(pane.font()).horizontalAdvance(QLatin1Char('M'));
+    quint32 seed = 12345;
+    auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(bound));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = next(100);
+        if (op < 55) {
+            QString text(next(90), QLatin1Char('a' + next(26)));
+            if (next(2))
+                text.insert(next(text.size() + 1), QLatin1Char('\n'));
+            pane.append(text);
+        } else if (op < 75) {
+            pane.removeTrailingText(1 + next(40));
+        } else if (op < 85) {
+            pane.removeLastLines(1 + next(3));
+        } else if (op < 95) {
+            pane.setMaximumLines(next(4) == 0 ? 0 : 1 + next(30));
+        } else if (op < 97) {
+            pane.clear();
+        } else {
+            pane.beginUpdate();
+            pane.append(QStringLiteral("\n") + QString(next(200), QLatin1Char('w')));
+            pane.removeTrailingText(next(150));
+            pane.endUpdate(TextLogWidget::UpdateScroll);
+        }
+        int widest = 0;
+        for (int row = 0; row < pane.lineCount(); ++row)
+            widest = std::max(widest, pane.plainLineText(row).size());
+        ASSERT_EQ(pane.contentsWidth(), widest * advance + 4) << "step " << step;
+        const int spare = pane.contentsWidth() - pane.visibleWidth();
+        ASSERT_EQ(pane.horizontalScrollBar()->maximum(), spare > 0 ? spare + 1 : 0) << "step " << step;
+        ASSERT_EQ(pane.verticalScrollBar()->maximum(), std::max(0, pane.lineCount() - pane.visibleLineCount()))
+            << "step " << step;
+        ASSERT_EQ(pane.verticalScrollBar()->value(), pane.contentsY()) << "step " << step;
+        ASSERT_EQ(pane.horizontalScrollBar()->value(), pane.contentsX()) << "step " << step;
+    }
+}
+
+// A bar shows once its range opens and stays while the range grows line by
+// line; it goes when the lines go.
+TEST(TextLogWidget, TheVerticalBarShowsWhileTheLinesOverflow)
+{
+    TextLogWidget pane;
+    pane.resize(300, 8 * pane.lineHeight() + 2 * pane.frameWidth());
+    pane.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(pane.verticalScrollBar()->isVisible());
+    for (int i = 0; i < 40; ++i) {
+        pane.append(QStringLiteral("line %1\n").arg(i));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(pane.verticalScrollBar()->isVisible());
+    EXPECT_EQ(pane.verticalScrollBar()->maximum(), pane.lineCount() - pane.visibleLineCount());
+    EXPECT_EQ(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
+    // Dragging the bar moves the pane, and the next append leaves it there.
+    pane.verticalScrollBar()->setValue(3);
+    EXPECT_EQ(pane.contentsY(), 3);
+    pane.append(QStringLiteral("more"));
+    EXPECT_EQ(pane.contentsY(), 3);
+    EXPECT_EQ(pane.verticalScrollBar()->value(), 3);
+    pane.clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(pane.verticalScrollBar()->isVisible());
+}
+
+// textAppended reaches every receiver however it was connected, and the
+// ones left after another receiver went away or disconnected.
+TEST(TextLogWidget, AppendedTextReachesTheReceiversThereAre)
+{
+    TextLogWidget pane;
+    pane.append(QStringLiteral("before anyone listens\n"));
+    QStringList heard;
+    auto context = std::make_unique<QObject>();
+    QObject::connect(&pane, &TextLogWidget::textAppended, context.get(),
+                     [&heard](const QString& text) { heard << QStringLiteral("lambda:") + text; });
+    QSignalSpy spy(&pane, &TextLogWidget::textAppended);
+    pane.append(QStringLiteral("one"));
+    EXPECT_EQ(heard, QStringList({"lambda:one"}));
+    context.reset();
+    pane.append(QStringLiteral("two"));
+    EXPECT_EQ(heard.size(), 1);
+    auto stringConnected = std::make_unique<QSignalSpy>(&pane, SIGNAL(textAppended(QString)));
+    QObject::disconnect(&pane, nullptr, nullptr, nullptr);
+    pane.append(QStringLiteral("three"));
+    EXPECT_EQ(spy.size(), 2) << "disconnected with everything else";
+    EXPECT_EQ(stringConnected->size(), 0);
+    QSignalSpy again(&pane, &TextLogWidget::textAppended);
+    pane.append(QStringLiteral("four"));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.at(0).at(0).toString(), QStringLiteral("four"));
 }

@@ -1105,9 +1105,18 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
     // Even with the layout done, finding the row's place adds up the heights
     // of the rows above it: that waits for the event loop, which paints
     // anyway, so that a caller changing rows in a loop does not pay it.
-    const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
-    if (!repaintQueue.contains(index))
-        repaintQueue.append(index);
+    // Past a screenful of rows the whole viewport repaints: no row search.
+    if (repaintWhole)
+        return;
+    if (repaintQueue.size() >= 128) {
+        repaintQueue.clear();
+        repaintWhole = true;
+        viewport()->update();
+    } else {
+        const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
+        if (!repaintQueue.contains(index))
+            repaintQueue.append(index);
+    }
     if (!repaintTimer.isActive())
         repaintTimer.start(0, const_cast<Q3ListView*>(this));
 }
@@ -1115,6 +1124,7 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
 void Q3ListView::repaintQueuedItems()
 {
     repaintTimer.stop();
+    repaintWhole = false;
     const QList<QPersistentModelIndex> queued = std::exchange(repaintQueue, {});
     if (!updatesEnabled() || !viewport()->isVisible())
         return;

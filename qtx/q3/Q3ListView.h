@@ -332,6 +332,7 @@ private:
     QBasicTimer widthTimer;
     // Rows whose repaint waits for the event loop.
     mutable QList<QPersistentModelIndex> repaintQueue;
+    mutable bool repaintWhole = false;
     mutable QBasicTimer repaintTimer;
 };
 

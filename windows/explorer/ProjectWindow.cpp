@@ -672,6 +672,14 @@ void ProjectWindow::rememberItemSizes()
     });
 }
 
+// Restarting an active zero timer costs a timer registration and changes
+// nothing: it fires on the next turn of the event loop either way.
+void ProjectWindow::wakeWork()
+{
+    if (!m_workTimer->isActive())
+        m_workTimer->start(0);
+}
+
 void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
 {
     if (!item || !item->pendingWork)
@@ -679,7 +687,7 @@ void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
     m_refreshQueue.removeAll(item);
     if (!m_updateQueue.contains(item))
         m_updateQueue.append(item);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 void ProjectWindow::scheduleRefresh(ProjectItem* item)
@@ -687,7 +695,7 @@ void ProjectWindow::scheduleRefresh(ProjectItem* item)
     if (!item || m_updateQueue.contains(item) || m_refreshQueue.contains(item))
         return;
     m_refreshQueue.append(item);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 void ProjectWindow::dequeueItemTree(ProjectItem* item)
@@ -709,7 +717,7 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
             m_quietBuilds.removeAt(i);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 bool ProjectWindow::acceptsSourceControlStatus(const ProjectItem* item)
@@ -793,19 +801,19 @@ void ProjectWindow::refreshNext()
             runItemWork(item, ProjectItem::UpdateSourceControl);
             // Rows never painted do not get their generated rows built.
             completeItemWork(item, ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-            m_workTimer->start(0);
+            wakeWork();
         } else {
             break;
         }
     }
     if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
-        m_workTimer->start(0);
+        wakeWork();
         return;
     }
     if (!m_cycleReport)
         return;
     if (sourceControlQueryRunning()) {
-        m_workTimer->start(0);
+        wakeWork();
         return;
     }
     m_cycleReport = false;

@@ -138,6 +138,7 @@ public:
     // Deferred work.
     void scheduleItemUpdate(ProjectItem* item);
     void scheduleRefresh(ProjectItem* item);
+    void wakeWork();
     void dequeueItem(ProjectItem* item);
     // The item and every row below it leave the work queues.
     void dequeueItemTree(ProjectItem* item);

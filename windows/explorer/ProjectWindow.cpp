@@ -785,8 +785,9 @@ void ProjectWindow::refreshNext()
     int updates = m_updateQueue.size();
     int refreshes = m_refreshQueue.size();
     // Status queries answer from the provider on this thread: while
-    // connected a slice ends sooner, so the window never waits 100 ms.
-    const qint64 budget = m_sourceControlConnected ? 90 : 499;
+    // connected a slice ends sooner, so that with the painting and the log
+    // that follow it the window never waits 100 ms.
+    const qint64 budget = m_sourceControlConnected ? 75 : 499;
     while (updates > 0 || refreshes > 0) {
         if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= budget) {
             ProjectItem* item = m_updateQueue.takeFirst();

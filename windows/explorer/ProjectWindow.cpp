@@ -788,14 +788,25 @@ void ProjectWindow::refreshNext()
     // connected a slice ends sooner, so that with the painting and the log
     // that follow it the window never waits 100 ms.
     const qint64 budget = m_sourceControlConnected ? 75 : 499;
+    // Reading the clock can cost as much as a status item: those look at
+    // it once every eight.
+    bool spent = false;
+    int unchecked = 0;
+    const auto overBudget = [&](bool light) {
+        if (light && ++unchecked < 8)
+            return spent;
+        unchecked = 0;
+        spent = elapsed() > budget;
+        return spent;
+    };
     while (updates > 0 || refreshes > 0) {
-        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= budget) {
+        if (updates > 0 && !m_updateQueue.isEmpty() && !overBudget(false)) {
             ProjectItem* item = m_updateQueue.takeFirst();
             m_updateQueue.append(item);
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= budget) {
+        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && !overBudget(true)) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
             --refreshes;

@@ -90,6 +90,7 @@ BuildLog::BuildLog(QWidget* parent, const char* name) : QStackedWidget(parent)
     tracker = new FileLineTracker(this, "output-log-file-line-tracker", false);
 
     list = new BuildLogListView(this, "build-log-list-view");
+    list->installEventFilter(this);
     list->addColumn(QStringLiteral("Message"));
     list->addColumn(QStringLiteral("Status"));
     list->header()->setStretchLastSection(false);
@@ -155,8 +156,9 @@ void BuildLog::autoScroll(BuildLogItem* row)
     QScrollBar* bar = list->verticalScrollBar();
     if (bar->isVisible() && bar->value() != bar->maximum())
         return;
+    // Scrolling lays out the whole list: a hidden one waits to be shown.
     if (!list->isVisible()) {
-        list->ensureItemVisible(row);
+        scrollWhenShown = true;
         return;
     }
     pendingScroll = row;
@@ -167,6 +169,16 @@ void BuildLog::autoScroll(BuildLogItem* row)
     }
     if (!scrollTimer->isActive())
         scrollTimer->start(0);
+}
+
+bool BuildLog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list && event->type() == QEvent::Show && scrollWhenShown) {
+        scrollWhenShown = false;
+        // Rows came while hidden: the newest comes into view.
+        autoScroll(dynamic_cast<BuildLogItem*>(lastTopLevelItem(list)));
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 void BuildLog::scrollToPendingRow()
@@ -477,6 +489,7 @@ void BuildLog::clear()
     tracker->clear();
     group = nullptr;
     pendingScroll = nullptr;
+    scrollWhenShown = false;
     list->clear();
     text->clear();
     entries.clear();

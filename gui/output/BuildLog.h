@@ -163,12 +163,13 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BuildLogItem* createItem(BuildLogItem* parent);
     // A new top-level row comes into view when the view showed the end; a
     // shown view scrolls once events are taken, after one layout of the rows
-    // added meanwhile, not once a row.
+    // added meanwhile, not once a row; a hidden one when it is shown.
     void autoScroll(BuildLogItem* row);
     void scrollToPendingRow();
     void addEntry(const Bookmark& bookmark, BuildLogItem* row);
@@ -192,5 +193,6 @@ private:
     bool isBuildingFlag = false;
     int view = 0;
     BuildLogItem* pendingScroll = nullptr;
+    bool scrollWhenShown = false;
     QTimer* scrollTimer = nullptr;
 };

@@ -672,6 +672,14 @@ void ProjectWindow::rememberItemSizes()
     });
 }
 
+// Restarting an active zero timer costs a timer registration and changes
+// nothing: it fires on the next turn of the event loop either way.
+void ProjectWindow::wakeWork()
+{
+    if (!m_workTimer->isActive())
+        m_workTimer->start(0);
+}
+
 void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
 {
     if (!item || !item->pendingWork)
@@ -679,7 +687,7 @@ void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
     m_refreshQueue.removeAll(item);
     if (!m_updateQueue.contains(item))
         m_updateQueue.append(item);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 void ProjectWindow::scheduleRefresh(ProjectItem* item)
@@ -687,7 +695,7 @@ void ProjectWindow::scheduleRefresh(ProjectItem* item)
     if (!item || m_updateQueue.contains(item) || m_refreshQueue.contains(item))
         return;
     m_refreshQueue.append(item);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 void ProjectWindow::dequeueItemTree(ProjectItem* item)
@@ -709,7 +717,7 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
             m_quietBuilds.removeAt(i);
-    m_workTimer->start(0);
+    wakeWork();
 }
 
 bool ProjectWindow::acceptsSourceControlStatus(const ProjectItem* item)
@@ -777,35 +785,47 @@ void ProjectWindow::refreshNext()
     int updates = m_updateQueue.size();
     int refreshes = m_refreshQueue.size();
     // Status queries answer from the provider on this thread: while
-    // connected a slice ends sooner, so the window never waits 100 ms.
-    const qint64 budget = m_sourceControlConnected ? 90 : 499;
+    // connected a slice ends sooner, so that with the painting and the log
+    // that follow it the window never waits 100 ms.
+    const qint64 budget = m_sourceControlConnected ? 75 : 499;
+    // Reading the clock can cost as much as a status item: those look at
+    // it once every eight.
+    bool spent = false;
+    int unchecked = 0;
+    const auto overBudget = [&](bool light) {
+        if (light && ++unchecked < 8)
+            return spent;
+        unchecked = 0;
+        spent = elapsed() > budget;
+        return spent;
+    };
     while (updates > 0 || refreshes > 0) {
-        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= budget) {
+        if (updates > 0 && !m_updateQueue.isEmpty() && !overBudget(false)) {
             ProjectItem* item = m_updateQueue.takeFirst();
             m_updateQueue.append(item);
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= budget) {
+        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && !overBudget(true)) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
             --refreshes;
             runItemWork(item, ProjectItem::UpdateSourceControl);
             // Rows never painted do not get their generated rows built.
             completeItemWork(item, ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-            m_workTimer->start(0);
+            wakeWork();
         } else {
             break;
         }
     }
     if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
-        m_workTimer->start(0);
+        wakeWork();
         return;
     }
     if (!m_cycleReport)
         return;
     if (sourceControlQueryRunning()) {
-        m_workTimer->start(0);
+        wakeWork();
         return;
     }
     m_cycleReport = false;

@@ -138,6 +138,7 @@ public:
     // Deferred work.
     void scheduleItemUpdate(ProjectItem* item);
     void scheduleRefresh(ProjectItem* item);
+    void wakeWork();
     void dequeueItem(ProjectItem* item);
     // The item and every row below it leave the work queues.
     void dequeueItemTree(ProjectItem* item);
@@ -484,6 +485,10 @@ private:
     // Ends a suspension by sorting only the parent's rows and the new
     // row's subtree.
     void resumeSortingBelow(ProjectItem* parent, ProjectItem* row);
+    static bool sortChildrenByName(Q3ListViewItem* item, int column, bool ascending);
+    // Sorts the rows below row; byNameOnly leaves what only the view can sort
+    // and says whether there was any.
+    bool sortBelow(ProjectItem* row, bool byNameOnly);
     // Copies source to destination with the overwrite question; false when
     // the command ends.
     bool copyIntoProject(QWidget* parent, const QString& source, const QString& destination);

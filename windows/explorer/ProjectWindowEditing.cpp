@@ -21,12 +21,16 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -486,6 +490,9 @@ void ProjectWindow::paste()
     row->setDragEnabled(copy->isProject() || copy->isFolder() || copy->isFile());
     row->setDropEnabled(true);
     copy->setExplorerItem(row);
+    // The copy's rows are made and sorted outside the view, where a row
+    // and its title tell no model, and go in with one insertion.
+    target->takeItem(row);
     createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
     resumeSortingBelow(target, row);
     if (copy->isFolder() || copy->isFile()) {
@@ -610,24 +617,81 @@ void ProjectWindow::resumeSorting()
 
 void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row)
 {
-    if (m_sortSuspension == 0 || --m_sortSuspension > 0)
-        return;
+    const bool resumed = m_sortSuspension > 0 && --m_sortSuspension == 0;
     // Only the new row's siblings and its own rows are out of order; a sort
     // of the whole tree would cost as much again for the rows around them.
-    m_view->restoreSorting(m_savedSortColumn, m_savedSortAscending);
-    if (m_savedSortColumn < 0)
-        return;
-    parent->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+    if (resumed)
+        m_view->restoreSorting(m_savedSortColumn, m_savedSortAscending);
+    const bool sorted = resumed && m_savedSortColumn >= 0;
+    if (!row->treeWidget()) {
+        // The view sorts only rows inside it: what the names cannot order
+        // waits for the insertion.
+        const bool ordered = !sorted || sortBelow(row, true);
+        parent->QTreeWidgetItem::addChild(row);
+        if (!ordered)
+            sortBelow(row, false);
+    } else if (sorted) {
+        sortBelow(row, false);
+    }
+    if (sorted)
+        parent->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+}
+
+bool ProjectWindow::sortBelow(ProjectItem* row, bool byNameOnly)
+{
+    bool ordered = true;
     QList<Q3ListViewItem*> open{row};
     while (!open.isEmpty()) {
         Q3ListViewItem* item = open.takeLast();
-        if (item->childCount() == 0)
-            continue;
-        item->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+        if (item->childCount() > 1 && !sortChildrenByName(item, m_savedSortColumn, m_savedSortAscending)) {
+            if (byNameOnly)
+                ordered = false;
+            else
+                item->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+        }
         for (int i = 0; i < item->childCount(); ++i)
             if (auto* child = dynamic_cast<Q3ListViewItem*>(item->child(i)))
                 open << child;
     }
+    return ordered;
+}
+
+// The order ProjectItem::compare gives the rows below item by their names,
+// with each row's sort key made once instead of once per comparison. Only
+// rows without a solution among them, sorted by name: false leaves the
+// others to the view's sort.
+bool ProjectWindow::sortChildrenByName(Q3ListViewItem* item, int column, bool ascending)
+{
+    if (column != 0 || item->childCount() < 2)
+        return false;
+    struct Entry {
+        QTreeWidgetItem* row;
+        int group;
+        QCollatorSortKey key;
+    };
+    QCollator collator;
+    std::vector<Entry> entries;
+    entries.reserve(size_t(item->childCount()));
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto* row = dynamic_cast<ProjectItem*>(item->child(i));
+        if (!row || row->kind() == ProjectItem::Solution)
+            return false;
+        entries.push_back({row, row->sortGroup(), collator.sortKey(row->key(column, ascending))});
+    }
+    const auto less = [](const Entry& a, const Entry& b) {
+        return a.group != b.group ? a.group < b.group : a.key.compare(b.key) < 0;
+    };
+    if (std::is_sorted(entries.begin(), entries.end(), less) && ascending)
+        return true;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Entry& a, const Entry& b) { return ascending ? less(a, b) : less(b, a); });
+    const QList<QTreeWidgetItem*> taken = item->takeChildren();
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(taken.size());
+    for (const Entry& entry : entries)
+        sorted << entry.row;
+    item->addChildren(sorted);
+    return true;
 }
 
 void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,

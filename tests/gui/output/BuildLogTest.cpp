@@ -416,6 +416,26 @@ TEST_F(BuildLogFixture, SelectionFollowsTheNewestBannerOnlyFromTheLastRow)
     EXPECT_EQ(log->listView()->selectedItem(), first);
 }
 
+// Rows added while the log is hidden do not scroll it one by one; showing
+// it brings the newest row into view, and a shown log follows new rows.
+TEST_F(BuildLogFixture, HiddenLogShowsItsNewestRowWhenShown)
+{
+    BuildLogItem* last = nullptr;
+    for (int i = 0; i < 300; ++i)
+        last = log->addMessage(0, nullptr, QStringLiteral("row %1").arg(i), 0);
+    log->show();
+    QCoreApplication::processEvents();
+    Q3ListView* list = log->listView();
+    const auto shown = [list](Q3ListViewItem* row) {
+        return list->viewport()->rect().contains(list->visualItemRect(row).center());
+    };
+    EXPECT_TRUE(shown(last));
+    EXPECT_FALSE(shown(list->firstChild()));
+    BuildLogItem* more = log->addMessage(0, nullptr, QStringLiteral("one more"), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(more));
+}
+
 TEST_F(BuildLogFixture, SelectionFollowsTheNewestBannerFromTheLastShownRowOfAnOpenBanner)
 {
     log->show();

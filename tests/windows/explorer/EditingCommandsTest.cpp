@@ -118,6 +118,67 @@ protected:
     QString path;
 };
 
+// A pasted folder's rows come in the order the view gave the copied
+// folder's rows on load: folders first, then files by name, at every level.
+TEST_F(EditingTest, PastedRowsTakeTheViewsOrder)
+{
+    const QString mixed = dir.path() + "/M.qvProject";
+    write(mixed, R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="M" version="2">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app"/>
+    <folder Name="Mixed">
+      <file file_name="z10.c"/>
+      <folder Name="Sub">
+        <file file_name="b.c"/>
+        <file file_name="A.c"/>
+        <file file_name="_x.c"/>
+      </folder>
+      <file file_name="z2.c"/>
+      <file file_name="a.h"/>
+      <folder Name="Inc"/>
+      <file file_name="Z1.c"/>
+    </folder>
+  </project>
+</solution>
+)");
+    ASSERT_TRUE(load(mixed));
+    ASSERT_EQ(window->listView()->sortColumn(), 0);
+    const auto texts = [](Q3ListViewItem* top) {
+        QStringList shown;
+        QList<Q3ListViewItem*> open{top};
+        while (!open.isEmpty()) {
+            Q3ListViewItem* item = open.takeFirst();
+            // As the rows stand, without the sort a view's own walk enforces.
+            for (int i = 0; i < item->childCount(); ++i) {
+                auto* child = static_cast<Q3ListViewItem*>(item->child(i));
+                shown << child->text(0);
+                open << child;
+            }
+        }
+        return shown;
+    };
+    const QStringList loaded = texts(row("Mixed"));
+    ASSERT_EQ(loaded.size(), 9);
+    select(row("Mixed"));
+    window->copy();
+    ProjectItem* app = row("Project \u2018App\u2019");
+    select(app);
+    window->paste();
+    ProjectItem* pasted = nullptr;
+    for (int i = 0; i < app->childCount(); ++i)
+        if (app->child(i)->text(0) == QLatin1String("Copy of Mixed"))
+            pasted = static_cast<ProjectItem*>(app->child(i));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->listView(), window->listView());
+    EXPECT_EQ(texts(pasted), loaded);
+    window->undo();
+    EXPECT_FALSE(row("Copy of Mixed"));
+    window->redo();
+    EXPECT_EQ(texts(row("Copy of Mixed")), loaded);
+}
+
 TEST_F(EditingTest, PastedFoldersTakeFreeNamesThatTheFileKeeps)
 {
     select(row("Src"));

@@ -45,12 +45,12 @@ void ProjectItem::setSourceControlState(int requested)
     sourceControl.state = state;
     if (state != SourceControlItemStatus::Controlled)
         clearSourceControlDetails();
-    if (m_kind == Solution)
-        sourceControl.icon = *solutionIcon();
-    else if (standsForFile() && pixmap(0))
-        sourceControl.icon = *pixmap(0);
-    else
-        sourceControl.icon = *fileIcon();
+    // The icon goes with rows the pending changes and the operation dialogs
+    // list; a row waiting for its status is in neither.
+    if (state != SourceControlItemStatus::Unknown) {
+        const QPixmap* shown = m_kind == Solution ? solutionIcon() : standsForFile() ? pixmap(0) : nullptr;
+        sourceControl.icon = shown ? *shown : *fileIcon();
+    }
     sourceControl.statusText = sourceControlStatusText(state, sourceControl.flags);
     setColumnBrush(3, sourceControlStatusStyle(state, sourceControl.flags));
     const QPixmap* image = sourceControl.listIcon();

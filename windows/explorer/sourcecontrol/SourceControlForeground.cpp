@@ -37,7 +37,7 @@ SourceControlForegroundSection::SourceControlForegroundSection(QTimer* workTimer
 
 SourceControlForegroundSection::~SourceControlForegroundSection()
 {
-    if (m_timer) {
+    if (m_timer && !m_timer->isActive()) {
         m_timer->setSingleShot(true);
         m_timer->start(0);
     }

@@ -8,8 +8,10 @@
 #include "GuiTestSupport.h"
 #include "gui/widgets/MessageBoxTitleLabel.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/SearchBox.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -239,3 +241,67 @@ TEST_F(SourceControlX11, SaveMergeAnsweredWithKeys)
 }
 
 } // namespace
+
+// The multi-file confirmation answered with real input: the name filter
+// leaves only a.c ticked; a click on the name and Space tick c.c and untick a.c; the
+// typed comment and Return commit c.c alone.
+TEST_F(SourceControlX11, MultiFileConfirmationTickedAndUntickedByKeys)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    for (const char* name : {"a.c", "b.c", "c.c"})
+        writeFile(work + "/src/" + name, "changed\n");
+    open();
+    window->setGeometry(100, 100, 420, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->searchBox()->lineEdit()->setText(QStringLiteral("a.c"));
+    window->processFiltering();
+    ASSERT_FALSE(fileRow("b.c")->isVisible());
+    service->answerDialogs = false;
+
+    QStringList shownChecked;
+    QStringList answeredChecked;
+    QPointer<QWidget> handled;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SourceCodeControlMultiDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == handled)
+            return;
+        handled = dialog;
+        shownChecked = dialog->checkedPaths();
+        RezovoListView* list = dialog->fileList();
+        const auto rowAt = [list](const QString& name) {
+            for (Q3ListViewItem* item = list->firstChild(); item; item = item->nextSibling())
+                if (item->text(0) == name) {
+                    const QRect cell = list->itemRect(item);
+                    // The name cell, away from its check box, so Space toggles it.
+                    const int x = list->header()->sectionViewportPosition(0) + list->header()->sectionSize(0) - 8;
+                    return list->viewport()->mapToGlobal(QPoint(x, cell.center().y()));
+                }
+            return QPoint();
+        };
+        gui::Xdotool input;
+        input.moveTo(rowAt("c.c")).click(1).sleep(150).key(QStringLiteral("space")).sleep(150);
+        input.moveTo(rowAt("a.c")).click(1).sleep(150).key(QStringLiteral("space")).sleep(150);
+        const QPoint comment = dialog->commentEdit()->mapToGlobal(dialog->commentEdit()->rect().center());
+        input.moveTo(comment).click(1).sleep(150).type(QStringLiteral("Only c")).sleep(150);
+        input.run();
+        QTest::qWait(300);
+        answeredChecked = dialog->checkedPaths();
+        gui::saveScreenshot(dialog, QStringLiteral("explorer-vcs-multi-file"));
+        gui::Xdotool confirm;
+        confirm.key(QStringLiteral("Return"));
+        confirm.run();
+    });
+    poll.start(50);
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlRecursive, {projectRow()});
+    poll.stop();
+    sourceControlImmediateSetting(SourceControlCommitOperation)->setBoolValue(false);
+    EXPECT_EQ(shownChecked, QStringList{"src/a.c"});
+    EXPECT_EQ(answeredChecked, QStringList{"src/c.c"});
+    EXPECT_EQ(lastMessage(), "Only c");
+    EXPECT_EQ(lastFiles(), QStringList{"src/c.c"});
+    const QString status = gitOut(work, {"status", "--porcelain"});
+    EXPECT_TRUE(status.contains("M src/a.c")) << status.toStdString();
+    EXPECT_TRUE(status.contains("M src/b.c")) << status.toStdString();
+}

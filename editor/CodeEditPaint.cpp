@@ -7,8 +7,10 @@
 #include "gui/style/IndexedColourPixmap.h"
 #include "qtx/TextHelpers.h"
 
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 
 namespace {
 
@@ -29,6 +31,89 @@ const ColorSchemeEntry* schemeEntry(int index)
 
 // Attribute bits a run may carry besides its entry.
 constexpr int wavyUnderline = 0x100;
+
+// Printable ASCII in a fixed-pitch font drawn as its glyphs, one to a cell,
+// without the text shaping that a plain drawText does at every paint. The
+// glyphs of a font are looked up once; a font whose face is not the one
+// asked for (a synthetic bold or italic), lacks a glyph or whose glyphs are
+// not one cell wide is left to drawText.
+class AsciiGlyphs {
+public:
+    bool draw(QPainter& painter, const QPointF& baseline, const ushort* text, int length, const QFont& font,
+              double cell)
+    {
+        for (int k = 0; k < length; ++k) {
+            if (text[k] < 0x20 || text[k] > 0x7E)
+                return false;
+        }
+        const Face& face = faceOf(font, cell);
+        if (!face.usable)
+            return false;
+        QVector<quint32> glyphs(length);
+        QVector<QPointF> positions(length);
+        for (int k = 0; k < length; ++k) {
+            glyphs[k] = face.glyphs[text[k] - 0x20];
+            positions[k] = QPointF(k * cell, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(font.underline());
+        painter.drawGlyphRun(baseline, run);
+        return true;
+    }
+
+private:
+    struct Face {
+        QFont font;
+        double cell = 0;
+        QRawFont raw;
+        quint32 glyphs[95] = {};
+        bool usable = false;
+    };
+    const Face& faceOf(const QFont& font, double cell)
+    {
+        for (const Face& face : faces) {
+            if (face.cell == cell && face.font == font)
+                return face;
+        }
+        Face& face = faces[next];
+        next = (next + 1) % int(std::size(faces));
+        face = Face();
+        face.font = font;
+        face.cell = cell;
+        face.raw = QRawFont::fromFont(font);
+        if (!face.raw.isValid() || face.raw.weight() != QFontInfo(font).weight() ||
+            face.raw.style() != QFontInfo(font).style() || font.bold() != QFontInfo(font).bold() ||
+            font.italic() != QFontInfo(font).italic())
+            return face;
+        QChar printable[95];
+        for (int c = 0; c < 95; ++c)
+            printable[c] = QChar(0x20 + c);
+        int count = 95;
+        if (!face.raw.glyphIndexesForChars(printable, 95, face.glyphs, &count) || count != 95)
+            return face;
+        QPointF advances[95];
+        if (!face.raw.advancesForGlyphIndexes(face.glyphs, advances, 95))
+            return face;
+        for (int c = 0; c < 95; ++c) {
+            if ((c > 0 && face.glyphs[c] == 0) || std::abs(advances[c].x() - cell) > 0.01)
+                return face;
+        }
+        face.usable = true;
+        return face;
+    }
+
+    Face faces[16];
+    int next = 0;
+};
+
+AsciiGlyphs& asciiGlyphs()
+{
+    static AsciiGlyphs glyphs;
+    return glyphs;
+}
 
 } // namespace
 
@@ -378,7 +463,9 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
             }
             painter.setFont(font);
             painter.setPen(colour);
-            painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
+            if (!fixedPitch || !asciiGlyphs().draw(painter, QPointF(firstX, y + fontAscent), p + first, last - first,
+                                                   font, spaceWidth))
+                painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
         }
         x += runWidth;
     }

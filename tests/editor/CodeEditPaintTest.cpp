@@ -454,6 +454,39 @@ TEST_F(EditorTest, ColumnsOfAProportionalLineAreMeasuredInTheirStylesFonts)
     currentColorScheme = saved;
 }
 
+// Plain ASCII in a fixed-pitch font is drawn glyph by glyph without
+// shaping: it must come out as the shaped text does.
+TEST_F(EditorTest, AsciiRunsLookAsShapedTextDoes)
+{
+    const QString text = QStringLiteral("int main(void) { return x_1 + 0x2F; } // ~`!@#$%^&*");
+    auto edit = makeEditor({text});
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    ASSERT_TRUE(edit->fixedPitch);
+    const ColorScheme saved = currentColorScheme;
+    // Plain, bold and underlined, as the text style's entry says.
+    for (const int flags : {0, 1, 4}) {
+        SCOPED_TRACE(flags);
+        currentColorScheme.entries[0].flags = flags;
+        currentColorScheme.entries[0].foreground = QColor(Qt::black);
+        const QImage painted = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shaped = painted.copy();
+        QPainter painter(&shaped);
+        const int g = edit->gutterWidth();
+        const QRect row(g, edit->lineY(0), edit->width() - g, edit->lineHeight);
+        painter.fillRect(row, painted.pixelColor(edit->width() - 40, edit->lineY(0) + 1));
+        painter.setFont(edit->styleFonts[flags]);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(g, edit->lineY(0) + edit->fontAscent), text);
+        painter.end();
+        int differing = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + int(text.size() * edit->spaceWidth); ++x)
+                differing += painted.pixel(x, y) != shaped.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    currentColorScheme = saved;
+}
+
 // The budget of one paint; the sanitizers' checks make every paint slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double paintBudgetMs = 250;

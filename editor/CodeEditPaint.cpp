@@ -185,16 +185,16 @@ void CodeEdit::paintEvent(QPaintEvent* event)
         caretY = (caretDisplay.line - m_topLine) * lineHeight;
     }
     const bool selectionExists = hasSelection();
-    // Rows are kept while the frame stays the same: after a change of
-    // frame (a horizontal scroll, say) they are only painted. A paint whose
-    // rows cannot be kept (a strip, another device) leaves those kept.
+    // A change of frame (a horizontal scroll, say) drops the rows kept; a
+    // paint whose rows cannot be kept (a strip, another device) leaves them.
     const QByteArray frame = rowFrameKey(painter, area);
-    paintingKeptRows = !frame.isEmpty() && frame == paintedRowsFrame;
+    paintingKeptRows = !frame.isEmpty();
     if (paintingKeptRows) {
+        if (frame != paintedRowsFrame) {
+            paintedRowsFrame = frame;
+            paintedRows.clear();
+        }
         paintedRows.resize(visibleLines + 1);
-    } else if (!frame.isEmpty()) {
-        paintedRowsFrame = frame;
-        paintedRows.clear();
     }
     int rows = 0;
     const CodeEditLine* record = document.seek(m_topLine);

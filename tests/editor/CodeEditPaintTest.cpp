@@ -525,7 +525,12 @@ TEST_F(EditorTest, KeptRowsShowWhatAFreshPaintShows)
              edit->caretShown = true;
              edit->setCaretPosition(P(5, 7));
          }},
-        {"stream selection", [&] { edit->setSelection(CodeEditSelection(P(4, 3), P(7, 9)), true); }},
+        {"stream selection",
+         [&] {
+             edit->caretShown = false;
+             edit->setSelection(CodeEditSelection(P(4, 3), P(7, 9)), true);
+         }},
+        {"a longer selection", [&] { edit->setSelection(CodeEditSelection(P(4, 3), P(7, 20)), true); }},
         {"block selection",
          [&] {
              edit->setSelectionMode(BlockSelection);
@@ -566,10 +571,9 @@ TEST_F(EditorTest, KeptRowsShowWhatAFreshPaintShows)
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
         step();
-        // The first paint of a new frame keeps nothing, the second keeps
-        // its rows, the third copies them; a frame kept from the step before
-        // copies them at once.
-        for (int pass = 0; pass < 3; ++pass) {
+        // The first paint keeps the rows it paints, the second copies them;
+        // rows kept from the step before may be copied at once.
+        for (int pass = 0; pass < 2; ++pass) {
             target.fill(Qt::magenta);
             edit->render(&target, offset);
         }

@@ -306,6 +306,7 @@ QByteArray CodeEdit::rowFrameKey(const QPainter& painter, const QRect& area)
     put(key, fontAscent);
     put(key, gutterWidth());
     put(key, gutterIconWidth);
+    put(key, textAreaWidth());
     put(key, spaceWidth);
     put(key, fixedPitch);
     put(key, m_leftColumn);

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -773,6 +774,8 @@ public:
     void paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
                    CodeBufferPosition caretDisplay, bool selectionExists, int caretY);
     void paintSelectionExtent(QPainter& painter, int line, const QColor& colour);
+    // Whether the line's number is drawn highlighted (the caret's or the anchor's line).
+    bool lineNumberHighlighted(int line, bool selectionExists) const;
     // Draws the pixmap centred in the icon gutter on the line's row.
     void drawGutterPixmap(QPainter& painter, int line, const QPixmap* pixmap);
     // The gutter picture of a bookmark fill; null for 0.
@@ -787,6 +790,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+public:
+    void paintRow(QPainter& painter, const QRect& area, int line, const CodeEditLine* record, const ushort* styled,
+                  int breakpoint, bool tracepoint, CodeBufferPosition caretDisplay, bool selectionExists, int caretY);
+    // What every row of a paint is painted with, or empty when the rows of
+    // this paint cannot be kept.
+    QByteArray rowFrameKey(const QPainter& painter, const QRect& area);
+    // The rows last painted into the backing store, with what each shows;
+    // a row showing the same is copied instead of painted again.
+    struct PaintedRow {
+        QByteArray key;
+        QImage image;
+    };
+    QVector<PaintedRow> paintedRows;
+    QByteArray paintedRowsFrame;
+    QFont paintedRowsFonts[10];
+    quint64 paintedRowsFontGeneration = 0;
+    // The characters of text the last row painted drew as cell glyphs;
+    // negative when it shaped text.
+    int rowGlyphs = 0;
+    bool paintingKeptRows = false;
 
     // The mouse.
 public:

@@ -7,8 +7,13 @@
 #include "gui/style/IndexedColourPixmap.h"
 #include "qtx/TextHelpers.h"
 
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
+
+#include <cstring>
 
 namespace {
 
@@ -29,6 +34,113 @@ const ColorSchemeEntry* schemeEntry(int index)
 
 // Attribute bits a run may carry besides its entry.
 constexpr int wavyUnderline = 0x100;
+
+// Printable ASCII in a fixed-pitch font drawn as its glyphs, one to a cell,
+// without the text shaping that a plain drawText does at every paint. The
+// glyphs of a font are looked up once; a font whose face is not the one
+// asked for (a synthetic bold or italic), lacks a glyph or whose glyphs are
+// not one cell wide is left to drawText.
+class AsciiGlyphs {
+public:
+    bool draw(QPainter& painter, const QPointF& baseline, const ushort* text, int length, const QFont& font,
+              double cell)
+    {
+        for (int k = 0; k < length; ++k) {
+            if (text[k] < 0x20 || text[k] > 0x7E)
+                return false;
+        }
+        const Face& face = faceOf(font, cell);
+        if (!face.usable)
+            return false;
+        QVector<quint32> glyphs(length);
+        QVector<QPointF> positions(length);
+        for (int k = 0; k < length; ++k) {
+            glyphs[k] = face.glyphs[text[k] - 0x20];
+            positions[k] = QPointF(k * cell, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(font.underline());
+        painter.drawGlyphRun(baseline, run);
+        return true;
+    }
+
+private:
+    struct Face {
+        QFont font;
+        double cell = 0;
+        QRawFont raw;
+        quint32 glyphs[95] = {};
+        bool usable = false;
+    };
+    const Face& faceOf(const QFont& font, double cell)
+    {
+        for (const Face& face : faces) {
+            if (face.cell == cell && face.font == font)
+                return face;
+        }
+        Face& face = faces[next];
+        next = (next + 1) % int(std::size(faces));
+        face = Face();
+        face.font = font;
+        face.cell = cell;
+        face.raw = QRawFont::fromFont(font);
+        if (!face.raw.isValid() || face.raw.weight() != QFontInfo(font).weight() ||
+            face.raw.style() != QFontInfo(font).style() || font.bold() != QFontInfo(font).bold() ||
+            font.italic() != QFontInfo(font).italic())
+            return face;
+        QChar printable[95];
+        for (int c = 0; c < 95; ++c)
+            printable[c] = QChar(0x20 + c);
+        int count = 95;
+        if (!face.raw.glyphIndexesForChars(printable, 95, face.glyphs, &count) || count != 95)
+            return face;
+        QPointF advances[95];
+        if (!face.raw.advancesForGlyphIndexes(face.glyphs, advances, 95))
+            return face;
+        for (int c = 0; c < 95; ++c) {
+            if ((c > 0 && face.glyphs[c] == 0) || std::abs(advances[c].x() - cell) > 0.01)
+                return face;
+        }
+        face.usable = true;
+        return face;
+    }
+
+    Face faces[16];
+    int next = 0;
+};
+
+AsciiGlyphs& asciiGlyphs()
+{
+    static AsciiGlyphs glyphs;
+    return glyphs;
+}
+
+// The parts of a kept row's key.
+template <typename T> void put(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+}
+
+void put(QByteArray& key, const QColor& colour)
+{
+    put(key, colour.isValid() ? colour.rgba() : QRgb(0));
+    put(key, colour.isValid());
+}
+
+void put(QByteArray& key, const CodeBufferPosition& position)
+{
+    put(key, position.line);
+    put(key, position.column);
+}
+
+void put(QByteArray& key, const QString& text)
+{
+    put(key, int(text.size()));
+    key.append(reinterpret_cast<const char*>(text.utf16()), int(text.size() * sizeof(ushort)));
+}
 
 } // namespace
 
@@ -73,6 +185,17 @@ void CodeEdit::paintEvent(QPaintEvent* event)
         caretY = (caretDisplay.line - m_topLine) * lineHeight;
     }
     const bool selectionExists = hasSelection();
+    // A change of frame (a horizontal scroll, say) drops the rows kept; a
+    // paint whose rows cannot be kept (a strip, another device) leaves them.
+    const QByteArray frame = rowFrameKey(painter, area);
+    paintingKeptRows = !frame.isEmpty();
+    if (paintingKeptRows) {
+        if (frame != paintedRowsFrame) {
+            paintedRowsFrame = frame;
+            paintedRows.clear();
+        }
+        paintedRows.resize(visibleLines + 1);
+    }
     int rows = 0;
     const CodeEditLine* record = document.seek(m_topLine);
     for (int i = 0; i <= visibleLines; ++i) {
@@ -141,6 +264,98 @@ void CodeEdit::paintSelectionExtent(QPainter& painter, int line, const QColor& c
     painter.fillRect(QRect(x, lineY(line), int(g + right) - x, lineHeight), colour);
 }
 
+bool CodeEdit::lineNumberHighlighted(int line, bool selectionExists) const
+{
+    bool highlighted = line == caret.line;
+    if (selectionExists) {
+        int anchorLine = anchor.line;
+        if (anchor.line > caret.line && anchor.column == 0)
+            --anchorLine;
+        highlighted = highlighted || line == anchorLine;
+    }
+    return highlighted;
+}
+
+QByteArray CodeEdit::rowFrameKey(const QPainter& painter, const QRect& area)
+{
+    QByteArray key;
+    // Rows are kept for an image of 32-bit pixels at one pixel a point, painted whole.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || dragInProgress)
+        return key;
+    const auto* image = static_cast<const QImage*>(target);
+    if (image->depth() != 32 || image->devicePixelRatio() != 1 || devicePixelRatioF() != 1 ||
+        painter.deviceTransform().type() > QTransform::TxTranslate || area.left() > 0 || area.right() < width() - 1)
+        return key;
+    const QPalette& pal = palette();
+    const QColor background = schemeColour(ColorScheme::Background);
+    if (!pal.button().isOpaque() || (background.isValid() ? background : pal.color(QPalette::Base)).alpha() != 255)
+        return key;
+    // An icon higher than a row reaches into its neighbours.
+    if (gutterIconWidth >= 1) {
+        for (const QPixmap* icon : marginIcons) {
+            if (icon && icon->height() > lineHeight)
+                return key;
+        }
+    }
+    key.reserve(1024);
+    put(key, logicalDpiX());
+    put(key, logicalDpiY());
+    put(key, width());
+    put(key, lineHeight);
+    put(key, fontAscent);
+    put(key, gutterWidth());
+    put(key, gutterIconWidth);
+    put(key, textAreaWidth());
+    put(key, spaceWidth);
+    put(key, fixedPitch);
+    put(key, m_leftColumn);
+    put(key, pal.cacheKey());
+    put(key, int(pal.currentColorGroup()));
+    for (const ColorSchemeEntry& entry : currentColorScheme.entries) {
+        put(key, entry.flags);
+        put(key, entry.foreground);
+        put(key, entry.background);
+    }
+    const QFont* fonts[] = {&styleFonts[0], &styleFonts[1], &styleFonts[2], &styleFonts[3], &styleFonts[4],
+                            &styleFonts[5], &styleFonts[6], &styleFonts[7], &textFont,      &lineNumberFont};
+    for (size_t i = 0; i < std::size(fonts); ++i) {
+        if (*fonts[i] != paintedRowsFonts[i]) {
+            paintedRowsFonts[i] = *fonts[i];
+            ++paintedRowsFontGeneration;
+        }
+    }
+    put(key, paintedRowsFontGeneration);
+    put(key, digitWidth);
+    put(key, lineNumberingMode);
+    put(key, lineNumberingMode == 5 ? addressDigits() : 0);
+    put(key, titleLineColour);
+    put(key, bookmarkLineColour ? *bookmarkLineColour : QColor());
+    put(key, breakpointLineColour ? *breakpointLineColour : QColor());
+    put(key, highlightBookmarkedLines);
+    put(key, highlightBreakpointLines);
+    put(key, highlightCursorLine);
+    put(key, showDiagnosticIcons);
+    for (const QPixmap* icon : marginIcons)
+        put(key, icon ? icon->cacheKey() : qint64(0));
+    put(key, inactiveCodeAlpha);
+    put(key, hasFocus());
+    put(key, tabWidth());
+    put(key, showWhitespace);
+    put(key, caretStyle());
+    put(key, selectionMode);
+    const bool finding = gotoExpression.isValid() && !gotoExpression.isEmpty();
+    put(key, finding);
+    if (finding) {
+        put(key, gotoExpression.pattern());
+        put(key, int(gotoExpression.caseSensitivity()));
+        put(key, int(gotoExpression.patternSyntax()));
+        put(key, gotoExpression.isMinimal());
+        put(key, gotoWholeWord);
+    }
+    return key;
+}
+
 void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
                          CodeBufferPosition caretDisplay, bool selectionExists, int caretY)
 {
@@ -149,46 +364,9 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
     if (area.top() >= y + lineHeight || y > area.bottom())
         return;
     document.restyle();
-    const bool inactive = isLineSkipped(line);
     const int g = gutterWidth();
-    const QPalette& pal = palette();
-    const QRect row(g, y, width(), lineHeight);
-    const QColor background = schemeColour(ColorScheme::Background);
-    painter.fillRect(row, background.isValid() ? background : pal.color(QPalette::Base));
-    if (g > 0)
-        painter.fillRect(QRect(0, y, g, lineHeight), pal.button());
-
-    if (record && lineNumberingMode != 0 && g > 0) {
-        painter.setFont(lineNumberFont);
-        const int baseline = y + fontAscent;
-        if (lineNumberingMode == 5) {
-            auto* writable = const_cast<CodeEditLine*>(record);
-            if (writable->address < 0)
-                writable->address = lineAddress(line);
-            if (record->address != 0xFFFFFFFF) {
-                const int digits = addressDigits();
-                painter.setPen(pal.color(QPalette::Dark));
-                painter.drawText(g - (digits + 1) * digitWidth, baseline,
-                                 QString::asprintf("%0*X", digits, uint(record->address)));
-            }
-        } else {
-            bool highlighted = line == caret.line;
-            if (selectionExists) {
-                int anchorLine = anchor.line;
-                if (anchor.line > caret.line && anchor.column == 0)
-                    --anchorLine;
-                highlighted = highlighted || line == anchorLine;
-            }
-            const int number = line + 1;
-            const bool shown = highlighted || lineNumberingMode == 2 || (lineNumberingMode == 3 && number % 5 == 0) ||
-                               (lineNumberingMode == 4 && number % 10 == 0);
-            if (shown) {
-                const QString text = QStringLiteral("%1").arg(number);
-                painter.setPen(pal.color(highlighted ? QPalette::Shadow : QPalette::Dark));
-                painter.drawText(g - 7 - digitWidth * text.size(), baseline, text);
-            }
-        }
-    }
+    if (record && lineNumberingMode == 5 && g > 0 && record->address < 0)
+        const_cast<CodeEditLine*>(record)->address = lineAddress(line);
 
     // The styled form: runs separated by a marker and one code unit.
     // A copy: measuring columns below styles lines into the same buffer.
@@ -202,14 +380,139 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
         styledText.setUtf16(s, StyledRunReader::size(s));
     }
     const ushort* styled = styledText.utf16();
+    bool tracepoint = false;
+    const int state = breakpointState(line, const_cast<CodeEditLine*>(record), &tracepoint);
+
+    // Everything the row shows besides what the frame key holds.
+    // Lines keep their slot while the view scrolls vertically.
+    const int row = line >= 0 && !paintedRows.isEmpty() ? line % paintedRows.size() : -1;
+    QByteArray key;
+    if (paintingKeptRows && row >= 0) {
+        key = paintedRowsFrame;
+        put(key, line);
+        put(key, record != nullptr);
+        const int flags = record ? record->flags : 0;
+        put(key, flags);
+        put(key, record ? record->address : qint64(0));
+        put(key, isLineSkipped(line));
+        put(key, state);
+        put(key, tracepoint);
+        put(key, line == executionLine);
+        put(key, line == caret.line);
+        put(key, selectionExists);
+        put(key, lineNumberHighlighted(line, selectionExists));
+        const bool selected =
+            selectionExists && line >= std::min(anchor.line, end.line) && line <= std::max(anchor.line, end.line);
+        put(key, selected);
+        if (selected) {
+            put(key, anchor);
+            put(key, end);
+        }
+        const CodeEditDelimiterMatch& match = delimiterMatch;
+        const bool delimiter =
+            delimiterHighlightShown && (line == match.firstStart.line || line == match.secondStart.line);
+        put(key, delimiter);
+        if (delimiter) {
+            put(key, match.colour);
+            for (const CodeBufferPosition& p : {match.first, match.second, match.firstStart, match.firstEnd,
+                                                match.secondStart, match.secondEnd, caret})
+                put(key, p);
+        }
+        put(key, y == caretY);
+        if (y == caretY)
+            put(key, caretDisplay);
+        // A find pattern may look past the columns shown.
+        if (record && gotoExpression.isValid() && !gotoExpression.isEmpty())
+            put(key, record->text);
+        const int size = StyledRunReader::size(styled);
+        put(key, size);
+        key.append(reinterpret_cast<const char*>(styled), int(size * sizeof(ushort)));
+        if ((flags & CodeEditLine::Bookmark) && gutterIconWidth >= 1) {
+            const QPixmap* fill =
+                bookmarkFillPixmap((flags & CodeEditLine::BookmarkFillMask) >> CodeEditLine::BookmarkFillShift);
+            if (fill && fill->height() > lineHeight)
+                key.clear();
+            else
+                put(key, fill ? fill->cacheKey() : qint64(0));
+        }
+    }
+    if (key.isEmpty()) {
+        paintRow(painter, area, line, record, styled, state, tracepoint, caretDisplay, selectionExists, caretY);
+        return;
+    }
+    // The row's place in the image painted.
+    auto* target = static_cast<QImage*>(painter.paintEngine()->paintDevice());
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect place = QRect(0, y, width(), lineHeight).translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    PaintedRow& kept = paintedRows[row];
+    if (kept.key == key && kept.image.size() == place.size() && kept.image.format() == target->format()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, y, kept.image);
+        painter.restore();
+        return;
+    }
+    rowGlyphs = 0;
+    paintRow(painter, area, line, record, styled, state, tracepoint, caretDisplay, selectionExists, caretY);
+    // Kept as painted when none of it was clipped away and its text was
+    // all cell glyphs; a row of a few characters is painted faster than
+    // copied.
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (rowGlyphs < 12 || !target->rect().contains(place) || (!clip.isEmpty() && !(QRegion(place) - clip).isEmpty())) {
+        kept.key.clear();
+        return;
+    }
+    if (kept.image.size() != place.size() || kept.image.format() != target->format())
+        kept.image = QImage(place.size(), target->format());
+    for (int k = 0; k < place.height(); ++k)
+        std::memcpy(kept.image.scanLine(k), target->constScanLine(place.top() + k) + place.left() * 4,
+                    size_t(place.width()) * 4);
+    kept.key = key;
+}
+
+void CodeEdit::paintRow(QPainter& painter, const QRect& area, int line, const CodeEditLine* record,
+                        const ushort* styled, int breakpoint, bool tracepoint, CodeBufferPosition caretDisplay,
+                        bool selectionExists, int caretY)
+{
+    const int y = lineY(line);
+    const bool inactive = isLineSkipped(line);
+    const int g = gutterWidth();
+    const QPalette& pal = palette();
+    const QRect row(g, y, width(), lineHeight);
+    const QColor background = schemeColour(ColorScheme::Background);
+    painter.fillRect(row, background.isValid() ? background : pal.color(QPalette::Base));
+    if (g > 0)
+        painter.fillRect(QRect(0, y, g, lineHeight), pal.button());
+
+    if (record && lineNumberingMode != 0 && g > 0) {
+        painter.setFont(lineNumberFont);
+        const int baseline = y + fontAscent;
+        if (lineNumberingMode == 5) {
+            if (record->address != 0xFFFFFFFF) {
+                const int digits = addressDigits();
+                painter.setPen(pal.color(QPalette::Dark));
+                painter.drawText(g - (digits + 1) * digitWidth, baseline,
+                                 QString::asprintf("%0*X", digits, uint(record->address)));
+            }
+        } else {
+            const bool highlighted = lineNumberHighlighted(line, selectionExists);
+            const int number = line + 1;
+            const bool shown = highlighted || lineNumberingMode == 2 || (lineNumberingMode == 3 && number % 5 == 0) ||
+                               (lineNumberingMode == 4 && number % 10 == 0);
+            if (shown) {
+                const QString text = QString::number(number);
+                painter.setPen(pal.color(highlighted ? QPalette::Shadow : QPalette::Dark));
+                painter.drawText(g - 7 - digitWidth * text.size(), baseline, text);
+            }
+        }
+    }
 
     if (record && line == caret.line && !selectionExists && highlightCursorLine)
         painter.fillRect(row, schemeColour(ColorScheme::CursorLineHighlight));
     if (styled[0] == styleEscape && styled[1] == 0x081E)
         painter.fillRect(row, titleLineColour);
 
-    bool tracepoint = false;
-    const int state = breakpointState(line, const_cast<CodeEditLine*>(record), &tracepoint);
+    const int state = breakpoint;
     const QColor execution =
         schemeColour(hasFocus() ? ColorScheme::FocusedExecutionLine : ColorScheme::NonFocusedExecutionLine);
     const int flags = record ? record->flags : 0;
@@ -378,7 +681,14 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
             }
             painter.setFont(font);
             painter.setPen(colour);
-            painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
+            if (fixedPitch && asciiGlyphs().draw(painter, QPointF(firstX, y + fontAscent), p + first, last - first,
+                                                 font, spaceWidth)) {
+                rowGlyphs += last - first;
+            } else {
+                painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
+                // Shaped text may reach into the rows beside.
+                rowGlyphs = std::numeric_limits<int>::min();
+            }
         }
         x += runWidth;
     }

@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -451,6 +454,141 @@ TEST_F(EditorTest, ColumnsOfAProportionalLineAreMeasuredInTheirStylesFonts)
     EXPECT_DOUBLE_EQ(edit->columnX(P(0, 9), &cell), advances(bold, QStringLiteral("FAR away ")));
     EXPECT_DOUBLE_EQ(cell, bold.horizontalAdvance(QLatin1Char('W')));
     EXPECT_DOUBLE_EQ(edit->columnX(P(1, 5), &cell), advances(plain, QStringLiteral("near ")));
+    currentColorScheme = saved;
+}
+
+// Plain ASCII in a fixed-pitch font is drawn glyph by glyph without
+// shaping: it must come out as the shaped text does.
+TEST_F(EditorTest, AsciiRunsLookAsShapedTextDoes)
+{
+    const QString text = QStringLiteral("int main(void) { return x_1 + 0x2F; } // ~`!@#$%^&*");
+    auto edit = makeEditor({text});
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    ASSERT_TRUE(edit->fixedPitch);
+    const ColorScheme saved = currentColorScheme;
+    // Plain, bold and underlined, as the text style's entry says.
+    for (const int flags : {0, 1, 4}) {
+        SCOPED_TRACE(flags);
+        currentColorScheme.entries[0].flags = flags;
+        currentColorScheme.entries[0].foreground = QColor(Qt::black);
+        const QImage painted = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shaped = painted.copy();
+        QPainter painter(&shaped);
+        const int g = edit->gutterWidth();
+        const QRect row(g, edit->lineY(0), edit->width() - g, edit->lineHeight);
+        painter.fillRect(row, painted.pixelColor(edit->width() - 40, edit->lineY(0) + 1));
+        painter.setFont(edit->styleFonts[flags]);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(g, edit->lineY(0) + edit->fontAscent), text);
+        painter.end();
+        int differing = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + int(text.size() * edit->spaceWidth); ++x)
+                differing += painted.pixel(x, y) != shaped.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    currentColorScheme = saved;
+}
+
+// Rows painted into an image are kept and copied while they show the same;
+// after each change the kept rows must look as a fresh paint does.
+TEST_F(EditorTest, KeptRowsShowWhatAFreshPaintShows)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("static int value_%1 = compute(%1, \"text\"); /* note */").arg(i);
+    lines[3] = QStringLiteral("\tif (a) { b(); }\t// \u00e9t\u00e9");
+    auto edit = makeEditor(lines);
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    edit->resize(500, 300);
+    edit->lineNumberingMode = 2;
+    edit->caretShown = edit->caretPainted = true;
+    const ColorScheme saved = currentColorScheme;
+    const QPoint offset(3, 5);
+    QImage target(edit->size() + QSize(6, 10), QImage::Format_RGB32);
+    auto kept = [&] {
+        int rows = 0;
+        for (const auto& row : edit->paintedRows)
+            rows += !row.key.isEmpty();
+        return rows;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"nothing", [] {}},
+        {"typing",
+         [&] {
+             edit->setCaretPosition(P(2, 4));
+             edit->insertText(QStringLiteral("xy"));
+         }},
+        {"caret hidden", [&] { edit->caretShown = false; }},
+        {"caret shown on another line",
+         [&] {
+             edit->caretShown = true;
+             edit->setCaretPosition(P(5, 7));
+         }},
+        {"stream selection",
+         [&] {
+             edit->caretShown = false;
+             edit->setSelection(CodeEditSelection(P(4, 3), P(7, 9)), true);
+         }},
+        {"a longer selection", [&] { edit->setSelection(CodeEditSelection(P(4, 3), P(7, 20)), true); }},
+        {"block selection",
+         [&] {
+             edit->setSelectionMode(BlockSelection);
+             edit->setSelection(CodeEditSelection(P(6, 2), P(9, 12)), false);
+         }},
+        {"no selection",
+         [&] {
+             edit->setSelectionMode(StreamSelection);
+             edit->setCaretPosition(P(8, 0));
+         }},
+        {"find highlight", [&] { edit->gotoExpression = QRegExp(QStringLiteral("compute")); }},
+        {"find pattern", [&] { edit->gotoExpression = QRegExp(QStringLiteral("text")); }},
+        {"no find", [&] { edit->gotoExpression = QRegExp(); }},
+        {"bookmark",
+         [&] {
+             edit->setCaretPosition(P(10, 0));
+             edit->bookmarkToggle();
+         }},
+        {"inactive lines",
+         [&] {
+             edit->skippedRanges.append(CodeEditLineRange{11, 13});
+         }},
+        {"execution line", [&] { edit->setExecutionLine(12); }},
+        {"scheme colour", [&] { currentColorScheme.entries[0].foreground = QColor(Qt::darkRed); }},
+        {"scheme background",
+         [&] { currentColorScheme.entries[ColorScheme::Background].foreground = QColor(250, 250, 230); }},
+        {"scrolled a line", [&] { edit->setTopLine(1); }},
+        {"scrolled a page", [&] { edit->setTopLine(20); }},
+        {"scrolled sideways", [&] { edit->setLeftColumn(3); }},
+        {"line numbers every fifth", [&] { edit->lineNumberingMode = 3; }},
+        {"focus", [&] { edit->setFocus(); }},
+        {"bold text", [&] { currentColorScheme.entries[0].flags = 1; }},
+        {"text size", [&] { edit->increaseTextSize(); }},
+        {"a line changed under the view",
+         [&] { edit->document.insertText(P(25, 0), QStringLiteral("zz"), {QStringLiteral("zz")}); }},
+    };
+    bool everKept = false;
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        // The first paint keeps the rows it paints, the second copies them;
+        // rows kept from the step before may be copied at once.
+        for (int pass = 0; pass < 2; ++pass) {
+            target.fill(Qt::magenta);
+            edit->render(&target, offset);
+        }
+        everKept = everKept || kept() > 0;
+        // Without kept rows every row is painted; they are given back for
+        // the next step.
+        const auto rows = std::exchange(edit->paintedRows, {});
+        const QByteArray frame = std::exchange(edit->paintedRowsFrame, {});
+        const QImage fresh = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        edit->paintedRows = rows;
+        edit->paintedRowsFrame = frame;
+        EXPECT_EQ(target.copy(QRect(offset, edit->size())), fresh);
+    }
+    EXPECT_TRUE(everKept);
+    EXPECT_GT(kept(), 5);
     currentColorScheme = saved;
 }
 

@@ -15,6 +15,53 @@ namespace {
 // extension moves a bound.
 constexpr quint32 kWindowReach = 256;
 
+bool readsMemory(SymbolicDebuggerInterface& debugger, quint32 start, quint32 end)
+{
+    try {
+        debugger.fillMemoryCache(start, end - start);
+        return true;
+    } catch (const MemoryAccessException&) {
+        return false;
+    }
+}
+
+// Reads the window's memory into the cache. Where the target has no memory
+// at one side of its middle (flash starting at 0x08000000 with the pc just
+// past it, the end of RAM) the window shrinks to the run of readable bytes
+// around the middle; when the middle itself cannot be read, the read's
+// failure is thrown.
+void fillReadableWindow(SymbolicDebuggerInterface& debugger, quint32& start, quint32& end)
+{
+    if (readsMemory(debugger, start, end))
+        return;
+    const quint32 middle = start + (end - start) / 2;
+    if (!readsMemory(debugger, middle, middle + 1)) {
+        debugger.fillMemoryCache(middle, 1);
+        return;
+    }
+    // The highest end reading from the middle, then the lowest start reading
+    // up to that end.
+    quint32 good = middle + 1;
+    quint32 bad = end;
+    if (readsMemory(debugger, middle, end))
+        good = end;
+    while (bad - good > 1) {
+        const quint32 probe = good + (bad - good) / 2;
+        (readsMemory(debugger, middle, probe) ? good : bad) = probe;
+    }
+    end = good;
+    good = middle;
+    bad = start;
+    if (readsMemory(debugger, start, end))
+        good = start;
+    while (good - bad > 1) {
+        const quint32 probe = bad + (good - bad) / 2;
+        (readsMemory(debugger, probe, end) ? good : bad) = probe;
+    }
+    start = good;
+    debugger.fillMemoryCache(start, end - start);
+}
+
 // Source lines shown above a line at most, besides the line itself.
 constexpr int kEarlierSourceLines = 4;
 
@@ -629,6 +676,8 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
 {
     const bool labels = showDisassemblyLabels();
     const bool source = showDisassemblySource();
+    if (m_windowEnd > m_windowStart)
+        fillReadableWindow(*this, m_windowStart, m_windowEnd);
 
     for (auto it = m_disassemblyCache.begin(); it != m_disassemblyCache.end(); ++it) {
         if ((*it)->start <= m_windowStart && m_windowEnd <= (*it)->end) {
@@ -650,9 +699,6 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
         if (cached->end == m_windowEnd && cached->start > m_windowStart && (!later || cached->start < later->start))
             later = cached.get();
     }
-
-    if (m_windowEnd > m_windowStart)
-        fillMemoryCache(m_windowStart, m_windowEnd - m_windowStart);
 
     auto range = std::make_unique<DisassemblyRange>();
     range->start = m_windowStart;

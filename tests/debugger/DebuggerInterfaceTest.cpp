@@ -341,6 +341,37 @@ TEST(DebuggerInterface, TheMemoryCacheKeepsWhatCoversARange)
     EXPECT_EQ(debugger.memoryReads, 2);
 }
 
+// Memory that ends within the window's reach (flash starting just before the
+// pc, the end of RAM) shrinks the window to what reads, instead of failing
+// the listing; an unreadable middle still fails.
+TEST(DebuggerInterface, TheWindowShrinksToTheMemoryThatReads)
+{
+    REQUIRE_DEBUGGER_FIXTURE();
+    ImageDebugger debugger(program());
+    const uint32_t main = symbolValue(debugger, "main");
+    const struct {
+        uint64_t from;
+        uint64_t to;
+    } limits[] = {{main - 40, uint64_t(1) << 32}, {0, main + 30}, {main - 2, main + 6}};
+    for (const auto& limit : limits) {
+        debugger.clearDisassemblyCache();
+        debugger.readableFrom = limit.from;
+        debugger.readableTo = limit.to;
+        debugger.setDisassemblyWindow(main);
+        QStringList lines;
+        ASSERT_NO_THROW(debugger.disassemblyLines(lines)) << std::hex << limit.from << "-" << limit.to;
+        EXPECT_EQ(debugger.windowStart(), std::max<uint64_t>(limit.from, main - 256));
+        EXPECT_EQ(debugger.windowEnd(), std::min<uint64_t>(limit.to, main + 256));
+        EXPECT_GE(debugger.lineOfAddress(main), 0);
+    }
+    debugger.clearDisassemblyCache();
+    debugger.readableFrom = main + 2;
+    debugger.readableTo = uint64_t(1) << 32;
+    debugger.setDisassemblyWindow(main);
+    QStringList lines;
+    EXPECT_THROW(debugger.disassemblyLines(lines), MemoryAccessException);
+}
+
 TEST(DebuggerInterface, TheListingEndsWhereNothingDecodes)
 {
     REQUIRE_DEBUGGER_FIXTURE();

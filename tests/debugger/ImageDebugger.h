@@ -52,7 +52,7 @@ public:
     {
         ++memoryReads;
         bytesRead += length;
-        if (failReads)
+        if (failReads || address < readableFrom || uint64_t(address) + length > readableTo)
             throw MemoryAccessException("cannot read target memory");
         std::fill(buffer, buffer + length, uint8_t(0));
         if (m_file)
@@ -162,6 +162,9 @@ public:
     quint64 bytesRead = 0;
     int decodes = 0;
     bool failReads = false;
+    // Reads outside [readableFrom, readableTo) fail as on a target without memory there.
+    uint64_t readableFrom = 0;
+    uint64_t readableTo = uint64_t(1) << 32;
     // Bytes laid over the image.
     std::map<quint32, uint8_t> memory;
     // Addresses that cannot be disassembled.

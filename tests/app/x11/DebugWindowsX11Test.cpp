@@ -7,7 +7,11 @@
 // Ctrl+Alt+D makes the debug terminal the active window of its dock; Watch 1,
 // opened from Debug > Debug Windows, takes "total" by Add To Watch and the
 // session file keeps it; the same menu shows Registers 1, Threads, Trace and
-// Execution Counts.
+// Execution Counts. On the Netduino Plus 2 (an STM32F405) with the
+// STM32F407's CMSIS-SVD file as the project's register definition file,
+// Registers 1 shows the CPU group with the values qemu's monitor reads at
+// the stop, and GPIOA switched on in its groups popup with the words
+// gdb-multiarch reads on a second qemu.
 
 #include "QvRezovoX11.h"
 
@@ -422,6 +426,298 @@ TEST_F(DebugWindowsX11Test, DebugWindowsMenuOpensRegistersThreadsTraceAndCounts)
         const bool layoutDefault = qstrcmp(shown.caption, "Registers 1") == 0 && !settings.contains(key);
         EXPECT_TRUE(layoutDefault || state == QLatin1String("Active") || state == QLatin1String("Show"))
             << shown.caption << ": " << state.toStdString();
+    }
+}
+
+// The registers window of a project whose register definition file is the
+// STM32F407's SVD, on qemu's Netduino Plus 2.
+class RegistersX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing =
+            missingProgram({"qemu-system-arm", "arm-none-eabi-gcc", "gdb-multiarch", "xdotool", "xclip", "import"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        const std::string data = std::string(ZQ_SOURCE_DIR) + "/tests/data/registers";
+        int status = 0;
+        const std::string output =
+            commandOutput("arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -gdwarf-4 -O0 -nostdlib -T " +
+                              shellQuote(data + "/registers.ld") + " " + shellQuote(data + "/registers.c") + " " +
+                              shellQuote(std::string(ZQ_SOURCE_DIR) + "/tests/dwarf/fixtures/vectors.c") + " -o " +
+                              shellQuote(elf()) + " 2>&1",
+                          &status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduinoplus2", "-nographic", "-monitor",
+                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
+                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            << qemu.lastError();
+        ASSERT_TRUE(monitor.connect(monitorPath()));
+    }
+
+    std::string elf() const { return dir.filePath(QStringLiteral("registers.elf")).toStdString(); }
+    QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+
+    QString startApplication(QProcess& program)
+    {
+        const QString solution = dir.filePath(QStringLiteral("registers.qvProject"));
+        QFile project(solution);
+        if (!project.open(QIODevice::WriteOnly))
+            return QString();
+        project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Registers\" version=\"2\">\n"
+                                     "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                     "  <project Name=\"Registers\">\n    <configuration Name=\"Common\" "
+                                     "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                     "arm_core_type=\"Cortex-M4\" arm_fpu_type=\"None\" "
+                                     "debug_register_definition_file=\"%3\" "
+                                     "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
+                                     "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
+                                     "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\"/>\n"
+                                     "    <file file_name=\"%4\"/>\n  </project>\n</solution>\n")
+                          .arg(QString::fromStdString(elf()))
+                          .arg(qemu.port())
+                          .arg(QString::fromStdString(std::string(ZQ_CORPUS_DIR) +
+                                                      "/svd/cmsis-svd-data/data/STMicro/STM32F407.svd"))
+                          .arg(QString::fromStdString(std::string(ZQ_SOURCE_DIR) + "/tests/data/registers/registers.c"))
+                          .toUtf8());
+        project.close();
+        const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) +
+                              QStringLiteral(" V") + QString::fromUtf8(versionString());
+        return environment.start(program, title, {solution});
+    }
+
+    void key(const QString& window, const char* keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+    }
+
+    bool stopped(const QString& window)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QThread::msleep(250);
+            if (runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                    .endsWith(QLatin1String("(Stopped)")) &&
+                monitor.pc() != 0)
+                return true;
+        }
+        screenshot(window, QStringLiteral("svd-registers-no-stop"));
+        return false;
+    }
+
+    void click(const QString& window, const QPoint& at)
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    Monitor monitor;
+    Environment environment;
+};
+
+// The rows of the registers window's copy: name to value text, the rows of
+// each group after its title row keyed "GROUP/name".
+QMap<QString, QString> registerRows(const QString& text, const QStringList& groups)
+{
+    QMap<QString, QString> rows;
+    QString group;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 1 && groups.contains(words[0]))
+            group = words[0];
+        else if (words.size() >= 2 && !group.isEmpty() && !rows.contains(group + QLatin1Char('/') + words[0]))
+            rows.insert(group + QLatin1Char('/') + words[0], words[1]);
+    }
+    return rows;
+}
+
+// The value of a copied row as a number; -1 when it is none.
+qint64 rowValue(const QMap<QString, QString>& rows, const QString& path)
+{
+    bool ok = false;
+    const qint64 value = rows.value(path).toLongLong(&ok, 16);
+    return ok ? value : -1;
+}
+
+// The window's copy to the clipboard: from the register tree, back across
+// the search box and Export as Text to Copy To Clipboard.
+QString copiedRegisters(const QString& window, const QPoint& tree)
+{
+    runTool(QStringLiteral("xclip"),
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(tree.x()),
+             QString::number(tree.y()), QStringLiteral("click"), QStringLiteral("1")});
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+// Stopped in main: the CPU group as the monitor reads it, GPIOA switched on
+// in the groups popup and SCB's CPUID pinned from a search as gdb reads them.
+// The values come from the window's Copy To Clipboard.
+TEST_F(RegistersX11Test, SvdGroupsShowQemusValues)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    // The whole screen, so that the registers dock shows GPIOA's rows too.
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("1024")});
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_TRUE(stopped(window)) << "no stop in main";
+    QThread::msleep(1000);
+
+    // Debug > Debug Windows > Registers 1.
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 2; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    const QImage shown = screenshot(window, QStringLiteral("svd-registers-cpu"));
+    // Registers 1 heads the lower dock of the right column.
+    QRect plate;
+    for (const QRect& found : headingPlates(shown)) {
+        if (plate.isNull() || found.left() > plate.left() + 20 ||
+            (std::abs(found.left() - plate.left()) <= 20 && found.top() > plate.top()))
+            plate = found;
+    }
+    ASSERT_FALSE(plate.isNull()) << "no heading of Registers 1";
+    const QPoint groups(plate.left() + 35, plate.bottom() + 25);
+    const QPoint tree(plate.left() + 60, plate.bottom() + 100);
+
+    // The monitor's registers at this stop.
+    const QString info = QString::fromLatin1(monitor.answer("info registers"));
+    QMap<QString, quint64> qemuRegisters;
+    QRegularExpressionMatchIterator pairs =
+        QRegularExpression(QStringLiteral("\\b(R\\d\\d|XPSR)=([0-9a-fA-F]{8})")).globalMatch(info);
+    while (pairs.hasNext()) {
+        const QRegularExpressionMatch pair = pairs.next();
+        qemuRegisters.insert(pair.captured(1), pair.captured(2).toULongLong(nullptr, 16));
+    }
+    ASSERT_EQ(qemuRegisters.size(), 17) << info.toStdString();
+
+    QString copied = copiedRegisters(window, tree);
+    QMap<QString, QString> rows = registerRows(copied, {QStringLiteral("CPU"), QStringLiteral("GPIOA")});
+    const char* const names[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12"};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(rowValue(rows, QStringLiteral("CPU/") + names[i]),
+                  qint64(qemuRegisters.value(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')))))
+            << names[i] << "\n"
+            << copied.toStdString();
+    EXPECT_EQ(rowValue(rows, QStringLiteral("CPU/sp")), qint64(qemuRegisters.value(QStringLiteral("R13"))));
+    EXPECT_EQ(rowValue(rows, QStringLiteral("CPU/lr")), qint64(qemuRegisters.value(QStringLiteral("R14"))));
+    EXPECT_EQ(rowValue(rows, QStringLiteral("CPU/pc")), qint64(qemuRegisters.value(QStringLiteral("R15"))));
+    EXPECT_EQ(rowValue(rows, QStringLiteral("CPU/xpsr")), qint64(qemuRegisters.value(QStringLiteral("XPSR"))));
+    EXPECT_FALSE(rows.contains(QStringLiteral("GPIOA/MODER")));
+
+    // The groups popup: CPU heads the first column switched on, GPIOA heads
+    // the second.
+    const QImage before = screenshot(QStringLiteral("root"), QStringLiteral("svd-registers-before-popup"));
+    click(window, groups);
+    QThread::msleep(1000);
+    const QImage popup = screenshot(QStringLiteral("root"), QStringLiteral("svd-registers-groups-popup"));
+    ASSERT_EQ(popup.size(), before.size());
+    QRect changed;
+    for (int y = 0; y < popup.height(); ++y)
+        for (int x = 0; x < popup.width(); ++x)
+            if (popup.pixel(x, y) != before.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_TRUE(changed.width() > 300 && changed.height() > 200) << "no groups popup";
+    // The green of a switched-on slider: the topmost is CPU's.
+    QPoint on(-1, -1);
+    for (int y = changed.top(); y <= changed.bottom() && on.y() < 0; ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            const QRgb pixel = popup.pixel(x, y);
+            if (qGreen(pixel) > 140 && qRed(pixel) < 120 && qBlue(pixel) < 120) {
+                on = QPoint(x, y);
+                break;
+            }
+        }
+    ASSERT_GE(on.y(), 0) << "no slider is on";
+    // The columns are split by full-height grey lines.
+    int line = -1;
+    for (int x = on.x() + 20; x <= changed.right() && line < 0; ++x) {
+        int grey = 0;
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            const QRgb pixel = popup.pixel(x, y);
+            grey += qRed(pixel) < 240 && qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+        }
+        if (grey > changed.height() * 8 / 10)
+            line = x;
+    }
+    ASSERT_GT(line, 0) << "one column only";
+    xdotool({QStringLiteral("mousemove"), QString::number(line + 60), QString::number(on.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    screenshot(QStringLiteral("root"), QStringLiteral("svd-registers-gpioa-on"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("svd-registers-gpioa"));
+
+    copied = copiedRegisters(window, tree);
+    rows = registerRows(copied, {QStringLiteral("CPU"), QStringLiteral("GPIOA")});
+    // gdb-multiarch on a second qemu of the program; the program leaves
+    // GPIOA as reset made it.
+    qemutarget::ServerProcess second;
+    ASSERT_TRUE(second.start({"qemu-system-arm", "-M", "netduinoplus2", "-nographic", "-monitor", "none", "-serial",
+                              "none", "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        << second.lastError();
+    const QString words = QString::fromStdString(qemutarget::gdbBatch(
+        second.port(), {"break main", "continue", "x/4wx 0x40020000", "x/wx 0xE000ED00"}, nullptr, elf()));
+    const QRegularExpressionMatch read =
+        QRegularExpression(
+            QStringLiteral("0x40020000:\\s+0x([0-9a-f]{8})\\s+0x([0-9a-f]{8})\\s+0x([0-9a-f]{8})\\s+0x([0-9a-f]{8})"))
+            .match(words);
+    ASSERT_TRUE(read.hasMatch()) << words.toStdString();
+    const char* const gpio[] = {"MODER", "OTYPER", "OSPEEDR", "PUPDR"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rowValue(rows, QStringLiteral("GPIOA/") + gpio[i]),
+                  qint64(read.captured(i + 1).toULongLong(nullptr, 16)))
+            << gpio[i] << "\n"
+            << copied.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("CPU/pc")));
+
+    // A search for CPUID lists SCB's register; pressing its row pins it.
+    click(window, tree);
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("type"), QStringLiteral("cpuid")});
+    QThread::msleep(800);
+    screenshot(window, QStringLiteral("svd-registers-search"));
+    click(window, QPoint(plate.left() + 60, plate.bottom() + 78));
+    QThread::msleep(500);
+    screenshot(window, QStringLiteral("svd-registers-search-pinned"));
+    // Back across the register tree behind the results to the search box,
+    // which is cleared: the tree shows again.
+    for (int i = 0; i < 2; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("BackSpace")});
+    QThread::msleep(800);
+    copied = copiedRegisters(window, tree);
+    rows = registerRows(copied, {QStringLiteral("CPU"), QStringLiteral("GPIOA"), QStringLiteral("SCB")});
+    const QRegularExpressionMatch cpuid =
+        QRegularExpression(QStringLiteral("0xe000ed00:\\s+0x([0-9a-f]{8})")).match(words);
+    ASSERT_TRUE(cpuid.hasMatch()) << words.toStdString();
+    EXPECT_EQ(rowValue(rows, QStringLiteral("SCB/CPUID")), qint64(cpuid.captured(1).toULongLong(nullptr, 16)))
+        << copied.toStdString();
+    EXPECT_NE(cpuid.captured(1), QStringLiteral("00000000"));
+    screenshot(window, QStringLiteral("svd-registers-scb"));
+
+    key(window, "shift+F5");
+    key(window, "alt+F4");
+    if (!waitForExit(program, 20000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the window did not close";
     }
 }
 

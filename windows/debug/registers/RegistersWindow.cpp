@@ -723,6 +723,12 @@ void RegistersWindow::showRegister(const QString& group, const QString& name)
     if (!lists(cpu) && !lists(mapped))
         return;
     RegisterGroupListItem* row = findOrCreateGroupItem(group);
+    // Read at once, as a group switched on is.
+    const auto readShown = [&] {
+        RegistersWindowListViewItem* reg = registerRow(childNamed(row, name));
+        if (reg && isReadableAccess(reg->access()))
+            reg->refresh(false);
+    };
     if (cpu) {
         for (const RegisterDescription& description : *cpu) {
             if (description.name != name)
@@ -730,6 +736,7 @@ void RegistersWindow::showRegister(const QString& group, const QString& name)
             putCPUGroupFirst(row);
             addRegisterItem(row, description);
             setGroupState(group, childCount(row) == int(cpu->size()) ? 1 : 2);
+            readShown();
         }
     }
     if (mapped) {
@@ -738,6 +745,7 @@ void RegistersWindow::showRegister(const QString& group, const QString& name)
                 continue;
             addRegisterItem(row, description);
             setGroupState(group, childCount(row) == int(mapped->size()) ? 1 : 2);
+            readShown();
         }
     }
 }

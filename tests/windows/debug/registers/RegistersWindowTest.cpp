@@ -435,6 +435,20 @@ TEST_F(RegistersWindowTest, SearchFindsMemoryMapRegistersCaseBlind)
     edit->setText("R0");
     EXPECT_EQ(results(), "");
 
+    // A pinned register shows its value at once, as a group switched on does.
+    edit->setText("cpuid");
+    Q3ListViewItem* cpuid = regs->searchResultsView()->firstChild();
+    while (cpuid && !cpuid->isVisible())
+        cpuid = cpuid->nextSibling();
+    ASSERT_TRUE(cpuid);
+    ASSERT_FALSE(regs->isRegisterShown("SCB", "CPUID"));
+    regs->selectListViewItemPressed(cpuid);
+    auto* pinned = dynamic_cast<RegistersWindowListViewItem*>(regs->findItem("SCB/CPUID"));
+    ASSERT_TRUE(pinned);
+    EXPECT_TRUE(pinned->hasValue());
+    EXPECT_EQ(regs->findItem("SCB/CPUID/PartNo")->text(1), "0xc24");
+    regs->selectListViewItemPressed(cpuid);
+
     // Pressing a row shows or hides its register, and the pin follows.
     edit->setText("C;D");
     Q3ListViewItem* odd = regs->searchResultsView()->firstChild();

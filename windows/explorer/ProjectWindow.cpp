@@ -1239,6 +1239,9 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     MainWindowInterface* mainWindow = mainWindowInterface();
     ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
+    // Opening a solution frees the open one's elements: their rows go first.
+    if (g_projectSystem->solution())
+        closeSolution();
     try {
         g_projectSystem->openSolution(path, &notFound, &chooser, progress);
     } catch (const SolutionLoadError& error) {

@@ -694,7 +694,10 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
     for (const auto& cached : m_disassemblyCache) {
         if (cached->labels != labels || cached->source != source)
             continue;
-        if (cached->start == m_windowStart && cached->end < m_windowEnd && (!earlier || cached->end > earlier->end))
+        // A walk that stopped inside an IT block cannot go on: the decoder
+        // has since decoded other bytes.
+        if (cached->start == m_windowStart && cached->end < m_windowEnd && cached->stop.itPending == 0 &&
+            (!earlier || cached->end > earlier->end))
             earlier = cached.get();
         if (cached->end == m_windowEnd && cached->start > m_windowStart && (!later || cached->start < later->start))
             later = cached.get();
@@ -802,6 +805,8 @@ void SymbolicDebuggerInterface::walkDisassembly(DisassemblyRange& range, Disasse
         range.lines.append(instruction);
         range.lineMap.add(uint32_t(range.lines.size()), address, length);
         at += length;
+        const int block = itBlockLength(text);
+        state.itPending = block > 0 ? block : std::max(0, state.itPending - 1);
         if (++state.sinceHeader == kInstructionsPerHeader + 1 && source) {
             range.joins.push_back(state);
             range.joins.back().address = at;
@@ -811,6 +816,36 @@ void SymbolicDebuggerInterface::walkDisassembly(DisassemblyRange& range, Disasse
     state.address = at;
     state.lineCount = range.lines.size();
     range.stop = state;
+}
+
+int SymbolicDebuggerInterface::itBlockLength(const QString& instruction)
+{
+    // "it", "itt", "ite", ... up to four instructions, then the condition.
+    int at = 0;
+    while (at < instruction.size() && instruction.at(at).isSpace())
+        ++at;
+    if (!instruction.midRef(at).startsWith(QLatin1String("it")))
+        return 0;
+    int end = at + 2;
+    while (end < instruction.size() && end - at < 5 &&
+           (instruction.at(end) == QLatin1Char('t') || instruction.at(end) == QLatin1Char('e')))
+        ++end;
+    if (end < instruction.size() && !instruction.at(end).isSpace())
+        return 0;
+    return end - at - 1;
+}
+
+bool SymbolicDebuggerInterface::insideItBlock(const QStringList& lines, int index)
+{
+    int before = 0;
+    for (int at = index - 1; at >= 0 && before < 4; --at) {
+        if (!lines.at(at).startsWith(QLatin1String("    ")))
+            continue;
+        ++before;
+        if (itBlockLength(lines.at(at)) >= before)
+            return true;
+    }
+    return false;
 }
 
 bool SymbolicDebuggerInterface::joinListing(DisassemblyRange& range, const DisassemblyWalkState& state,
@@ -823,13 +858,15 @@ bool SymbolicDebuggerInterface::joinListing(DisassemblyRange& range, const Disas
     if (!range.source) {
         uint32_t line = 0;
         QString name;
-        if (joined.lineMap.lineForAddress(quint32(state.address), line))
+        // Inside an IT block the instruction reads as its block made it.
+        if (state.itPending == 0 && joined.lineMap.lineForAddress(quint32(state.address), line) &&
+            !insideItBlock(joined.lines, int(line) - 1))
             from = int(line) - 1 - (range.labels && functionNameAt(quint32(state.address), name) ? 1 : 0);
     } else {
         const auto join = std::lower_bound(
             joined.joins.begin(), joined.joins.end(), state.address,
             [](const DisassemblyWalkState& entry, quint64 address) { return entry.address < address; });
-        if (join != joined.joins.end() && join->address == state.address &&
+        if (state.itPending == 0 && join != joined.joins.end() && join->address == state.address &&
             join->remembersAlike(state, kInstructionsPerHeader))
             from = join->lineCount;
     }

@@ -49,6 +49,9 @@ struct DisassemblyWalkState {
     int previousLine = 0;
     qint64 from = 1;
     int sinceHeader = 0;
+    // Instructions still to come in a Thumb IT block: the decoder's state,
+    // which a walk from elsewhere does not share.
+    int itPending = 0;
 
     // From the same address, a walk that remembers alike lists alike; past
     // the instructions after which a header comes again, their count no
@@ -56,6 +59,7 @@ struct DisassemblyWalkState {
     bool remembersAlike(const DisassemblyWalkState& other, int headerAfter) const
     {
         return haveFile == other.haveFile && previousLine == other.previousLine && from == other.from &&
+               itPending == other.itPending &&
                std::min(sinceHeader, headerAfter + 1) == std::min(other.sinceHeader, headerAfter + 1) &&
                previousFile == other.previousFile;
     }
@@ -467,5 +471,11 @@ private:
     // place where the joined range lists alike, its lines are taken.
     void walkDisassembly(DisassemblyRange& range, DisassemblyWalkState& state, const DisassemblyRange* joined);
     bool joinListing(DisassemblyRange& range, const DisassemblyWalkState& state, const DisassemblyRange& joined);
+    // How many instructions a Thumb IT instruction's text covers; 0 for any
+    // other instruction.
+    static int itBlockLength(const QString& instruction);
+    // Whether the instruction line at index lies in an IT block of the
+    // instruction lines before it.
+    static bool insideItBlock(const QStringList& lines, int index);
     void readPeripheralRegisters(RegisterGroup& group);
 };

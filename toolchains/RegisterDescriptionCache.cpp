@@ -24,6 +24,19 @@ bool RegisterDescriptionCache::takesSVDRoute(const QString& fileType, const QStr
     return fileType == QLatin1String("Default") && QFileInfo(fileName).suffix().toLower() == QLatin1String("svd");
 }
 
+std::unique_ptr<SVDFile> RegisterDescriptionCache::readRegisterDescription(const QString& fileName, QString* error)
+{
+    auto document = std::make_unique<SVDFile>();
+    document->allocateInterruptNames(kInterruptSlots);
+    if (!document->readFile(fileName, 0, nullptr)) {
+        if (error)
+            *error = QString::fromLocal8Bit(document->errorText());
+        return nullptr;
+    }
+    addCorePeripherals(document.get());
+    return document;
+}
+
 SVDFile* RegisterDescriptionCache::loadRegisterDescription(const QString& fileName)
 {
     const QString key = Path::normalised(fileName);
@@ -36,13 +49,9 @@ SVDFile* RegisterDescriptionCache::loadRegisterDescription(const QString& fileNa
         svdFileCache.erase(cached);
     }
 
-    std::unique_ptr<SVDFile> document(new SVDFile);
-    document->allocateInterruptNames(kInterruptSlots);
-    if (!document->readFile(fileName, 0, nullptr)) {
-        m_lastError = QString::fromLocal8Bit(document->errorText());
+    std::unique_ptr<SVDFile> document = readRegisterDescription(fileName, &m_lastError);
+    if (!document)
         return nullptr;
-    }
-    addCorePeripherals(document.get());
     m_lastError.clear();
     SVDFile* result = document.get();
     svdFileCache[key] = std::move(document);

@@ -27,6 +27,9 @@ public:
     // cache owns the document: it stays valid until the same file is loaded
     // after a change, or the cache is destroyed.
     SVDFile* loadRegisterDescription(const QString& fileName);
+    // The SVD file read afresh, completed with the core peripherals, owned by
+    // the caller; null when it cannot be read, with the reader's message.
+    static std::unique_ptr<SVDFile> readRegisterDescription(const QString& fileName, QString* error = nullptr);
 
     // The reader's message of the last load that failed; empty after a success.
     const QString& lastError() const { return m_lastError; }

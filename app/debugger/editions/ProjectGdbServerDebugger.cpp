@@ -7,14 +7,10 @@
 #include "project/standard/MemoryMap.h"
 #include "toolchains/ARMArchitecture.h"
 #include "toolchains/ARMProjectSystem.h"
-#include "toolchains/CorePeripherals.h"
 #include "toolchains/RegisterDescriptionCache.h"
 #include "toolchains/SVDFile.h"
 
 namespace {
-
-// As many interrupt names as the register-description cache keeps.
-constexpr int kInterruptSlots = 512;
 
 QString expandedOption(ProjectElement* project, const QString& configuration, const PropertyClass* option)
 {
@@ -72,11 +68,9 @@ XMLDocument* ProjectGdbServerDebugger::memoryMapDocument()
     if (m_fileName.isEmpty())
         return nullptr;
     if (RegisterDescriptionCache::takesSVDRoute(m_fileType, m_fileName)) {
-        auto svd = std::make_unique<SVDFile>();
-        svd->allocateInterruptNames(kInterruptSlots);
-        if (!svd->readFile(m_fileName, 0, nullptr))
+        std::unique_ptr<SVDFile> svd = RegisterDescriptionCache::readRegisterDescription(m_fileName);
+        if (!svd)
             return nullptr;
-        addCorePeripherals(svd.get());
         // Register addresses are the sums of their groups' and their own.
         svd->computeAddresses(svd->rootElement(), 0);
         m_memoryMap = std::move(svd);

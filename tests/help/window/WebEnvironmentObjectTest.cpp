@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -157,7 +158,12 @@ TEST_F(WebEnvironmentObject, BrowseDialogsListHiddenFilesAndRememberTheDirectory
             dialog->reject();
             return;
         }
-        dialog->selectFile(answer);
+        // selectFile leaves the name field alone once it has focus, which
+        // the dialog gives it some ticks after showing; so type the path.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setText(answer);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     answerer.start();

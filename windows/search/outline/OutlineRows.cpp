@@ -47,8 +47,11 @@ void addOutlineRows(Q3ListView* listView, Q3ListViewItem* parent, const OutlineN
             auto* item = under ? new XMLOutlineListViewItem(under, node->line, node->kind, node->name, node->markup)
                                : new XMLOutlineListViewItem(static_cast<Q3ListView*>(nullptr), node->line, node->kind,
                                                             node->name, node->markup);
-            item->setSummary(node->summary);
-            if (node->kind == OutlineNode::Element)
+            // A new row's fields are empty: only what is set is copied.
+            if (!node->summary.isNull())
+                item->setSummary(node->summary);
+            if (node->kind == OutlineNode::Element &&
+                (!node->registerName.isNull() || !node->access.isNull() || node->size || node->start || node->address))
                 item->setRegisterFields(node->registerName, node->access, node->size, node->start, node->address);
             row = item;
         }

@@ -187,9 +187,11 @@ protected:
         ASSERT_EQ(status, 0) << output;
         stopLine = lineHolding(source(), QStringLiteral("stop: here"));
         ASSERT_GT(stopLine, 0);
+        // The stub's log of the packets it receives tells which writes came.
         ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
                                 "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+                                "-gdb", "tcp:127.0.0.1:{port}", "-trace", "gdbstub_io_command", "-D",
+                                packetLog().toStdString(), "-kernel", elf()}))
             << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
@@ -197,6 +199,7 @@ protected:
     QString source() const { return dir.filePath(QStringLiteral("rtos.c")); }
     std::string elf() const { return dir.filePath(QStringLiteral("rtos.elf")).toStdString(); }
     QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+    QString packetLog() const { return dir.filePath(QStringLiteral("packets.log")); }
     static QString svd()
     {
         return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/ARM_SAMPLE/CMSDK_CM3.svd");
@@ -240,6 +243,7 @@ protected:
                               QStringLiteral(" V") + QString::fromUtf8(versionString());
         const QString window = environment.start(program, title, {solution});
         if (!window.isEmpty()) {
+            xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
             xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("1024")});
             QThread::msleep(1000);
         }
@@ -278,6 +282,12 @@ protected:
         if (twice)
             arguments << QStringLiteral("--repeat") << QStringLiteral("2");
         xdotool(arguments << QStringLiteral("1"));
+        QThread::msleep(800);
+    }
+    void clickAt(const QPoint& at)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
         QThread::msleep(800);
     }
     QString clipboard()
@@ -445,6 +455,102 @@ TEST_F(RtosSessionX11Test, ThreadsListTheKernelsTasksAndTheBlockedTaskShowsItsQu
         << "the editor's line '" << line.toStdString() << "', gdb's " << receiveLine << ": "
         << lineText(queueFile, receiveLine).toStdString();
     EXPECT_EQ(monitor.pc(), lastPc) << "the switch ran the program";
+
+    // The window is wider than the screen: its right edge is brought onto
+    // it, where the value cells keep their buttons; places are the screen's
+    // from here on.
+    const int width = windowGeometry(window, QStringLiteral("WIDTH"));
+    if (width > 1280) {
+        xdotool({QStringLiteral("windowmove"), window, QString::number(1280 - width), QStringLiteral("0")});
+        QThread::msleep(1000);
+    }
+    // Registers 1 heads the lower dock of the right column.
+    const QImage registersShot = screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers"));
+    QRect plate;
+    for (const QRect& found : headingPlates(registersShot)) {
+        if (plate.isNull() || found.left() > plate.left() + 20 ||
+            (std::abs(found.left() - plate.left()) <= 20 && found.top() > plate.top()))
+            plate = found;
+    }
+    ASSERT_FALSE(plate.isNull()) << "no heading of Registers 1";
+    const QPoint tree(plate.left() + 40, plate.bottom() + 100);
+    clickAt(tree);
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("type"), QStringLiteral("SCR")});
+    QThread::msleep(800);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-search"));
+    clickAt(QPoint(plate.left() + 60, plate.bottom() + 78));
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-pinned"));
+    for (int i = 0; i < 2; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("BackSpace")});
+    QThread::msleep(800);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-scb"));
+    clickAt(tree);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-clicked"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+    xdotool({QStringLiteral("key"), QStringLiteral("End")});
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-end"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("End")});
+    QThread::msleep(500);
+    const QImage field = screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-field"));
+    // The current row carries the selection's blue at its left, and the
+    // button of its choices at the right end of its pale yellow.
+    const auto near = [](QRgb pixel, int r, int g, int b) {
+        return std::abs(qRed(pixel) - r) <= 12 && std::abs(qGreen(pixel) - g) <= 12 && std::abs(qBlue(pixel) - b) <= 12;
+    };
+    QPoint choices(-1, -1);
+    for (int y = plate.bottom(); y < field.height() && choices.y() < 0; ++y) {
+        int marker = 0;
+        for (int x = plate.left(); x < field.width(); ++x)
+            marker += near(field.pixel(x, y), 48, 141, 199);
+        if (marker < 30)
+            continue;
+        for (int x = field.width() - 1; x > plate.left() && choices.x() < 0; --x)
+            if (qRed(field.pixel(x, y + 4)) > 215 && qGreen(field.pixel(x, y + 4)) > 205 &&
+                qBlue(field.pixel(x, y + 4)) + 30 < qRed(field.pixel(x, y + 4)))
+                choices = QPoint(x - 6, y + 4);
+        break;
+    }
+    ASSERT_GE(choices.y(), 0) << "no choice button on the current row";
+    // SLEEPONEXIT, read False: its list, then True.
+    clickAt(choices);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-choices"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-chosen"));
+    // The write went out with SLEEPONEXIT set over the register's value;
+    // qemu keeps its system registers from a debugger's writes, and the
+    // rows show what the target then holds, not the choice.
+    QFile packets(packetLog());
+    ASSERT_TRUE(packets.open(QIODevice::ReadOnly));
+    const QByteArray log = packets.readAll();
+    EXPECT_TRUE(log.contains("Me000ed10,4:02000000")) << "no write of SCR with SLEEPONEXIT set";
+    const qint64 target = monitor.word(0xE000ED10);
+    ASSERT_GE(target, 0);
+    // Copy To Clipboard: from the tree, back across the search box and
+    // Export as Text.
+    runTool(QStringLiteral("xclip"),
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    clickAt(tree);
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    const QString copied = clipboard();
+    QMap<QString, QString> rows;
+    for (const QString& row : copied.split(QLatin1Char('\n'))) {
+        const QStringList words = row.simplified().split(QLatin1Char(' '));
+        if (words.size() >= 2)
+            rows.insert(words[0], words[1]);
+    }
+    bool ok = false;
+    EXPECT_EQ(rows.value(QStringLiteral("SCR")).toLongLong(&ok, 16), target) << copied.toStdString();
+    EXPECT_TRUE(ok) << copied.toStdString();
+    EXPECT_EQ(rows.value(QStringLiteral("SLEEPONEXIT")), QString::number((target >> 1) & 1)) << copied.toStdString();
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-after-write"));
 
     finish(program, window);
 }

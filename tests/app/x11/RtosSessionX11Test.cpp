@@ -4,7 +4,11 @@
 // window, run by the project's threads script, lists the kernel's tasks in
 // gdb's order with the state squares of their states; a double click on the
 // blocked task puts its queue receive into the call stack, whose frame moves
-// the editor to gdb's line of it.
+// the editor to gdb's line of it. In the same session Registers 1 sets SCB's
+// SLEEPONEXIT from its choice list: qemu's stub log shows the write, and the
+// rows show what qemu then holds. The project's SVD file, opened, has its
+// data sheet in the outline's preview, with access badges where xmllint
+// reads them.
 
 #include "QvRezovoX11.h"
 
@@ -167,14 +171,17 @@ class RtosSessionX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing =
-            missingProgram({"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "xdotool", "xclip", "import"});
+        const std::string missing = missingProgram(
+            {"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "xdotool", "xclip", "import", "xmllint"});
         if (!missing.empty())
             GTEST_SKIP() << missing;
         if (!QFile::exists(QString::fromStdString(kKernel + "/portable/GCC/ARM_CM3/port.c")))
             GTEST_SKIP() << "no FreeRTOS kernel in the corpus";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QFile::copy(QString::fromStdString(kData + "/rtos.c"), source()));
+        ASSERT_TRUE(QFile::copy(
+            QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/ARM_SAMPLE/CMSDK_CM3.svd"),
+            svd()));
         int status = 0;
         const std::string output = commandOutput(
             "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostdlib -fno-builtin -I" + shellQuote(kData) +
@@ -200,10 +207,7 @@ protected:
     std::string elf() const { return dir.filePath(QStringLiteral("rtos.elf")).toStdString(); }
     QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
     QString packetLog() const { return dir.filePath(QStringLiteral("packets.log")); }
-    static QString svd()
-    {
-        return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/ARM_SAMPLE/CMSDK_CM3.svd");
-    }
+    QString svd() const { return dir.filePath(QStringLiteral("CMSDK_CM3.svd")); }
 
     // gdb-multiarch's output of the commands at the stop in stop_here, on a
     // second qemu of the program.
@@ -232,7 +236,8 @@ protected:
                                      "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
                                      "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
                                      "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\"/>\n"
-                                     "    <file file_name=\"rtos.c\"/>\n  </project>\n</solution>\n")
+                                     "    <file file_name=\"rtos.c\"/>\n    <file file_name=\"CMSDK_CM3.svd\"/>\n"
+                                     "  </project>\n</solution>\n")
                           .arg(QString::fromStdString(elf()))
                           .arg(qemu.port())
                           .arg(svd())
@@ -352,7 +357,7 @@ const char* const kWalk = "define walk\n"
                           "  end\n"
                           "end\n";
 
-TEST_F(RtosSessionX11Test, ThreadsListTheKernelsTasksAndTheBlockedTaskShowsItsQueueReceive)
+TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
 {
     // The oracle: the task list, then the blocked task's frames with its
     // saved registers loaded as the threads script's getregs lays them out.
@@ -551,6 +556,67 @@ TEST_F(RtosSessionX11Test, ThreadsListTheKernelsTasksAndTheBlockedTaskShowsItsQu
     EXPECT_TRUE(ok) << copied.toStdString();
     EXPECT_EQ(rows.value(QStringLiteral("SLEEPONEXIT")), QString::number((target >> 1) & 1)) << copied.toStdString();
     screenshot(QStringLiteral("root"), QStringLiteral("rtos-registers-after-write"));
+
+    // The project's SVD file by quick open, then Search > Outline, with the
+    // window's left edge back on the screen.
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    key(window, "ctrl+o");
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("CMSDK_CM3.svd")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(3000);
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-svd-open"));
+    key(window, "alt+s");
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    screenshot(QStringLiteral("root"), QStringLiteral("rtos-outline-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(2000);
+    const QImage structure = screenshot(window, QStringLiteral("rtos-outline"));
+    // The outline heads the lower dock of the left column; its strip's
+    // second button is Preview.
+    QRect outlinePlate;
+    for (const QRect& found : headingPlates(structure))
+        if (found.left() < 40 && (outlinePlate.isNull() || found.top() > outlinePlate.top()))
+            outlinePlate = found;
+    ASSERT_FALSE(outlinePlate.isNull()) << "no heading of the outline";
+    click(window, QPoint(outlinePlate.left() + 59, outlinePlate.bottom() + 27));
+    QThread::msleep(1500);
+    const QImage sheet = screenshot(window, QStringLiteral("rtos-outline-preview"));
+    // The data sheet opens on the file's first peripheral: one title box
+    // per register (a blue top edge over pale blue), with an access badge
+    // (pale red) beside it only for the registers xmllint reads an access
+    // other than read-write for.
+    const auto titleEdge = [](QRgb pixel) {
+        return std::abs(qRed(pixel) - 125) <= 10 && std::abs(qGreen(pixel) - 162) <= 10 &&
+               std::abs(qBlue(pixel) - 206) <= 10;
+    };
+    const auto paleBlue = [](QRgb pixel) { return qBlue(pixel) >= 245 && qRed(pixel) >= 185 && qRed(pixel) <= 225; };
+    const auto badgeRed = [](QRgb pixel) {
+        return qRed(pixel) > 220 && qGreen(pixel) >= 120 && qGreen(pixel) <= 190 && qRed(pixel) - qGreen(pixel) > 40 &&
+               std::abs(qGreen(pixel) - qBlue(pixel)) <= 10;
+    };
+    const int titleX = outlinePlate.left() + 33;
+    QList<bool> badges;
+    for (int y = outlinePlate.bottom() + 45; y + 22 < sheet.height(); ++y) {
+        if (!titleEdge(sheet.pixel(titleX, y)) || !paleBlue(sheet.pixel(titleX, y + 2)))
+            continue;
+        bool badge = false;
+        for (int by = y; by < y + 20; ++by)
+            for (int bx = outlinePlate.left(); bx < outlinePlate.left() + 500 && bx < sheet.width(); ++bx)
+                badge = badge || badgeRed(sheet.pixel(bx, by));
+        badges << badge;
+        y += 20;
+    }
+    ASSERT_GE(badges.size(), 5) << "title boxes shown: " << badges.size();
+    for (int i = 0; i < 5; ++i) {
+        const QString access =
+            runTool(QStringLiteral("xmllint"),
+                    {QStringLiteral("--xpath"),
+                     QStringLiteral("string(//peripheral[1]/registers/register[%1]/access)").arg(i + 1), svd()});
+        EXPECT_EQ(badges[i], !access.isEmpty() && access != QLatin1String("read-write"))
+            << "register " << i + 1 << " of the first peripheral, access '" << access.toStdString() << "'";
+    }
 
     finish(program, window);
 }

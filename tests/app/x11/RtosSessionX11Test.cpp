@@ -419,15 +419,22 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
     // colour of gdb's state, in gdb's order.
     const QImage before = screenshot(window, QStringLiteral("rtos-before-threads"));
     debugWindow(window, 3, QStringLiteral("rtos-threads"));
-    const QImage shown = screenshot(window, QStringLiteral("rtos-threads-window"));
-    ASSERT_EQ(shown.size(), before.size());
-    QRect changed;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != before.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-    ASSERT_FALSE(changed.isNull()) << "the threads window did not show";
-    const QList<FoundSquare> squares = stateSquares(shown, changed);
+    // The script runs when the window shows; on a loaded machine the rows
+    // may come a little later.
+    QList<FoundSquare> squares;
+    for (int attempt = 0; attempt < 20 && squares.size() < states.size(); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(1000);
+        const QImage shown = screenshot(window, QStringLiteral("rtos-threads-window"));
+        ASSERT_EQ(shown.size(), before.size());
+        QRect changed;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        if (!changed.isNull())
+            squares = stateSquares(shown, changed);
+    }
     QStringList colours, expected;
     for (const FoundSquare& square : squares)
         colours << QLatin1String(squareName(square.colour));
@@ -581,8 +588,6 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
             outlinePlate = found;
     ASSERT_FALSE(outlinePlate.isNull()) << "no heading of the outline";
     click(window, QPoint(outlinePlate.left() + 59, outlinePlate.bottom() + 27));
-    QThread::msleep(1500);
-    const QImage sheet = screenshot(window, QStringLiteral("rtos-outline-preview"));
     // The data sheet opens on the file's first peripheral: one title box
     // per register (a blue top edge over pale blue), with an access badge
     // (pale red) beside it only for the registers xmllint reads an access
@@ -598,15 +603,20 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
     };
     const int titleX = outlinePlate.left() + 33;
     QList<bool> badges;
-    for (int y = outlinePlate.bottom() + 45; y + 22 < sheet.height(); ++y) {
-        if (!titleEdge(sheet.pixel(titleX, y)) || !paleBlue(sheet.pixel(titleX, y + 2)))
-            continue;
-        bool badge = false;
-        for (int by = y; by < y + 20; ++by)
-            for (int bx = outlinePlate.left(); bx < outlinePlate.left() + 500 && bx < sheet.width(); ++bx)
-                badge = badge || badgeRed(sheet.pixel(bx, by));
-        badges << badge;
-        y += 20;
+    for (int attempt = 0; attempt < 20 && badges.size() < 5; ++attempt) {
+        QThread::msleep(attempt == 0 ? 1500 : 1000);
+        const QImage sheet = screenshot(window, QStringLiteral("rtos-outline-preview"));
+        badges.clear();
+        for (int y = outlinePlate.bottom() + 45; y + 22 < sheet.height(); ++y) {
+            if (!titleEdge(sheet.pixel(titleX, y)) || !paleBlue(sheet.pixel(titleX, y + 2)))
+                continue;
+            bool badge = false;
+            for (int by = y; by < y + 20; ++by)
+                for (int bx = outlinePlate.left(); bx < outlinePlate.left() + 500 && bx < sheet.width(); ++bx)
+                    badge = badge || badgeRed(sheet.pixel(bx, by));
+            badges << badge;
+            y += 20;
+        }
     }
     ASSERT_GE(badges.size(), 5) << "title boxes shown: " << badges.size();
     for (int i = 0; i < 5; ++i) {

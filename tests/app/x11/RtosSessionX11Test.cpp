@@ -1,8 +1,8 @@
 // A FreeRTOS program debugged in the real qvRezovo on qemu, driven with keys
 // and clicks found on the window's pictures, beside gdb-multiarch on a
 // second qemu of the program: stopped in the working task, the Threads
-// window, run by the project's threads script, lists the kernel's tasks in
-// gdb's order with the state squares of their states; a double click on the
+// window, run by the project's threads script, lists the kernel's tasks by
+// name in gdb's order with the state squares of their states; a double click on the
 // blocked task puts its queue receive into the call stack, whose frame moves
 // the editor to gdb's line of it. In the same session Registers 1 sets SCB's
 // SLEEPONEXIT from its choice list: qemu's stub log shows the write, and the
@@ -445,6 +445,18 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
     // A double click on the blocked task's row; the call stack's queue
     // receive frame moves the editor to gdb's line of it (the call, or the
     // line the return address is on).
+    // The rows' names, copied one by one from the top: gdb's tasks.
+    click(window, squares[0].centre + QPoint(30, 0));
+    QStringList names;
+    for (int i = 0; i < squares.size(); ++i) {
+        if (i > 0)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        runTool(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+        names << clipboard().simplified().section(QLatin1Char(' '), 0, 0);
+    }
+    EXPECT_EQ(names, tasks);
     const int blocked = int(tasks.indexOf(QStringLiteral("Recv")));
     click(window, squares[blocked].centre + QPoint(30, 0), true);
     screenshot(window, QStringLiteral("rtos-blocked-task"));

@@ -4,7 +4,8 @@
 // window, run by the project's threads script, lists the kernel's tasks by
 // name in gdb's order with the state squares of their states; a double click on the
 // blocked task puts its queue receive into the call stack, whose frame moves
-// the editor to gdb's line of it. In the same session Registers 1 sets SCB's
+// the editor to gdb's line of it, and one on the executing task brings back
+// the stop in stop_here. In the same session Registers 1 sets SCB's
 // SLEEPONEXIT from its choice list: qemu's stub log shows the write, and the
 // rows show what qemu then holds. The project's SVD file, opened, has its
 // data sheet in the outline's preview, with access badges where xmllint
@@ -479,6 +480,16 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
         << "the editor's line '" << line.toStdString() << "', gdb's " << receiveLine << ": "
         << lineText(queueFile, receiveLine).toStdString();
     EXPECT_EQ(monitor.pc(), lastPc) << "the switch ran the program";
+
+    // A double click on the executing task's row returns to the target's
+    // registers: the call stack has stop_here again, at the stop line.
+    click(window, squares[tasks.indexOf(QStringLiteral("Work"))].centre + QPoint(30, 0), true);
+    click(window, QPoint(calls.left() + 60, calls.bottom() + 40));
+    xdotool({QStringLiteral("type"), QStringLiteral("stop_h")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("rtos-executing-task-frame"));
+    EXPECT_EQ(caretLine(window), lineText(source(), stopLine));
 
     // The window is wider than the screen: its right edge is brought onto
     // it, where the value cells keep their buttons; places are the screen's

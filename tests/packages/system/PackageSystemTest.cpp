@@ -7,6 +7,7 @@
 #include "packages/core/PackageArchive.h"
 #include "packages/core/PackageVersion.h"
 #include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerListView.h"
 #include "packages/system/PackageSystem.h"
 
 #include "app/services/HistoryManager.h"
@@ -194,6 +195,69 @@ TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
         ASSERT_TRUE(waitFor([&] { return changed.count() == 2; }));
         EXPECT_EQ(server.requests().last().status, 404);
         EXPECT_NE(system.findPackage(QStringLiteral("beta")), nullptr);
+    }
+    setDownloadsWindow(nullptr);
+}
+
+// Kibibytes of the process's peak resident set.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// A list of 50,000 packages and 20 MB, fetched through the Downloads window:
+// every package is read, the manager's list shows them, and memory stays
+// bounded (about 310 MiB of growth here: the list is read as a whole
+// document).
+TEST_F(PackageSystemTest, HugeListIsReadWithBoundedMemory)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const int count = 50000;
+    {
+        QFile served(server.root() + QStringLiteral("/available_packages.xml"));
+        ASSERT_TRUE(served.open(QIODevice::WriteOnly));
+        served.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
+        const QByteArray words(240, 'w');
+        for (int i = 0; i < count; ++i)
+            served.write(QStringLiteral("<package name=\"v%1_p%2\" title=\"Vendor%1 Board %2\" version=\"1.%3\" "
+                                        "type=\"board\" board_manufacturer=\"Vendor%1\" author=\"A\" "
+                                        "ovl_versions=\"8\" md5=\"0123456789abcdef0123456789abcdef\" "
+                                        "description=\"%4\"/>\n")
+                             .arg(i % 50)
+                             .arg(i)
+                             .arg(i % 10)
+                             .arg(QLatin1String(words))
+                             .toUtf8());
+        served.write("</packages>\n");
+        ASSERT_GE(served.size(), 20 << 20);
+    }
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
+    DownloadsWindow downloads;
+    setDownloadsWindow(&downloads);
+    {
+        PackageSystem system;
+        setPackageSystem(&system);
+        QSignalSpy changed(&system, &PackageSystem::packageListChanged);
+        system.setPackagesDirectory(packages);
+        const qint64 before = peakResidentKiB();
+        system.allowNetwork();
+        ASSERT_TRUE(waitFor([&] { return system.packageList().count() == count; }, 120000));
+        EXPECT_EQ(changed.count(), 3);
+        PackageManagerListView view;
+        view.refresh(true);
+        EXPECT_EQ(view.items().size(), count);
+        const qint64 growth = peakResidentKiB() - before;
+        RecordProperty("peak_growth_kib", int(growth));
+        EXPECT_LT(growth, 512 * 1024) << growth << " KiB";
+        setPackageSystem(nullptr);
     }
     setDownloadsWindow(nullptr);
 }

@@ -245,6 +245,66 @@ TEST(FeedReading, LargeFeedsParseInBoundedTime)
     EXPECT_LT(seconds, 20.0);
 }
 
+// Whether AddressSanitizer's redzones and quarantine make peak memory
+// meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Kibibytes of the process's peak resident set.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// 20 MB of distinct items with escaped descriptions, from the bytes to the
+// store: every item kept, and memory within a few copies of the document.
+// The time is measured by bench_feeds.
+TEST(FeedReading, TwentyMegabyteFeedStaysWithinMemory)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Big</title>";
+    const QByteArray description =
+        "&lt;p&gt;" + QByteArray("Some words of a longer description, with &amp;amp; entities. ").repeated(16) +
+        "&lt;/p&gt;";
+    int count = 0;
+    while (bytes.size() < 20 << 20) {
+        bytes += "<item><title>Entry " + QByteArray::number(count) + "</title><link>https://big.example/" +
+                 QByteArray::number(count) + "</link><pubDate>Tue, 03 Jun 2008 11:05:30 GMT</pubDate><description>" +
+                 description + "</description></item>";
+        ++count;
+    }
+    bytes += "</channel></rss>";
+    const qint64 before = peakResidentKiB();
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    {
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(bytes));
+        store.parseFeed(document);
+    }
+    EXPECT_EQ(store.count(), count);
+    const qint64 growth = peakResidentKiB() - before;
+    RecordProperty("peak_growth_kib", int(growth));
+    // The bytes as text, the document and the records: a few times 20 MB
+    // (about six here).
+    if (!addressSanitizer) {
+        EXPECT_LT(growth, 10 * (bytes.size() >> 10)) << growth << " KiB for " << (bytes.size() >> 10) << " KiB";
+    }
+}
+
 TEST(FeedReading, MutatedFeedsKeepTheStoresPromises)
 {
     std::mt19937 random(90);

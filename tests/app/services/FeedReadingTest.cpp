@@ -207,6 +207,23 @@ TEST(FeedReading, RealPublishedFeeds)
     ASSERT_NE(found, records.end());
     EXPECT_EQ(found->title, QStringLiteral("블로그를 시작합니다"));
     EXPECT_EQ(found->published, utc(2015, 12, 1, 2, 47, 56));
+
+    // An Atom entry with "updated" only: kept, without a publication time.
+    QFile octopress(QString::fromStdString(ZQ_FEED_DIR) + QStringLiteral("/octopress-atom.xml"));
+    ASSERT_TRUE(octopress.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&octopress));
+    HistoryManager single(QString(), HistoryManager::SamePathAndTitle);
+    single.parseFeed(document);
+    ASSERT_EQ(single.count(), 1);
+    const Bookmark entry = single.items().first();
+    EXPECT_EQ(entry.title, QStringLiteral("分享最新的博客到LinkedIn Timeline"));
+    EXPECT_EQ(entry.path, QStringLiteral("http://www.huangbowen.net/blog/2014/09/07/share-latest-post-to-linkedin/"));
+    EXPECT_EQ(entry.project, QStringLiteral("Category: Octopress | 黄博文的地盘"));
+    EXPECT_EQ(entry.category, entry.project);
+    EXPECT_FALSE(entry.published.isValid());
+    EXPECT_TRUE(entry.content.startsWith(QStringLiteral("<p>使用Octopress作为我的博客框架有两年了。")));
+    EXPECT_TRUE(entry.content.contains(QStringLiteral("<code>_custom\\linkedin_config.yml</code>")));
 }
 
 TEST(FeedReading, LargeFeedsParseInBoundedTime)

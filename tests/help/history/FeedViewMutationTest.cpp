@@ -12,7 +12,7 @@
 TEST(FeedViewMutation, MutatedFeedsKeepOneRowPerRecordInBothModes)
 {
     std::vector<QByteArray> seeds;
-    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml", "gatsby-rss.xml"}) {
+    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml", "gatsby-rss.xml", "octopress-atom.xml"}) {
         QFile file(QString::fromStdString(ZQ_FEED_DIR) + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         seeds.push_back(file.readAll());

@@ -40,18 +40,26 @@ using namespace downloadtest;
 
 namespace {
 
-// The files of a real Debian package, unpacked by dpkg-deb.
+// The files of a real Debian package, unpacked by dpkg-deb from the apt
+// cache; without it, the installed files of one (Qt's XML headers, as dpkg
+// wrote them), copied with cp -a so that their times and modes stay.
 QString debianTree(const QString& into)
 {
     QDir archives(QStringLiteral("/var/cache/apt/archives"));
     const QStringList debs = archives.entryList({QStringLiteral("libcurl4-openssl-dev_*.deb")}, QDir::Files);
-    if (debs.isEmpty())
+    QProcess tool;
+    if (!debs.isEmpty()) {
+        tool.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), archives.filePath(debs.first()), into});
+        if (tool.waitForFinished(60000) && tool.exitCode() == 0)
+            return into + QStringLiteral("/usr/include");
+    }
+    const QString installed = QStringLiteral("/usr/include/x86_64-linux-gnu/qt5/QtXml");
+    if (!QDir().mkpath(into) || !QFileInfo(installed).isDir())
         return QString();
-    QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), archives.filePath(debs.first()), into});
-    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
+    tool.start(QStringLiteral("cp"), {QStringLiteral("-a"), installed, into + QStringLiteral("/include")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return QString();
-    return into + QStringLiteral("/usr/include");
+    return into + QStringLiteral("/include");
 }
 
 // CRC-32/BZIP2 of every file, computed by crcmod.
@@ -266,7 +274,7 @@ TEST_F(PackageSystemTest, InstallRecordsEveryFileAndRemovalTakesThemAway)
 {
     const QString tree = debianTree(scratch.filePath(QStringLiteral("deb")));
     if (tree.isEmpty())
-        GTEST_SKIP() << "no libcurl4-openssl-dev package in the apt cache";
+        GTEST_SKIP() << "neither libcurl4-openssl-dev in the apt cache nor Qt's XML headers";
     PackageSystem system;
     system.setPackagesDirectory(packages);
     const QString archive = pack(tree, QStringLiteral("curl_headers"));

@@ -357,10 +357,12 @@ TEST_F(PackageManagerDialogTest, SummaryGroupsEveryActionInItsOrder)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
-// The rate is shown again only after more than a second: however late the
-// label is looked at, it cannot change more often than the downloads' time
-// allows, while a rate written at every report would.
-TEST_F(PackageManagerDialogTest, RateLabelChangesAtMostOncePerSecond)
+// Two rate-limited archives of some seconds each: nginx's log shows them
+// sent at the same time. The rate is shown again only after more than a
+// second: however late the label is looked at, it cannot change more often
+// than the downloads' time allows, while a rate written at every report
+// would.
+TEST_F(PackageManagerDialogTest, SlowDownloadsRunTogetherAndTheRateChangesAtMostOncePerSecond)
 {
     DownloadServer slow(64 * 1024);
     QDir().mkpath(slow.root() + QStringLiteral("/slow"));
@@ -410,6 +412,16 @@ TEST_F(PackageManagerDialogTest, RateLabelChangesAtMostOncePerSecond)
     for (int i = 0; i + 1 < changes.size(); ++i)
         EXPECT_TRUE(changes[i].endsWith(QLatin1String("B/sec"))) << shown;
     EXPECT_LE(changes.size(), took / 1000 + 2) << shown;
+
+    QList<QPair<double, double>> spans;
+    for (const LoggedRequest& request : slow.requestsOnceLogged(2))
+        if (request.request.contains(QLatin1String(".qvPackage")))
+            spans << qMakePair(request.finishedAt - request.seconds, request.finishedAt);
+    ASSERT_EQ(spans.size(), 2);
+    EXPECT_GT(spans[0].second - spans[0].first, 1.0);
+    // Each began before the other ended.
+    EXPECT_LT(spans[0].first, spans[1].second);
+    EXPECT_LT(spans[1].first, spans[0].second);
 }
 
 // A cancel keeps the stored place unless the dialog was moved or resized.

@@ -1,8 +1,8 @@
 // The real qvRezovo with two pinned favourites that are published feeds on
 // nginx (an RSS and an Atom feed), driven with xdotool: Options (Ctrl+,),
-// "RSS Update" switched on by keyboard; both feeds come through the
-// Downloads window, and the news store saved at exit holds every entry of
-// both.
+// "RSS Update" switched on by keyboard; the feeds come through the
+// Downloads window, and the news store saved at exit holds every entry. The
+// next start keeps only the entries of the last 60 days.
 
 #include "QvRezovoX11.h"
 
@@ -15,10 +15,12 @@
 #include "qtx/Settings.h"
 #include "qtx/TextHelpers.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -79,12 +81,26 @@ QString xmlText(const QString& text)
     return text.toHtmlEscaped();
 }
 
-TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowIntoTheSavedNewsStore)
+TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowAndOnlyRecentEntriesOutliveARestart)
 {
     const QString feeds = QString::fromStdString(std::string(ZQ_SOURCE_DIR)) + QStringLiteral("/tests/data/feeds");
     QTemporaryDir site;
     ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hugo-rss.xml"), site.filePath(QStringLiteral("news.rss"))));
     ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hexo-atom.xml"), site.filePath(QStringLiteral("blog.atom"))));
+    // A feed of the test's own with entries from yesterday.
+    {
+        const QString yesterday = QLocale::c().toString(QDateTime::currentDateTimeUtc().addDays(-1),
+                                                        QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        QFile recent(site.filePath(QStringLiteral("recent.rss")));
+        ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+        recent.write(QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Recent</title>"
+                                    "<item><title>Recent one</title><link>http://recent.example/1</link>"
+                                    "<pubDate>%1</pubDate></item><item><title>Recent two</title>"
+                                    "<link>http://recent.example/2</link><pubDate>%1</pubDate></item>"
+                                    "</channel></rss>\n")
+                         .arg(yesterday)
+                         .toUtf8());
+    }
     NginxServer server(site.path());
     if (!server.isRunning())
         GTEST_SKIP() << "nginx is not available";
@@ -96,7 +112,7 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowIntoTheSavedNewsStor
     QString favourites;
     {
         StoreTexts texts;
-        for (const char* name : {"news.rss", "blog.atom"}) {
+        for (const char* name : {"news.rss", "blog.atom", "recent.rss"}) {
             Bookmark feed(server.url(QString::fromLatin1(name)).toString(), -1, -1, QString::fromLatin1(name), 3, 0, 0,
                           QString(), 0);
             feed.pinned = true;
@@ -133,7 +149,8 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowIntoTheSavedNewsStor
         QDirIterator it(environment.rootUser(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString name = QFileInfo(it.next()).fileName();
-            if (name.contains(QLatin1String("news.rss")) || name.contains(QLatin1String("blog.atom")))
+            if (name.contains(QLatin1String("news.rss")) || name.contains(QLatin1String("blog.atom")) ||
+                name.contains(QLatin1String("recent.rss")))
                 names << name;
         }
         return names;
@@ -162,9 +179,9 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowIntoTheSavedNewsStor
 
     QElapsedTimer clock;
     clock.start();
-    while (downloaded().size() < 2 && clock.elapsed() < 30000)
+    while (downloaded().size() < 3 && clock.elapsed() < 30000)
         QThread::msleep(200);
-    EXPECT_EQ(downloaded().size(), 2) << downloaded().join(' ').toStdString();
+    EXPECT_EQ(downloaded().size(), 3) << downloaded().join(' ').toStdString();
     QThread::msleep(1500);
     screenshot(window, QStringLiteral("feeds-downloaded"));
 
@@ -180,13 +197,34 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowIntoTheSavedNewsStor
     // as the next start does).
     const QString saved = environment.savedSettings().value(QStringLiteral("Environment/RSS History"));
     ASSERT_FALSE(saved.isEmpty()) << "no news store saved";
-    const QByteArray bytes = fromBase64Text(saved);
-    for (const QString& entry : wanted) {
+    auto holds = [](const QString& text, const QString& entry) {
         QByteArray utf16;
-        for (const QChar c : entry)
-            utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xff);
-        EXPECT_TRUE(bytes.contains(utf16)) << entry.toStdString();
+        for (const QChar c : entry) {
+            utf16 += char(c.unicode() >> 8);
+            utf16 += char(c.unicode() & 0xff);
+        }
+        return fromBase64Text(text).contains(utf16);
+    };
+    for (const QString& entry : wanted + QStringList{"Recent one", "Recent two"})
+        EXPECT_TRUE(holds(saved, entry)) << entry.toStdString();
+
+    // The next start drops the entries older than 60 days (all of the
+    // published feeds') and keeps yesterday's.
+    QProcess again;
+    const QString restarted = environment.start(again, title);
+    ASSERT_FALSE(restarted.isEmpty()) << "no main window after the restart";
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), restarted});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(again, 20000)) {
+        again.kill();
+        again.waitForFinished();
     }
+    const QString kept = environment.savedSettings().value(QStringLiteral("Environment/RSS History"));
+    EXPECT_TRUE(holds(kept, QStringLiteral("Recent one")));
+    EXPECT_TRUE(holds(kept, QStringLiteral("Recent two")));
+    for (const QString& entry : wanted)
+        EXPECT_FALSE(holds(kept, entry)) << entry.toStdString();
 }
 
 } // namespace

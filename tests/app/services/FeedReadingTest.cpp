@@ -125,6 +125,16 @@ TEST(FeedReading, RssPublicationTimesKeepTheirZone)
         {"Tue, 10 Jun 2003", QDateTime()},
         {"Tue, 10 Foo 2003 04:00:00 GMT", QDateTime()},
         {"", QDateTime()},
+        // Fields the date reader takes as the toolkit's text dates did.
+        {"Tue, 10 jun 2003 04:00 GMT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 10 Jun 04:00:00 2003 GMT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 10 Jun 2003 04:00:07.250 Z", QDateTime(QDate(2003, 6, 10), QTime(4, 0, 7, 250), Qt::UTC)},
+        {"Tue, 31 Feb 2003 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 24:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 0 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 04:00:00:00:00 GMT", QDateTime()},
+        {"Tue, x Jun 2003 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 4 GMT", QDateTime()},
     };
     for (const auto& c : cases) {
         const Bookmark item =

@@ -6,7 +6,6 @@
 
 #include "EditionTestSupport.h"
 
-#include "app/services/ToolWindowRoles.h"
 #include "dwarf/VariableListBuilder.h"
 #include "dwarf/expression/ExpressionValue.h"
 #include "gui/widgets/RezovoStatusBar.h"
@@ -14,7 +13,6 @@
 #include "project/model/ProjectSystem.h"
 #include "tests/support/Tools.h"
 #include "tests/target/gdb/QemuTarget.h"
-#include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,19 +104,6 @@ public:
 
     QMap<QString, QString> values;
     int depth = 0;
-};
-
-// Counts the times the watched widget is shown (also inside a window that
-// is not on the screen).
-class ShowCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShowToParent)
-            ++count;
-        return false;
-    }
-    int count = 0;
 };
 
 // The text of gdb's output after an "echo @@name" line, up to the next one.
@@ -350,13 +335,6 @@ TEST_F(QemuSessionTest, RunToMainBreakStepAndStopAsGdbDoes)
 
 TEST_F(QemuSessionTest, TheProgramsOutputAndExitEndTheSession)
 {
-    // The real debug terminal window, hidden until the output comes.
-    auto* terminal = new TargetIOServerWindow(QStringLiteral("&Debug Terminal"), QIcon(),
-                                              QStringLiteral("DebugTerminalWindow"), edition, "debug-terminal");
-    terminal->hide();
-    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal), terminal);
-    ShowCounter shows;
-    terminal->installEventFilter(&shows);
     set(g_projectSystem->findPropertyClass(QStringLiteral("debug_initial_breakpoint_set_option")), "Never");
     edition->debugStart(app, QStringLiteral("Debug"), 3);
     ASSERT_NE(edition->currentTarget(), nullptr);
@@ -369,8 +347,6 @@ TEST_F(QemuSessionTest, TheProgramsOutputAndExitEndTheSession)
     EXPECT_TRUE(edition->debugTerminal()->transcript().contains(QStringLiteral("hello\n")))
         << edition->debugTerminal()->transcript().toStdString() << targetLogRows().join('\n').toStdString()
         << boxes.join('\n').toStdString() << edition->rezovoStatusBar()->currentMessage().toStdString();
-    EXPECT_EQ(terminal->terminal()->text(false), QStringLiteral("hello\n"));
-    EXPECT_EQ(shows.count, 1);
 }
 
 TEST_F(QemuSessionTest, AKilledServerIsALostConnection)

@@ -9,7 +9,8 @@
 // shows the same breakpoint: toggled off there, it leaves the disassembly
 // window too. The locals, globals and autos windows, read through their
 // Copy To Clipboard buttons, hold gdb's values at the stop line and, after
-// the frame switch, in outer.
+// the frame switch, in outer. Without a session the call graph's expanded
+// tree shows the cut recursion in red.
 
 #include "QvRezovoX11.h"
 
@@ -560,6 +561,46 @@ TEST_F(StackDisassemblyX11Test, LocalsGlobalsAndAutosShowWhatGdbPrints)
     click(window, 850, 910, true);
     const QMap<QString, QString> outerShown = copiedRows(copyOf(1025, QStringLiteral("locals-of-outer-copied")));
     EXPECT_GE(expectRows(outerShown, outer, QStringLiteral("outer")), 3);
+
+    finish(program, window);
+}
+
+// Without a session the call graph window lists the program of the
+// project: Reset_Handler's subtree expanded shows the recursion of depth
+// cut with its red "(cycle detected)" suffix, which no row has before.
+TEST_F(StackDisassemblyX11Test, CallGraphWithoutASessionCutsTheRecursion)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    // Debug > Debug Windows > Call Graph, the submenu's last but one entry.
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Up"),
+             QStringLiteral("Up"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    // Its dock widened by the splitter at its left.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1065"), QStringLiteral("500")});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int x = 1000; x >= 500; x -= 100)
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QStringLiteral("500")});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(800);
+    auto redRows = [](const QImage& image) {
+        QList<int> rows;
+        for (int x = 836; x < 1270; x += 2)
+            for (int row : rowsOfColour(image, x, 318, 970, breakpointRed))
+                if (!rows.contains(row / 4))
+                    rows.append(row / 4);
+        return rows;
+    };
+    const QImage before = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-without-session"));
+    EXPECT_TRUE(redRows(before).isEmpty());
+
+    click(window, 926, 327);
+    click(window, 936, 273);
+    const QImage expanded = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-reset-handler-expanded"));
+    EXPECT_FALSE(redRows(expanded).isEmpty()) << "no red cycle suffix in the expanded call graph";
 
     finish(program, window);
 }

@@ -7,6 +7,7 @@
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "debugger/ElfDwarfFile.h"
+#include "debugger/ElfDwarfFiles.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
 
 #include "MainWindowTestSupport.h"
@@ -35,7 +36,28 @@ class StackProgramWindow : public PlainRezovoWindow {
 public:
     bool targetConnected() override { return target != nullptr; }
     SymbolicDebuggerInterface* debugger() override { return target; }
+    // The program as the active project's output, opened as the edition
+    // windows open it: debug information only when more than the symbols is
+    // asked for.
+    QString activeProjectOutputFile() override
+    {
+        return program.isEmpty() ? PlainRezovoWindow::activeProjectOutputFile() : program;
+    }
+    ObjectFileInterface* loadObjectFile(const QString& path, bool symbolsOnly) override
+    {
+        if (program.isEmpty())
+            return nullptr;
+        ElfDwarfFile* file = files.open(Path(path), !symbolsOnly, 0, false, false, false);
+        if (!file)
+            return nullptr;
+        auto* objectFile = new ElfDwarfObjectFileInterface(file, &files);
+        files.release(file);
+        return objectFile;
+    }
+    void releaseObjectFile(ObjectFileInterface* objectFile) override { delete objectFile; }
     SymbolicDebuggerInterface* target = nullptr;
+    QString program;
+    ElfDwarfFiles files;
 };
 
 class StackWindowsOnProgram : public windowtest::MainWindowTest {

@@ -8,6 +8,7 @@
 #include "app/debugger/CycleCounterLabel.h"
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/InterruptAction.h"
+#include "app/script/ScriptWindow.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
@@ -496,7 +497,7 @@ TEST_F(SessionTest, FailedInitialBreakpointIsShownAndTheStartGoesOn)
     EXPECT_EQ(edition->state(), RezovoWindow::Running);
 }
 
-TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyAndReportsALoss)
+TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyOrAScriptRunsAndReportsALoss)
 {
     writeSolution(QString(), QString());
     RecordingTarget& target = makeTarget();
@@ -509,6 +510,16 @@ TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyAndReportsALoss)
     edition->pollExternalDisconnection();
     EXPECT_NE(edition->currentTarget(), nullptr);
     target.busy = false;
+    // Nor while the script console runs a line.
+    installScriptConsole(edition);
+    auto* script = qobject_cast<ScriptWindow*>(edition->toolWindow(QString::fromLatin1(ToolWindowRoles::Script)));
+    ASSERT_NE(script, nullptr);
+    script->console()->process(QStringLiteral("1"));
+    ASSERT_NE(script->console()->context, nullptr);
+    script->console()->context->running = 1;
+    edition->pollExternalDisconnection();
+    EXPECT_NE(edition->currentTarget(), nullptr);
+    script->console()->context->running = 0;
     edition->pollExternalDisconnection();
     EXPECT_EQ(edition->currentTarget(), nullptr);
     EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Target connection has been lost")))

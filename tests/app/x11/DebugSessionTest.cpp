@@ -5,6 +5,8 @@
 // gdb-multiarch reports for the same steps on a second qemu, and the line
 // the editor marks (its caret line, read through the clipboard) holds the
 // text of that line; Frame Up shows the caller's line of gdb's backtrace.
+// Step Out stops where gdb's finish does, Break stops the running loop and
+// Stop ends the session.
 // The Target menu's Download File and Verify File, on a qemu that starts
 // empty, leave qemu's memory equal to objcopy's image of the program.
 
@@ -113,7 +115,7 @@ protected:
                           shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) +
                           " -ex 'break main' -ex continue" + where + " -ex next" + where + " -ex next" + where +
                           " -ex next" + where + " -ex " + shellQuote("tbreak steps.c:" + std::to_string(cursorLine)) +
-                          " -ex continue" + where + " -ex bt " + shellQuote(elf()) + " 2>&1");
+                          " -ex continue" + where + " -ex bt -ex finish" + where + " " + shellQuote(elf()) + " 2>&1");
         QList<int> lines;
         QRegularExpressionMatchIterator found =
             QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(text));
@@ -187,7 +189,7 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     const int cursorLine = lineHolding(source(), QStringLiteral("int r = n * 2;"));
     QList<QPair<QString, int>> frames;
     const QList<int> expected = gdbLines(cursorLine, &frames);
-    ASSERT_EQ(expected.size(), 5) << "gdb did not take the five steps";
+    ASSERT_EQ(expected.size(), 6) << "gdb did not take the six steps";
     ASSERT_EQ(frames.size(), 3) << "gdb's backtrace in twice() is not twice(), main() and the reset handler";
 
     qemutarget::ServerProcess qemu;
@@ -282,7 +284,26 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     }
     EXPECT_EQ(monitor.pc(), last) << "frame moves ran the program";
 
+    // Step Out of twice() stops where gdb's finish does.
+    key("shift+F11");
+    EXPECT_EQ(stoppedLine(QStringLiteral("debug-step-out")), expected[5]);
+    // Go runs main's endless loop; Break stops it there.
+    key("F5");
+    QThread::msleep(1500);
+    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                    .trimmed()
+                    .endsWith(QLatin1String("(Running)")));
+    key("ctrl+shift+b");
+    const int broken = stoppedLine(QStringLiteral("debug-break"));
+    EXPECT_TRUE(broken == lineHolding(source(), QStringLiteral("for (;;)")) ||
+                broken == lineHolding(source(), QStringLiteral("total++;")))
+        << broken;
+    // Stop ends the session: the title no longer names a state.
     key("shift+F5");
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("debug-after-stop"));
+    EXPECT_EQ(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed(), title);
+
     key("alt+F4");
     if (!waitForExit(program, 20000)) {
         program.kill();

@@ -8,7 +8,8 @@
 // Step Out stops where gdb's finish does, Break stops the running loop and
 // Stop ends the session.
 // The Target menu's Download File and Verify File, on a qemu that starts
-// empty, leave qemu's memory equal to objcopy's image of the program.
+// empty, leave qemu's memory equal to objcopy's image of the program; a
+// verify before the download finds errors, and No leaves all as it was.
 
 #include "QvRezovoX11.h"
 
@@ -380,9 +381,33 @@ TEST_F(DebugSessionTest, TargetMenuDownloadAndVerifyThroughTheFileDialog)
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     };
 
+    auto targetBox = [&] {
+        return runTool(QStringLiteral("timeout"),
+                       {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                        QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral(" - Target System$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    };
+
     key("alt+a");
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     QThread::msleep(2000);
+    // Verify on the empty memory: "Verifier has found errors", whose No
+    // (no comparison) closes it and changes nothing.
+    chooseFile("v", QStringLiteral("target-verify-empty-menu"));
+    const QString errors = targetBox();
+    ASSERT_FALSE(errors.isEmpty()) << "no verify result on the empty memory";
+    screenshot(errors, QStringLiteral("target-verify-errors"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), errors});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+n")});
+    QThread::msleep(1000);
+    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral(" - Target System$")})
+                    .trimmed()
+                    .isEmpty())
+        << "the box has no No: not the verifier's errors";
+    EXPECT_NE(memory(), expected);
+
     chooseFile("w", QStringLiteral("target-download-menu"));
     QByteArray loaded;
     QElapsedTimer clock;
@@ -393,11 +418,7 @@ TEST_F(DebugSessionTest, TargetMenuDownloadAndVerifyThroughTheFileDialog)
     screenshot(window, QStringLiteral("target-pane-after-download"));
 
     chooseFile("v", QStringLiteral("target-verify-menu"));
-    const QString box =
-        runTool(QStringLiteral("timeout"),
-                {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(" - Target System$")})
-            .section(QLatin1Char('\n'), 0, 0);
+    const QString box = targetBox();
     EXPECT_FALSE(box.isEmpty()) << "no verify result";
     if (!box.isEmpty()) {
         screenshot(box, QStringLiteral("target-verify-complete"));

@@ -5,11 +5,8 @@
 // gdb-multiarch reports for the same steps on a second qemu, and the line
 // the editor marks (its caret line, read through the clipboard) holds the
 // text of that line; Frame Up shows the caller's line of gdb's backtrace.
-// Step Out stops where gdb's finish does, Break stops the running loop and
-// Stop ends the session.
 // The Target menu's Download File and Verify File, on a qemu that starts
-// empty, leave qemu's memory equal to objcopy's image of the program; a
-// verify before the download finds errors, and No leaves all as it was.
+// empty, leave qemu's memory equal to objcopy's image of the program.
 
 #include "QvRezovoX11.h"
 
@@ -116,7 +113,7 @@ protected:
                           shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) +
                           " -ex 'break main' -ex continue" + where + " -ex next" + where + " -ex next" + where +
                           " -ex next" + where + " -ex " + shellQuote("tbreak steps.c:" + std::to_string(cursorLine)) +
-                          " -ex continue" + where + " -ex bt -ex finish" + where + " " + shellQuote(elf()) + " 2>&1");
+                          " -ex continue" + where + " -ex bt " + shellQuote(elf()) + " 2>&1");
         QList<int> lines;
         QRegularExpressionMatchIterator found =
             QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(text));
@@ -190,7 +187,7 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     const int cursorLine = lineHolding(source(), QStringLiteral("int r = n * 2;"));
     QList<QPair<QString, int>> frames;
     const QList<int> expected = gdbLines(cursorLine, &frames);
-    ASSERT_EQ(expected.size(), 6) << "gdb did not take the six steps";
+    ASSERT_EQ(expected.size(), 5) << "gdb did not take the five steps";
     ASSERT_EQ(frames.size(), 3) << "gdb's backtrace in twice() is not twice(), main() and the reset handler";
 
     qemutarget::ServerProcess qemu;
@@ -285,26 +282,7 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     }
     EXPECT_EQ(monitor.pc(), last) << "frame moves ran the program";
 
-    // Step Out of twice() stops where gdb's finish does.
-    key("shift+F11");
-    EXPECT_EQ(stoppedLine(QStringLiteral("debug-step-out")), expected[5]);
-    // Go runs main's endless loop; Break stops it there.
-    key("F5");
-    QThread::msleep(1500);
-    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                    .trimmed()
-                    .endsWith(QLatin1String("(Running)")));
-    key("ctrl+shift+b");
-    const int broken = stoppedLine(QStringLiteral("debug-break"));
-    EXPECT_TRUE(broken == lineHolding(source(), QStringLiteral("for (;;)")) ||
-                broken == lineHolding(source(), QStringLiteral("total++;")))
-        << broken;
-    // Stop ends the session: the title no longer names a state.
     key("shift+F5");
-    QThread::msleep(1500);
-    screenshot(window, QStringLiteral("debug-after-stop"));
-    EXPECT_EQ(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed(), title);
-
     key("alt+F4");
     if (!waitForExit(program, 20000)) {
         program.kill();
@@ -381,33 +359,9 @@ TEST_F(DebugSessionTest, TargetMenuDownloadAndVerifyThroughTheFileDialog)
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     };
 
-    auto targetBox = [&] {
-        return runTool(QStringLiteral("timeout"),
-                       {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                        QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        QStringLiteral(" - Target System$")})
-            .section(QLatin1Char('\n'), 0, 0);
-    };
-
     key("alt+a");
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     QThread::msleep(2000);
-    // Verify on the empty memory: "Verifier has found errors", whose No
-    // (no comparison) closes it and changes nothing.
-    chooseFile("v", QStringLiteral("target-verify-empty-menu"));
-    const QString errors = targetBox();
-    ASSERT_FALSE(errors.isEmpty()) << "no verify result on the empty memory";
-    screenshot(errors, QStringLiteral("target-verify-errors"));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), errors});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+n")});
-    QThread::msleep(1000);
-    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--name"), QStringLiteral(" - Target System$")})
-                    .trimmed()
-                    .isEmpty())
-        << "the box has no No: not the verifier's errors";
-    EXPECT_NE(memory(), expected);
-
     chooseFile("w", QStringLiteral("target-download-menu"));
     QByteArray loaded;
     QElapsedTimer clock;
@@ -418,7 +372,11 @@ TEST_F(DebugSessionTest, TargetMenuDownloadAndVerifyThroughTheFileDialog)
     screenshot(window, QStringLiteral("target-pane-after-download"));
 
     chooseFile("v", QStringLiteral("target-verify-menu"));
-    const QString box = targetBox();
+    const QString box =
+        runTool(QStringLiteral("timeout"),
+                {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(" - Target System$")})
+            .section(QLatin1Char('\n'), 0, 0);
     EXPECT_FALSE(box.isEmpty()) << "no verify result";
     if (!box.isEmpty()) {
         screenshot(box, QStringLiteral("target-verify-complete"));

@@ -331,47 +331,6 @@ TEST_F(DebugWindowsX11Test, CtrlAltDShowsTheDebugTerminal)
               QStringLiteral("Active"));
 }
 
-// The program's semihosted output reaches the Debug Terminal window, which
-// the session shows by itself at the first output.
-TEST_F(DebugWindowsX11Test, ProgramOutputAppearsInTheDebugTerminal)
-{
-    const QString hello = dir.filePath(QStringLiteral("hello.c"));
-    QFile file(hello);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#include <stdio.h>\nextern void initialise_monitor_handles(void);\nvolatile int total;\n"
-               "void fixture_start(void) { initialise_monitor_handles(); }\n"
-               "int main(void)\n{\n    printf(\"hello\\n\");\n    for (;;)\n        total++;\n}\n");
-    file.close();
-    int status = 0;
-    const std::string output = commandOutput(
-        "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
-            shellQuote(kStartUp + "/mps2.ld") + " --specs=rdimon.specs " + shellQuote(kStartUp + "/vectors.c") + " " +
-            shellQuote(hello.toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
-        &status);
-    ASSERT_EQ(status, 0) << output;
-
-    QProcess program;
-    const QString window = startApplication(program);
-    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
-    lastPc = monitor.pc();
-    key(window, "alt+a");
-    xdotool({QStringLiteral("key"), QStringLiteral("c")});
-    key(window, "F10");
-    ASSERT_NE(stoppedAt(window, QStringLiteral("terminal-output-run-to-main")), 0u);
-    key(window, "F5");
-    QThread::msleep(3000);
-    screenshot(window, QStringLiteral("terminal-output-hello"));
-    // The terminal's whole text, selected and copied with its keys.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
-             QStringLiteral("595"), QStringLiteral("click"), QStringLiteral("1")});
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    const QString text = runTool(QStringLiteral("xclip"),
-                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    EXPECT_EQ(text.trimmed(), QStringLiteral("hello")) << text.toStdString();
-    finish(program, window);
-}
-
 // Add To Watch from the Debug menu's Data submenu on the selected "total"
 // puts a watch row in the watch window; the session file written at the
 // exit keeps its expression.

@@ -14,6 +14,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace stackprogram {
 
 inline QString fixture(const char* name)
@@ -52,12 +56,20 @@ public:
             return nullptr;
         auto* objectFile = new ElfDwarfObjectFileInterface(file, &files);
         files.release(file);
+        loaded.push_back(std::unique_ptr<ObjectFileInterface>(objectFile));
         return objectFile;
     }
-    void releaseObjectFile(ObjectFileInterface* objectFile) override { delete objectFile; }
+    // Only the files it loaded itself: a test's own cached file stays the test's.
+    void releaseObjectFile(ObjectFileInterface* objectFile) override
+    {
+        loaded.erase(std::remove_if(loaded.begin(), loaded.end(),
+                                    [objectFile](const auto& owned) { return owned.get() == objectFile; }),
+                     loaded.end());
+    }
     SymbolicDebuggerInterface* target = nullptr;
     QString program;
     ElfDwarfFiles files;
+    std::vector<std::unique_ptr<ObjectFileInterface>> loaded;
 };
 
 class StackWindowsOnProgram : public windowtest::MainWindowTest {

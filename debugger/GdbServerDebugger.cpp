@@ -949,7 +949,7 @@ void GdbServerDebugger::finishStop()
 
 void GdbServerDebugger::startAtEntryPoint(const QString& entryPoint, bool stopAtEntry)
 {
-    link();
+    GdbServerClientLink& l = link();
     if (m_state == State::Running || m_state == State::Stepping)
         stop();
     m_pendingStop = false;
@@ -957,7 +957,15 @@ void GdbServerDebugger::startAtEntryPoint(const QString& entryPoint, bool stopAt
     m_state = State::Stopped;
     forgetState();
     const QString text = entryPoint.trimmed();
-    if (!text.isEmpty() && text.compare(QLatin1String("0xffffffff"), Qt::CaseInsensitive) != 0) {
+    const bool hasEntry = !text.isEmpty() && text.compare(QLatin1String("0xffffffff"), Qt::CaseInsensitive) != 0;
+    if (!l.isStopped() && !hasEntry && !stopAtEntry) {
+        // Another program's debugger on the same target has started it:
+        // its registers cannot be read while it runs, nor does it need a
+        // second resume.
+        m_state = State::Running;
+        return;
+    }
+    if (hasEntry) {
         quint32 address = 0;
         try {
             address = resolveAddress(text, false);

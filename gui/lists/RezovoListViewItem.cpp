@@ -552,7 +552,23 @@ void RezovoListViewItem::paintPlainCell(QPainter* p, const QPalette& cg, int col
         p->setPen(listViewTextColour(lv));
     }
     p->setClipping(false);
-    p->drawText(textRect, align, shown);
+    if (column == 0 && markStart >= 0 && markLength >= 1) {
+        // The marked range in its colour, also when the text is elided.
+        const QString parts[3] = {shown.left(markStart), shown.mid(markStart, markLength),
+                                  shown.mid(markStart + markLength)};
+        const QPen normal = p->pen();
+        int at = x;
+        for (int i = 0; i < 3; ++i) {
+            if (parts[i].isEmpty())
+                continue;
+            p->setPen(i == 1 ? QPen(markColour) : normal);
+            p->drawText(QRect(QPoint(at, 0), textRect.bottomRight()), align, parts[i]);
+            at += p->fontMetrics().horizontalAdvance(parts[i]);
+        }
+        p->setPen(normal);
+    } else {
+        p->drawText(textRect, align, shown);
+    }
     if (framework)
         paintGridLines(p, column, width, false);
 }

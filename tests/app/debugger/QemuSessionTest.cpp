@@ -444,4 +444,129 @@ TEST_F(QemuSessionTest, UploadWritesEveryFormatAsGdbDumpsTheRange)
         EXPECT_EQ(it.value(), expected) << it.key().toStdString();
 }
 
+// A second program linked at 0x00200000 debugged beside the first on the
+// same qemu: both are downloaded as gdb later reads them from the target,
+// each has its own debugger and label item, a switch makes the other
+// program's symbols the current ones, and Stop leaves the selectors idle.
+TEST_F(QemuSessionTest, TwoProjectsOnOneTargetEachDownloadedAndSwitched)
+{
+    const QString otherSource = dir.filePath(QStringLiteral("other.c"));
+    QFile file(otherSource);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("const unsigned other_table[256] = {0x11223344, 0x55667788, 3, 4, 5, 6, 7, 8};\n"
+               "int other_function(int x) { return x * 3 + (int)other_table[x & 255]; }\n");
+    file.close();
+    const std::string other = dir.filePath(QStringLiteral("other.elf")).toStdString();
+    int status = 0;
+    std::string output = commandOutput("arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostdlib "
+                                       "-Wl,--entry=other_function -Wl,-Ttext=0x00200000 -o " +
+                                           shellQuote(other) + " " + shellQuote(otherSource.toStdString()) + " 2>&1",
+                                       &status);
+    ASSERT_EQ(status, 0) << output;
+    const std::string image = other + ".bin";
+    output = commandOutput("arm-none-eabi-objcopy -O binary " + shellQuote(other) + " " + shellQuote(image) + " 2>&1",
+                           &status);
+    ASSERT_EQ(status, 0) << output;
+    QFile imageFile(QString::fromStdString(image));
+    ASSERT_TRUE(imageFile.open(QIODevice::ReadOnly));
+    const QByteArray otherBytes = imageFile.readAll();
+    ASSERT_GT(otherBytes.size(), 1024);
+
+    // The second project runs from nowhere of its own and stops nowhere: the
+    // first program's start decides where the processor goes.
+    const QString solution = dir.filePath(QStringLiteral("two.qvProject"));
+    QFile project(solution);
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Two\" version=\"2\">\n"
+                                 "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                 "  <project Name=\"App\"><configuration Name=\"Common\" "
+                                 "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                 "debug_dependent_projects=\"Other\"/></project>\n"
+                                 "  <project Name=\"Other\"><configuration Name=\"Common\" "
+                                 "project_type=\"Externally Built Executable\" external_build_file_name=\"%2\" "
+                                 "debug_start_from_entry_point_symbol=\"No\" "
+                                 "debug_initial_breakpoint_set_option=\"Never\"/></project>\n</solution>\n")
+                      .arg(QString::fromStdString(elf()), QString::fromStdString(other))
+                      .toUtf8());
+    project.close();
+    explorer.closeSolution();
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    app = explorer.project(QStringLiteral("App"));
+    ProjectElement* second = explorer.project(QStringLiteral("Other"));
+    ASSERT_TRUE(app && second);
+    explorer.active = app;
+    GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
+    for (ProjectElement* each : {second, app}) {
+        app = each;
+        set(backEnd.typeClass, "Custom");
+        set(backEnd.autostartServerClass, "No");
+        set(backEnd.hostnameClass, "127.0.0.1");
+        set(backEnd.portClass, std::to_string(qemu.port()));
+        set(backEnd.resetCommandClass, "system_reset");
+        set(backEnd.connectTimeoutClass, "5");
+    }
+
+    edition->debugStart(app, QStringLiteral("Debug"), 11);
+    ASSERT_NE(edition->currentTarget(), nullptr)
+        << boxes.join('\n').toStdString() << targetLogRows().join('\n').toStdString()
+        << edition->rezovoStatusBar()->currentMessage().toStdString();
+    ASSERT_TRUE(waitForStop()) << boxes.join('\n').toStdString() << targetLogRows().join('\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    ASSERT_EQ(edition->debugProjects().size(), 2);
+    EXPECT_EQ(edition->debuggedProjectName(), QStringLiteral("App"));
+    EXPECT_EQ(frameFunctions().value(0), QStringLiteral("main"));
+    EXPECT_EQ(edition->projectCombo()->count(), 2);
+    EXPECT_EQ(edition->projectCombo()->text(1), QStringLiteral("Other"));
+
+    // One label item per program, the current one bold.
+    edition->updateTargetFrameFromTimer();
+    TextIconLabel* label = edition->targetStateLabel();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(label->text(i), QLatin1Char(' ') + target->deviceTypeText() + QLatin1Char(' ')) << i;
+        EXPECT_EQ(label->isBold(i), i == 0) << i;
+        EXPECT_FALSE(label->pixmap(i).isNull()) << i;
+    }
+
+    // Each debugger knows its own program only.
+    SymbolicDebuggerInterface* first = edition->debugger();
+    const quint32 otherFunction = 0x00200000;
+    QString name;
+    quint32 start = 0;
+    edition->switchProjectSelected(1);
+    EXPECT_EQ(edition->debuggedProjectName(), QStringLiteral("Other"));
+    EXPECT_EQ(edition->state(), RezovoWindow::Stopped);
+    SymbolicDebuggerInterface* otherDebugger = edition->debugger();
+    ASSERT_NE(otherDebugger, nullptr);
+    EXPECT_NE(otherDebugger, first);
+    otherDebugger->functionNameAt(otherFunction, name, start);
+    EXPECT_EQ(name, QStringLiteral("other_function"));
+    edition->updateTargetFrameFromTimer();
+    EXPECT_FALSE(label->isBold(0));
+    EXPECT_TRUE(label->isBold(1));
+    edition->switchProjectSelected(0);
+    EXPECT_EQ(edition->debugger(), first);
+    name.clear();
+    first->functionNameAt(otherFunction, name, start);
+    EXPECT_NE(name, QStringLiteral("other_function"));
+
+    // Stop: the frame selector idle, both switch controls empty.
+    edition->debugStopClicked();
+    EXPECT_EQ(edition->state(), RezovoWindow::Idle);
+    EXPECT_EQ(edition->frameCombo()->count(), 0);
+    EXPECT_EQ(edition->frameCombo()->idleText(), QStringLiteral("Not debugging"));
+    EXPECT_EQ(edition->projectCombo()->count(), 0);
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+
+    // The second program's bytes in the target are its image.
+    const std::string dumped = dir.filePath(QStringLiteral("other-dump.bin")).toStdString();
+    const std::string answer = commandOutput(
+        "timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+        shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " -ex " +
+        shellQuote("dump binary memory " + dumped + " 0x200000 " + std::to_string(0x200000 + otherBytes.size())) +
+        " 2>&1");
+    QFile dump(QString::fromStdString(dumped));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << answer;
+    EXPECT_EQ(dump.readAll(), otherBytes);
+}
+
 } // namespace editiontest

@@ -8,6 +8,7 @@
 #include "app/debugger/CycleCounterLabel.h"
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/InterruptAction.h"
+#include "app/script/ScriptWindow.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
@@ -19,7 +20,9 @@
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
+#include "images/Pixmaps.h"
 #include "project/model/ProjectSystem.h"
+#include "target/TargetPropertyTypes.h"
 #include "tests/support/Tools.h"
 
 #include <QDir>
@@ -494,7 +497,7 @@ TEST_F(SessionTest, FailedInitialBreakpointIsShownAndTheStartGoesOn)
     EXPECT_EQ(edition->state(), RezovoWindow::Running);
 }
 
-TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyAndReportsALoss)
+TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyOrAScriptRunsAndReportsALoss)
 {
     writeSolution(QString(), QString());
     RecordingTarget& target = makeTarget();
@@ -507,6 +510,16 @@ TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyAndReportsALoss)
     edition->pollExternalDisconnection();
     EXPECT_NE(edition->currentTarget(), nullptr);
     target.busy = false;
+    // Nor while the script console runs a line.
+    installScriptConsole(edition);
+    auto* script = qobject_cast<ScriptWindow*>(edition->toolWindow(QString::fromLatin1(ToolWindowRoles::Script)));
+    ASSERT_NE(script, nullptr);
+    script->console()->process(QStringLiteral("1"));
+    ASSERT_NE(script->console()->context, nullptr);
+    script->console()->context->running = 1;
+    edition->pollExternalDisconnection();
+    EXPECT_NE(edition->currentTarget(), nullptr);
+    script->console()->context->running = 0;
     edition->pollExternalDisconnection();
     EXPECT_EQ(edition->currentTarget(), nullptr);
     EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Target connection has been lost")))
@@ -729,12 +742,34 @@ TEST_F(SessionTest, TwoProjectSessionSwitchesAndLabelsEachProject)
     EXPECT_FALSE(edition->switchProjectMenu()->isItemChecked(1));
 
     // Both programs stand stopped (the recording target never runs): each
-    // label item carries the stopped pixmap, the current one in bold.
+    // label item carries the stopped pixmap and the device type, the current
+    // one in bold.
+    target.deviceTypeValue->setValue(QStringLiteral("Board X"));
     edition->updateTargetFrameFromTimer();
     TextIconLabel* label = edition->targetStateLabel();
     EXPECT_TRUE(label->isBold(0));
     EXPECT_FALSE(label->isBold(1));
     EXPECT_FALSE(label->pixmap(1).isNull());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(label->text(i), QStringLiteral(" Board X ")) << i;
+
+    // While the target is busy the items are not asked for: the first one
+    // blinks as a single session's does.
+    target.busy = true;
+    target.deviceTypeValue->setValue(QStringLiteral("Board Y"));
+    edition->setState(RezovoWindow::Running);
+    QList<QImage> blinks;
+    for (int i = 0; i < 2; ++i) {
+        edition->updateTargetFrameFromTimer();
+        blinks << label->pixmap(0).toImage();
+    }
+    EXPECT_NE(blinks[0], blinks[1]);
+    EXPECT_TRUE(blinks.contains(targetRunningIcon()->toImage()));
+    EXPECT_TRUE(blinks.contains(targetRunningBlinkIcon()->toImage()));
+    EXPECT_EQ(label->text(1), QStringLiteral(" Board X "));
+    EXPECT_EQ(label->pixmap(1).toImage(), targetStoppedIcon()->toImage());
+    target.busy = false;
+    edition->setState(RezovoWindow::Stopped);
 
     // Switching to a program stopped at a breakpoint shows it stopped.
     debuggers.at(1)->stopAt({});

@@ -7,7 +7,10 @@
 // objdump's instruction there, a click in that line's margin sets a
 // breakpoint that Go stops at where gdb stops, and the program's ELF view
 // shows the same breakpoint: toggled off there, it leaves the disassembly
-// window too.
+// window too. The locals, globals and autos windows, read through their
+// Copy To Clipboard buttons, hold gdb's values at the stop line and, after
+// the frame switch, in outer. Without a session the call graph's expanded
+// tree shows the cut recursion in red.
 
 #include "QvRezovoX11.h"
 
@@ -419,6 +422,185 @@ TEST_F(StackDisassemblyX11Test, LocateInnerBreakInItsMarginAndTheElfViewShowsThe
     const QImage cleared = screenshot(window, QStringLiteral("elf-view-breakpoint-cleared"));
     EXPECT_TRUE(rowsOfColour(cleared, 224, 285, 960, breakpointRed).isEmpty());
     EXPECT_TRUE(rowsOfColour(cleared, 18, marked.first() - 8, marked.first() + 8, breakpointRed).isEmpty());
+
+    finish(program, window);
+}
+
+// The top-level rows of a variable window's copy: name to value.
+QMap<QString, QString> copiedRows(const QString& text)
+{
+    QMap<QString, QString> rows;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char(' ')))
+            continue;
+        const QStringList cells = line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        if (cells.size() >= 2)
+            rows.insert(cells[0], cells[1]);
+    }
+    return rows;
+}
+
+// gdb's "name = value" lines of the section after "@@mark".
+QMap<QString, QString> gdbValues(const QString& output, const QString& mark)
+{
+    QMap<QString, QString> values;
+    const int start = output.indexOf(QStringLiteral("@@") + mark + QLatin1Char('\n'));
+    if (start < 0)
+        return values;
+    const int end = output.indexOf(QStringLiteral("@@"), start + 3 + mark.size());
+    const QString section = output.mid(start, end < 0 ? -1 : end - start);
+    const QRegularExpression line(QStringLiteral("^(\\w+) = (.*)$"), QRegularExpression::MultilineOption);
+    for (auto found = line.globalMatch(section); found.hasNext();) {
+        const auto match = found.next();
+        values.insert(match.captured(1), match.captured(2).trimmed());
+    }
+    return values;
+}
+
+// The shown value against gdb's: numbers and pointers by value, strings by
+// their text; false when gdb's is neither.
+bool compareValue(const QString& shown, const QString& gdb, QString* why)
+{
+    const auto string = QRegularExpression(QStringLiteral("^(?:0x[0-9a-f]+ )?\"(.*)\"$")).match(gdb);
+    if (string.hasMatch()) {
+        if (!shown.contains(string.captured(1)))
+            *why = shown + QStringLiteral(" against ") + gdb;
+        return true;
+    }
+    const auto number =
+        QRegularExpression(QStringLiteral("^(?:\\([^)]*\\) )?(-?\\d+(?:\\.\\d+)?|0x[0-9a-f]+)(?: '.*')?$")).match(gdb);
+    if (!number.hasMatch())
+        return false;
+    const QString first = shown.section(QLatin1Char(' '), 0, 0);
+    const bool same = number.captured(1).startsWith(QLatin1String("0x"))
+                          ? first.toULongLong(nullptr, 0) == number.captured(1).toULongLong(nullptr, 16)
+                          : qFuzzyCompare(first.toDouble() + 1.0, number.captured(1).toDouble() + 1.0);
+    if (!same)
+        *why = shown + QStringLiteral(" against ") + gdb;
+    return true;
+}
+
+// The locals, globals and autos windows of qvRezovo at the stop line show
+// what gdb prints there, and after a double click on outer's call-stack row
+// the locals window shows outer's as gdb's frame 2 does; each window read
+// through its Copy To Clipboard button.
+TEST_F(StackDisassemblyX11Test, LocalsGlobalsAndAutosShowWhatGdbPrints)
+{
+    const QString gdb = gdbAtTheStop("-ex 'echo @@args\\n' -ex 'info args' -ex 'echo @@globals\\n' "
+                                     "-ex 'output global_counter' -ex 'echo \\n' "
+                                     "-ex 'frame 2' -ex 'echo @@outer\\n' -ex 'info args' -ex 'info locals' "
+                                     "-ex 'echo @@end\\n'");
+    const QMap<QString, QString> args = gdbValues(gdb, QStringLiteral("args"));
+    const QMap<QString, QString> outer = gdbValues(gdb, QStringLiteral("outer"));
+    ASSERT_EQ(args.keys(), (QStringList{"name", "ratio", "s", "values"})) << gdb.toStdString();
+    ASSERT_TRUE(outer.contains(QStringLiteral("local")) && outer.contains(QStringLiteral("a"))) << gdb.toStdString();
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    ASSERT_NE(runToTheStopLine(window), 0u) << "no stop at the stop line";
+    // The window is wider than the screen: its right edge, where the
+    // variable windows' tabs and buttons are, moved onto it.
+    const int width = windowGeometry(window, QStringLiteral("WIDTH"));
+    ASSERT_GT(width, 0);
+    const int shift = qMax(0, width - 1280);
+    xdotool({QStringLiteral("windowmove"), window, QString::number(-shift), QStringLiteral("0")});
+    QThread::msleep(1000);
+    auto copyOf = [&](int tabX, const QString& step) {
+        runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '' | xclip -selection clipboard")});
+        click(window, shift + tabX, 238);
+        click(window, shift + 1207, 273);
+        screenshot(QStringLiteral("root"), step);
+        return clipboard();
+    };
+    auto expectRows = [&](const QMap<QString, QString>& shown, const QMap<QString, QString>& reference,
+                          const QString& what) {
+        int compared = 0;
+        for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+            EXPECT_TRUE(shown.contains(it.key())) << what.toStdString() << ": " << it.key().toStdString();
+            QString why;
+            if (shown.contains(it.key()) && compareValue(shown.value(it.key()), it.value(), &why)) {
+                ++compared;
+                EXPECT_TRUE(why.isEmpty())
+                    << what.toStdString() << ": " << it.key().toStdString() << ": " << why.toStdString();
+            }
+        }
+        return compared;
+    };
+
+    // Locals: stop_here's arguments.
+    const QMap<QString, QString> locals = copiedRows(copyOf(1025, QStringLiteral("locals-copied")));
+    EXPECT_EQ(locals.keys(), args.keys());
+    EXPECT_EQ(expectRows(locals, args, QStringLiteral("locals")), 4);
+
+    // Globals: global_counter among them.
+    const QMap<QString, QString> globals = copiedRows(copyOf(1086, QStringLiteral("globals-copied")));
+    const auto counter = QRegularExpression(QStringLiteral("@@globals\\n(-?\\d+)")).match(gdb);
+    ASSERT_TRUE(counter.hasMatch()) << gdb.toStdString();
+    EXPECT_EQ(globals.value(QStringLiteral("global_counter")).section(QLatin1Char(' '), 0, 0), counter.captured(1))
+        << copiedRows(clipboard()).keys().join(',').toStdString();
+
+    // Autos of the stop line, each printed by gdb at the same stop.
+    const QMap<QString, QString> autos = copiedRows(copyOf(1145, QStringLiteral("autos-copied")));
+    ASSERT_GE(autos.size(), 4) << clipboard().toStdString();
+    const QStringList texts = autos.keys();
+    std::string prints;
+    for (int i = 0; i < texts.size(); ++i)
+        prints += " -ex " + shellQuote("echo @@auto" + std::to_string(i) + "\\n") + " -ex " +
+                  shellQuote("output " + texts[i].toStdString()) + " -ex 'echo \\n'";
+    const QString printed = gdbAtTheStop(prints);
+    QMap<QString, QString> autoValues;
+    for (int i = 0; i < texts.size(); ++i) {
+        const auto match = QRegularExpression(QStringLiteral("@@auto%1\\n([^\\n]*)\\n").arg(i)).match(printed);
+        if (match.hasMatch())
+            autoValues.insert(texts[i], match.captured(1).trimmed());
+    }
+    EXPECT_GE(expectRows(autos, autoValues, QStringLiteral("autos")), 4) << printed.toStdString();
+
+    // outer's frame from its call-stack row.
+    click(window, 850, 910, true);
+    const QMap<QString, QString> outerShown = copiedRows(copyOf(1025, QStringLiteral("locals-of-outer-copied")));
+    EXPECT_GE(expectRows(outerShown, outer, QStringLiteral("outer")), 3);
+
+    finish(program, window);
+}
+
+// Without a session the call graph window lists the program of the
+// project: Reset_Handler's subtree expanded shows the recursion of depth
+// cut with its red "(cycle detected)" suffix, which no row has before.
+TEST_F(StackDisassemblyX11Test, CallGraphWithoutASessionCutsTheRecursion)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    // Debug > Debug Windows > Call Graph, the submenu's last but one entry.
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Up"),
+             QStringLiteral("Up"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    // Its dock widened by the splitter at its left.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1065"), QStringLiteral("500")});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int x = 1000; x >= 500; x -= 100)
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QStringLiteral("500")});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(800);
+    auto redRows = [](const QImage& image) {
+        QList<int> rows;
+        for (int x = 836; x < 1270; x += 2)
+            for (int row : rowsOfColour(image, x, 318, 970, breakpointRed))
+                if (!rows.contains(row / 4))
+                    rows.append(row / 4);
+        return rows;
+    };
+    const QImage before = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-without-session"));
+    EXPECT_TRUE(redRows(before).isEmpty());
+
+    click(window, 926, 327);
+    click(window, 936, 273);
+    const QImage expanded = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-reset-handler-expanded"));
+    EXPECT_FALSE(redRows(expanded).isEmpty()) << "no red cycle suffix in the expanded call graph";
 
     finish(program, window);
 }

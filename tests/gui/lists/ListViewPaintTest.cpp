@@ -289,26 +289,36 @@ TEST_F(ListCellPaint, GridLinesFollowTheStyleWord)
     EXPECT_NE(cell.pixelColor(50, h - 1), listGridColour);
 }
 
+// In the detailed and the plain painting alike, also when the plain cell's
+// text is elided.
 TEST_F(ListCellPaint, MarkedRangeIsDrawnInItsColour)
 {
-    lv->setAllColumnsShowFocus(true);
-    auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("aaaMMMbbb"));
-    item->setup();
-    EXPECT_EQ(countColour(paint(item, 0, 200), QColor(0, 0, 255), 60), 0);
-    item->setMarkedRange(3, 3, QColor(0, 0, 255));
-    EXPECT_EQ(item->markedStart(), 3);
-    const QImage marked = paint(item, 0, 200);
-    EXPECT_GT(countColour(marked, QColor(0, 0, 255), 60), 10);
-    // The blue part lies right of the first three letters.
     const int aaa = QFontMetrics(lv->font()).horizontalAdvance(QStringLiteral("aaa"));
-    int firstBlue = -1;
-    for (int x = 0; x < marked.width() && firstBlue < 0; ++x)
-        for (int y = 0; y < marked.height(); ++y)
-            if (marked.pixelColor(x, y).blue() > 200 && marked.pixelColor(x, y).red() < 100) {
-                firstBlue = x;
-                break;
-            }
-    EXPECT_GE(firstBlue, 4 + aaa - 1);
+    const struct {
+        bool detailed;
+        int width;
+    } cases[] = {{true, 200}, {false, 200}, {false, 4 + aaa + QFontMetrics(lv->font()).horizontalAdvance("MMMbb")}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.detailed) + " " + std::to_string(row.width));
+        lv->clear();
+        lv->setAllColumnsShowFocus(row.detailed);
+        auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("aaaMMMbbb"));
+        item->setup();
+        EXPECT_EQ(countColour(paint(item, 0, row.width), QColor(0, 0, 255), 60), 0);
+        item->setMarkedRange(3, 3, QColor(0, 0, 255));
+        EXPECT_EQ(item->markedStart(), 3);
+        const QImage marked = paint(item, 0, row.width);
+        EXPECT_GT(countColour(marked, QColor(0, 0, 255), 60), 10);
+        // The blue part lies right of the first three letters.
+        int firstBlue = -1;
+        for (int x = 0; x < marked.width() && firstBlue < 0; ++x)
+            for (int y = 0; y < marked.height(); ++y)
+                if (marked.pixelColor(x, y).blue() > 200 && marked.pixelColor(x, y).red() < 100) {
+                    firstBlue = x;
+                    break;
+                }
+        EXPECT_GE(firstBlue, 4 + aaa - 1);
+    }
 }
 
 TEST_F(ListCellPaint, HoveredRowsAndCheckBoxesChangeTheCell)

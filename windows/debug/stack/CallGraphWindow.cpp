@@ -229,7 +229,8 @@ void CallGraphWindow::update()
 {
     m_list->clear();
     RezovoWindow* window = DisplayWindow::mainWindow();
-    ObjectFileInterface* objectFile = window ? window->activeObjectFile() : nullptr;
+    // The frame sizes come from the frame information: symbols alone give none.
+    ObjectFileInterface* objectFile = window ? window->activeObjectFile(false) : nullptr;
     if (!objectFile)
         return;
     m_list->suspendSorting();

@@ -7,11 +7,16 @@
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "debugger/ElfDwarfFile.h"
+#include "debugger/ElfDwarfFiles.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
 
 #include "MainWindowTestSupport.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace stackprogram {
 
@@ -35,7 +40,36 @@ class StackProgramWindow : public PlainRezovoWindow {
 public:
     bool targetConnected() override { return target != nullptr; }
     SymbolicDebuggerInterface* debugger() override { return target; }
+    // The program as the active project's output, opened as the edition
+    // windows open it: debug information only when more than the symbols is
+    // asked for.
+    QString activeProjectOutputFile() override
+    {
+        return program.isEmpty() ? PlainRezovoWindow::activeProjectOutputFile() : program;
+    }
+    ObjectFileInterface* loadObjectFile(const QString& path, bool symbolsOnly) override
+    {
+        if (program.isEmpty())
+            return nullptr;
+        ElfDwarfFile* file = files.open(Path(path), !symbolsOnly, 0, false, false, false);
+        if (!file)
+            return nullptr;
+        auto* objectFile = new ElfDwarfObjectFileInterface(file, &files);
+        files.release(file);
+        loaded.push_back(std::unique_ptr<ObjectFileInterface>(objectFile));
+        return objectFile;
+    }
+    // Only the files it loaded itself: a test's own cached file stays the test's.
+    void releaseObjectFile(ObjectFileInterface* objectFile) override
+    {
+        loaded.erase(std::remove_if(loaded.begin(), loaded.end(),
+                                    [objectFile](const auto& owned) { return owned.get() == objectFile; }),
+                     loaded.end());
+    }
     SymbolicDebuggerInterface* target = nullptr;
+    QString program;
+    ElfDwarfFiles files;
+    std::vector<std::unique_ptr<ObjectFileInterface>> loaded;
 };
 
 class StackWindowsOnProgram : public windowtest::MainWindowTest {

@@ -269,6 +269,29 @@ TEST_F(StackWindowsOnProgram, CallGraphWindowCutsTheRecursionAndShowsTheDeepestP
     window->setCachedObjectFile(nullptr);
 }
 
+// Without a cached file the window reads the active project's program with
+// its frame information: the frame sizes are GCC's.
+TEST_F(StackWindowsOnProgram, CallGraphWindowReadsTheProjectsProgramWithItsFrames)
+{
+    auto* programWindow = static_cast<StackProgramWindow*>(window.get());
+    programWindow->program = fixture("stack.elf");
+    CallGraphWindow graph(QStringLiteral("Call Graph"), window.get(), "CallGraph");
+    graph.update();
+    const QMap<QString, int> su = stackUsage();
+    QMap<QString, QString> shown;
+    std::function<void(Q3ListViewItem*)> collect = [&](Q3ListViewItem* item) {
+        for (; item; item = item->nextSibling()) {
+            shown.insert(item->text(0), item->text(1).trimmed());
+            collect(item->firstChild());
+        }
+    };
+    collect(graph.callList()->firstChild());
+    for (const char* function : {"main", "outer", "inner", "stop_here", "depth"})
+        EXPECT_EQ(shown.value(QLatin1String(function)), QString::number(su.value(QLatin1String(function)))) << function;
+    window->releaseCachedObjectFile();
+    programWindow->program.clear();
+}
+
 TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
 {
     REQUIRE_QEMU_SESSION();

@@ -666,6 +666,68 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
     EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
 }
 
+// The option lists outlive one menu: each menu checks what the editor now
+// uses, also after an entry was chosen (a chosen checkable entry flips its own
+// check) and after the editor changed by other ways.
+TEST_F(ContextMenuTest, TheOptionListsCheckWhatTheEditorUsesInEveryMenu)
+{
+    open(mainC());
+    edit->show();
+    auto checkedIn = [](QMenu* list) {
+        QStringList texts;
+        for (QAction* action : list->actions())
+            if (action->isChecked())
+                texts << action->text();
+        return texts;
+    };
+    struct Lists {
+        QStringList endings, syntax, encoding;
+    };
+    // choose: Unix and None are chosen in the open menu, after the checks
+    // are read.
+    auto read = [&](bool choose) {
+        Lists lists;
+        rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+            QMenu* options = subMenu(menu, "Option&s");
+            ASSERT_NE(options, nullptr);
+            QMenu* endings = subMenu(options, "Line &Endings");
+            QMenu* syntax = subMenu(options, "Syntax &Highlighting");
+            QMenu* encoding = subMenu(options, "Text Encoding");
+            ASSERT_TRUE(endings && syntax && encoding);
+            lists.endings = checkedIn(endings);
+            lists.syntax = checkedIn(syntax);
+            lists.encoding = checkedIn(encoding);
+            if (!choose)
+                return;
+            for (QMenu* list : {endings, syntax})
+                for (QAction* action : list->actions())
+                    if (action->text() == QLatin1String("&Unix\t(LF)") || action->text() == QLatin1String("&None"))
+                        action->trigger();
+        });
+        return lists;
+    };
+
+    edit->setLineEndingLF();
+    // Unix, chosen again, flips its own check off; None is chosen.
+    Lists first = read(true);
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(first.endings, QStringList({"&Unix\t(LF)"}));
+    ASSERT_EQ(first.syntax.size(), 1);
+    EXPECT_NE(first.syntax.first(), QLatin1String("&None")) << "main.c has a tokenizer";
+    EXPECT_EQ(first.encoding, QStringList({edit->codecName()}));
+
+    Lists second = read(false);
+    EXPECT_EQ(second.endings, QStringList({"&Unix\t(LF)"}));
+    EXPECT_EQ(second.syntax, QStringList({"&None"}));
+
+    // Changed without the menu.
+    edit->setLineEndingCR();
+    ASSERT_TRUE(QMetaObject::invokeMethod(edit.get(), "setSyntaxHighlight", Q_ARG(int, 0)));
+    Lists third = read(false);
+    EXPECT_EQ(third.endings, QStringList({"&OS-9\t(CR)"}));
+    EXPECT_EQ(third.syntax, QStringList({codeEditParserDescriptions().value(0)}));
+}
+
 // Chosen in the text menu, the command goes to the editor of the menu even
 // with the focus elsewhere.
 TEST_F(ContextMenuTest, ChoosingGoToDefinitionInTheTextMenuGoesThere)

@@ -666,6 +666,49 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
     EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
 }
 
+// With source control configured, the text menu offers commit, update and
+// revert before the syntax check when the explorer's current element is the
+// document's file; another current file or no source control leaves them
+// out.
+TEST_F(ContextMenuTest, SourceControlEntriesFollowTheExplorersCurrentFile)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    ProjectElement* mainFile =
+        g_projectSystem->findElementByPath(g_projectSystem->solutionElement, QStringLiteral("Debug"), mainC());
+    ProjectElement* gpioFile =
+        g_projectSystem->findElementByPath(g_projectSystem->solutionElement, QStringLiteral("Debug"), gpioC());
+    ASSERT_TRUE(mainFile && gpioFile);
+    auto entries = [&] {
+        QStringList names;
+        rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) { names = entryNames(menu); });
+        EXPECT_TRUE(menuShown);
+        return names;
+    };
+    const QStringList commands({"SourceControlCommit", "SourceControlUpdate", "SourceControlRevert"});
+    struct Case {
+        bool configured;
+        ProjectElement* current;
+        bool offered;
+    };
+    for (const Case& c : {Case{true, mainFile, true}, Case{true, gpioFile, false}, Case{false, mainFile, false},
+                          Case{true, nullptr, false}}) {
+        explorer.sourceControl = c.configured;
+        explorer.selection = c.current;
+        const QStringList names = entries();
+        const int at = names.indexOf(commands.first());
+        if (!c.offered) {
+            EXPECT_EQ(at, -1) << names.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_GE(at, 0) << names.join(", ").toStdString();
+        EXPECT_EQ(names.mid(at, 4), commands + QStringList({"ToolCheckSyntax"}));
+    }
+    explorer.sourceControl = false;
+    explorer.selection = nullptr;
+}
+
 // The option lists outlive one menu: each menu checks what the editor now
 // uses, also after an entry was chosen (a chosen checkable entry flips its own
 // check) and after the editor changed by other ways.

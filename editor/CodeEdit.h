@@ -633,6 +633,15 @@ public:
     RezovoPopupMenu* functionsMenu = nullptr;
     RezovoPopupMenu* bookmarksMenu = nullptr;
     RezovoPopupMenu* breakpointsMenu = nullptr;
+    // The option menu's long lists, kept from one text menu to the next
+    // (their checks are brought up to date each time); a list whose entries
+    // changed is made again.
+    RezovoPopupMenu* syntaxMenu = nullptr;
+    QStringList syntaxMenuEntries;
+    RezovoPopupMenu* formattingMenu = nullptr;
+    QStringList formattingMenuEntries;
+    RezovoPopupMenu* encodingMenu = nullptr;
+    RezovoPopupMenu* lineEndingsMenu = nullptr;
 
     QTimer autoRecoveryTimer;
     QTimer mouseTickTimer;

@@ -19,7 +19,7 @@ $SUDO apt-get install -y --no-install-recommends \
     hunspell hunspell-en-us clang-tools-14 python3-pygments libkf5syntaxhighlighting-dev \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
     bzip2 \
-    imagemagick qttools5-dev-tools x11-utils xclip \
+    imagemagick qttools5-dev-tools x11-utils xclip libx11-dev \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
     diffutils patch git \
     poppler-utils file locales \

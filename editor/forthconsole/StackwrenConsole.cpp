@@ -149,7 +149,7 @@ void StackwrenConsole::process(const QString& text)
             console->endUpdate(UpdateRepaint | UpdateScroll);
         }
     } batch(this);
-    output(QStringLiteral(" "));
+    pendingOutput += QLatin1Char(' ');
     // A string source holds at most 255 characters: a longer line is refused
     // whole rather than run cut short.
     if (text.size() > maxLineLength) {

@@ -63,6 +63,24 @@ void setActionArguments(const QString& argument)
     }
 }
 
+// A checkable entry whose state is set before the menu holds it (a change
+// afterwards is an event the menu handles).
+void insertCheckedItem(Q3PopupMenu* menu, const QString& text, int id, bool checked)
+{
+    auto* action = new QAction(text, menu);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    menu->insertActionItem(action, id);
+}
+
+// Touches the action only when its check changes.
+void updateCheck(Q3PopupMenu* menu, int id, bool checked)
+{
+    QAction* action = menu->findItem(id);
+    if (action && action->isChecked() != checked)
+        action->setChecked(checked);
+}
+
 // The nine actions get their plain texts back on every way out of the menu.
 struct ArgumentReset {
     ~ArgumentReset() { setActionArguments(QString()); }
@@ -312,51 +330,76 @@ void CodeEdit::fillOptionsMenu(RezovoPopupMenu* menu)
     appendNamedAction(menu, "EditDecreaseTextSize");
 
     const QStringList descriptions = codeEditParserDescriptions();
+    if (syntaxMenu && syntaxMenuEntries != descriptions) {
+        delete syntaxMenu;
+        syntaxMenu = nullptr;
+    }
     if (!descriptions.isEmpty()) {
-        auto* syntax = new RezovoPopupMenu(menu);
-        syntax->setCheckable(true);
-        syntax->insertItem(QStringLiteral("&None"), 0x9999);
-        syntax->setItemChecked(0x9999, parser == nullptr);
-        for (int i = 0; i < descriptions.size(); ++i) {
-            syntax->insertItem(descriptions.at(i), i);
-            syntax->setItemChecked(i, parser && codeEditParserForDescription(descriptions.at(i)) == parser);
+        if (!syntaxMenu) {
+            syntaxMenu = new RezovoPopupMenu(this);
+            syntaxMenu->setCheckable(true);
+            syntaxMenuEntries = descriptions;
+            insertCheckedItem(syntaxMenu, QStringLiteral("&None"), 0x9999, false);
+            for (int i = 0; i < descriptions.size(); ++i)
+                insertCheckedItem(syntaxMenu, descriptions.at(i), i, false);
+            connect(syntaxMenu, SIGNAL(activated(int)), this, SLOT(setSyntaxHighlight(int)));
         }
-        connect(syntax, SIGNAL(activated(int)), this, SLOT(setSyntaxHighlight(int)));
-        menu->insertItem(QStringLiteral("Syntax &Highlighting"), syntax);
+        updateCheck(syntaxMenu, 0x9999, parser == nullptr);
+        for (int i = 0; i < descriptions.size(); ++i)
+            updateCheck(syntaxMenu, i, parser && codeEditParserForDescription(descriptions.at(i)) == parser);
+        menu->insertItem(QStringLiteral("Syntax &Highlighting"), syntaxMenu);
     }
 
-    auto* formatting = new RezovoPopupMenu(menu);
-    formatting->setCheckable(true);
+    QStringList choices;
+    QString current;
     if (settings && settings->textEditorFormattingStyle) {
-        const QStringList choices = settings->textEditorFormattingStyle->propertyClass()->choices();
-        const QString current = settings->textEditorFormattingStyle->value();
-        for (int i = 0; i < choices.size(); ++i) {
-            formatting->insertItem(choices.at(i), i);
-            formatting->setItemChecked(i, choices.at(i) == current);
-        }
+        choices = settings->textEditorFormattingStyle->propertyClass()->choices();
+        current = settings->textEditorFormattingStyle->value();
     }
-    connect(formatting, SIGNAL(activated(int)), this, SLOT(setFormatterStyle(int)));
-    menu->insertItem(QStringLiteral("Code &Formatting"), formatting);
-
-    auto* encoding = new RezovoPopupMenu(menu);
-    encoding->setCheckable(true);
-    const QStringList codecs = TextCodecDialog::codecNames(false, false);
-    for (int i = 0; i < codecs.size(); ++i) {
-        encoding->insertItem(codecs.at(i), i);
-        encoding->setItemChecked(i, codecs.at(i) == textCodecName);
+    if (formattingMenu && formattingMenuEntries != choices) {
+        delete formattingMenu;
+        formattingMenu = nullptr;
     }
-    connect(encoding, SIGNAL(activated(int)), this, SLOT(setTextCodecByIndex(int)));
-    menu->insertItem(QStringLiteral("Text Encoding"), encoding);
+    if (!formattingMenu) {
+        formattingMenu = new RezovoPopupMenu(this);
+        formattingMenu->setCheckable(true);
+        formattingMenuEntries = choices;
+        for (int i = 0; i < choices.size(); ++i)
+            insertCheckedItem(formattingMenu, choices.at(i), i, false);
+        connect(formattingMenu, SIGNAL(activated(int)), this, SLOT(setFormatterStyle(int)));
+    }
+    for (int i = 0; i < choices.size(); ++i)
+        updateCheck(formattingMenu, i, choices.at(i) == current);
+    menu->insertItem(QStringLiteral("Code &Formatting"), formattingMenu);
 
-    auto* endings = new RezovoPopupMenu(menu);
-    endings->setCheckable(true);
-    endings->insertItem(QStringLiteral("&Windows\t(CR+LF)"), this, SLOT(setLineEndingCRLF()), QKeySequence(), 0);
-    endings->insertItem(QStringLiteral("&Unix\t(LF)"), this, SLOT(setLineEndingLF()), QKeySequence(), 1);
-    endings->insertItem(QStringLiteral("&OS-9\t(CR)"), this, SLOT(setLineEndingCR()), QKeySequence(), 2);
+    // The codec names are a fixed table.
+    if (!encodingMenu) {
+        encodingMenu = new RezovoPopupMenu(this);
+        encodingMenu->setCheckable(true);
+        const QStringList codecs = TextCodecDialog::codecNames(false, false);
+        for (int i = 0; i < codecs.size(); ++i)
+            insertCheckedItem(encodingMenu, codecs.at(i), i, false);
+        connect(encodingMenu, SIGNAL(activated(int)), this, SLOT(setTextCodecByIndex(int)));
+    }
+    for (int i = 0; i < encodingMenu->count(); ++i) {
+        const int id = encodingMenu->idAt(i);
+        if (QAction* action = encodingMenu->findItem(id))
+            updateCheck(encodingMenu, id, action->text() == textCodecName);
+    }
+    menu->insertItem(QStringLiteral("Text Encoding"), encodingMenu);
+
+    if (!lineEndingsMenu) {
+        lineEndingsMenu = new RezovoPopupMenu(this);
+        lineEndingsMenu->setCheckable(true);
+        lineEndingsMenu->insertItem(QStringLiteral("&Windows\t(CR+LF)"), this, SLOT(setLineEndingCRLF()),
+                                    QKeySequence(), 0);
+        lineEndingsMenu->insertItem(QStringLiteral("&Unix\t(LF)"), this, SLOT(setLineEndingLF()), QKeySequence(), 1);
+        lineEndingsMenu->insertItem(QStringLiteral("&OS-9\t(CR)"), this, SLOT(setLineEndingCR()), QKeySequence(), 2);
+    }
     const int mode = lineEndingMode == 3 ? options.defaultLineEnding : lineEndingMode;
     for (int i = 0; i < 3; ++i)
-        endings->setItemChecked(i, i == mode);
-    menu->insertItem(QStringLiteral("Line &Endings"), endings);
+        updateCheck(lineEndingsMenu, i, i == mode);
+    menu->insertItem(QStringLiteral("Line &Endings"), lineEndingsMenu);
 
     menu->insertSeparator();
     appendNamedAction(menu, "EditProperties");

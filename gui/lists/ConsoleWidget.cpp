@@ -57,9 +57,10 @@ ConsoleWidget::~ConsoleWidget() = default;
 void ConsoleWidget::startInput(const QString& text)
 {
     prompt = printableConsoleText(text);
-    if (!lastLineText().isEmpty())
+    if (!lastLineEmpty())
         append(QStringLiteral("\n"));
-    append(prompt);
+    if (!prompt.isEmpty())
+        append(prompt);
     input.clear();
     draft.clear();
     historyIndex = historyLines.size();

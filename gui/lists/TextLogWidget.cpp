@@ -466,6 +466,9 @@ void TextLogWidget::setFollowEnd(bool follow)
 
 void TextLogWidget::setCaretVisible(bool visible)
 {
+    // A steady caret that stays as it is needs no restart and no repaint.
+    if (visible == caretShown && visible == caretOn && !caretTimer->isActive())
+        return;
     caretShown = visible;
     caretOn = visible;
     setCaretBlinkInterval(caretTimer->isActive() ? caretTimer->interval() : 0);
@@ -516,9 +519,11 @@ void TextLogWidget::endUpdate(int flags)
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
-    const int spare = contentsWidth() - visibleWidth();
+    const int contents = contentsWidth();
+    const int width = visibleWidth();
+    const int spare = contents - width;
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
-    updateScrollBars(visibleLines);
+    updateScrollBars(visibleLines, contents, width);
     atEnd = topLine >= lastTop;
     depth = 0;
     if (xOffset != reportedX || topLine != reportedY) {
@@ -590,28 +595,37 @@ void syncScrollBar(QScrollBar* bar, int maximum, int page, int single, int value
 
 } // namespace
 
-void TextLogWidget::updateScrollBars(int visibleLines)
+void TextLogWidget::updateScrollBars(int visibleLines, int contents, int width)
 {
     if (visibleLines < 0)
         visibleLines = visibleLineCount();
-    const int width = visibleWidth();
+    if (contents < 0)
+        contents = contentsWidth();
+    if (width < 0)
+        width = visibleWidth();
     const BarState wanted{std::max(0, lineCount() - visibleLines),
                           visibleLines,
                           topLine,
-                          std::max(0, contentsWidth() - width + 1),
+                          std::max(0, contents - width + 1),
                           std::max(1, width),
                           characterAdvance(),
                           xOffset};
-    // A range change posts an event to the scroll area: the bars are set only
-    // when something they show changed. A bar moved by the user moves the
+    // A range change posts an event to the scroll area: each bar is set only
+    // when something it shows changed. A bar moved by the user moves the
     // offsets first (scrollContentsBy).
-    if (wanted == syncedBars)
+    const bool vertical = wanted.lastTop != syncedBars.lastTop || wanted.pageLines != syncedBars.pageLines ||
+                          wanted.top != syncedBars.top;
+    const bool horizontal = wanted.lastX != syncedBars.lastX || wanted.pageWidth != syncedBars.pageWidth ||
+                            wanted.advance != syncedBars.advance || wanted.x != syncedBars.x;
+    if (!vertical && !horizontal)
         return;
     syncedBars = wanted;
     syncingBars = true;
-    syncScrollBar(verticalScrollBar(), wanted.lastTop, wanted.pageLines, 1, wanted.top);
-    syncScrollBar(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0, wanted.pageWidth, wanted.advance,
-                  wanted.x);
+    if (vertical)
+        syncScrollBar(verticalScrollBar(), wanted.lastTop, wanted.pageLines, 1, wanted.top);
+    if (horizontal)
+        syncScrollBar(horizontalScrollBar(), wanted.lastX > 1 ? wanted.lastX : 0, wanted.pageWidth, wanted.advance,
+                      wanted.x);
     syncingBars = false;
 }
 

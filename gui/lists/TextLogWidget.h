@@ -144,6 +144,7 @@ protected:
     void clearLastLine();
     // The last line's text as stored.
     QString lastLineText() const;
+    bool lastLineEmpty() const { return lines.empty() || lines.back().text.isEmpty(); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -187,7 +188,8 @@ private:
     void shiftRows(int removed);
     // visibleLines -1: worked out here.
     void clampRows(int visibleLines = -1);
-    void updateScrollBars(int visibleLines = -1);
+    // -1: worked out here.
+    void updateScrollBars(int visibleLines = -1, int contents = -1, int width = -1);
     void scrollToEnd();
     void markDirty(int flags);
     int rowAt(int y) const;
@@ -241,11 +243,6 @@ private:
         int pageWidth = -1;
         int advance = -1;
         int x = -1;
-        bool operator==(const BarState& o) const
-        {
-            return lastTop == o.lastTop && pageLines == o.pageLines && top == o.top && lastX == o.lastX &&
-                   pageWidth == o.pageWidth && advance == o.advance && x == o.x;
-        }
     };
     BarState syncedBars;
     // The storage of the last line trimmed, when it was short.

@@ -48,11 +48,13 @@ int Q3PopupMenu::addEntry(QAction* action, int id, int index)
         id = nextQ3MenuId();
     const QList<QAction*> list = QMenu::actions();
     QAction* before = index >= 0 && index < list.size() ? list.at(index) : nullptr;
+    // Set before the menu holds the action: a change afterwards is an event
+    // the menu handles.
+    if (checkableItems)
+        action->setCheckable(true);
     QWidget::insertAction(before, action);
     actions.insert(id, action);
     ids.insert(action, id);
-    if (checkableItems)
-        action->setCheckable(true);
     return id;
 }
 

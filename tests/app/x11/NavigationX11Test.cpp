@@ -276,5 +276,54 @@ TEST_F(NavigationX11Test, DefinitionBreakpointStopAndWatchFromTheEditorsMenus)
         << text.toStdString();
 }
 
+// A file dropped on the editor by another X client opens in the window:
+// the client, a program of its own, offers the file as text/uri-list
+// through the X server's drag-and-drop protocol; the drop is taken as a copy
+// and the file becomes the current document.
+TEST_F(NavigationX11Test, AFileDroppedByAnotherClientOpens)
+{
+    const QString dropped = dir.filePath(QStringLiteral("dropped.c"));
+    {
+        QFile file(dropped);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int dropped_marker = 1;\n");
+    }
+    const QString solution = writeSolution();
+    ASSERT_FALSE(solution.isEmpty());
+    const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                          QString::fromUtf8(versionString());
+    window = environment.start(program, title, {solution, dir.filePath(QStringLiteral("main.c"))});
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("900")});
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    QThread::msleep(2000);
+    const int textX = textStartX(screenshot(window, QStringLiteral("drop-start")), lineY(1));
+    ASSERT_GT(textX, 0) << "no current line in the editor";
+    const QPoint at = windowOrigin(window) + QPoint(columnX(textX, 6), lineY(3));
+
+    // The client's answer: the action the target finished with.
+    auto drop = [&](const QString& file) {
+        QProcess client;
+        client.start(QString::fromStdString(ZQ_DROP_SOURCE), {QString::number(at.x()), QString::number(at.y()), file});
+        if (!client.waitForFinished(30000))
+            return QStringLiteral("no end");
+        return QString::fromLatin1(client.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(drop(dropped).toStdString(), "copy");
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("navigation-file-dropped"));
+    key("ctrl+Home");
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+End")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_EQ(clipboard().toStdString(), "int dropped_marker = 1;") << "the dropped file is not the current document";
+
+    key("alt+F4");
+    if (!waitForExit(program, 20000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the window did not close";
+    }
+}
+
 } // namespace
 } // namespace navigationx11

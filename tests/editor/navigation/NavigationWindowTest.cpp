@@ -666,6 +666,111 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
     EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
 }
 
+// With source control configured, the text menu offers commit, update and
+// revert before the syntax check when the explorer's current element is the
+// document's file; another current file or no source control leaves them
+// out.
+TEST_F(ContextMenuTest, SourceControlEntriesFollowTheExplorersCurrentFile)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    ProjectElement* mainFile =
+        g_projectSystem->findElementByPath(g_projectSystem->solutionElement, QStringLiteral("Debug"), mainC());
+    ProjectElement* gpioFile =
+        g_projectSystem->findElementByPath(g_projectSystem->solutionElement, QStringLiteral("Debug"), gpioC());
+    ASSERT_TRUE(mainFile && gpioFile);
+    auto entries = [&] {
+        QStringList names;
+        rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) { names = entryNames(menu); });
+        EXPECT_TRUE(menuShown);
+        return names;
+    };
+    const QStringList commands({"SourceControlCommit", "SourceControlUpdate", "SourceControlRevert"});
+    struct Case {
+        bool configured;
+        ProjectElement* current;
+        bool offered;
+    };
+    for (const Case& c : {Case{true, mainFile, true}, Case{true, gpioFile, false}, Case{false, mainFile, false},
+                          Case{true, nullptr, false}}) {
+        explorer.sourceControl = c.configured;
+        explorer.selection = c.current;
+        const QStringList names = entries();
+        const int at = names.indexOf(commands.first());
+        if (!c.offered) {
+            EXPECT_EQ(at, -1) << names.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_GE(at, 0) << names.join(", ").toStdString();
+        EXPECT_EQ(names.mid(at, 4), commands + QStringList({"ToolCheckSyntax"}));
+    }
+    explorer.sourceControl = false;
+    explorer.selection = nullptr;
+}
+
+// The option lists outlive one menu: each menu checks what the editor now
+// uses, also after an entry was chosen (a chosen checkable entry flips its own
+// check) and after the editor changed by other ways.
+TEST_F(ContextMenuTest, TheOptionListsCheckWhatTheEditorUsesInEveryMenu)
+{
+    open(mainC());
+    edit->show();
+    auto checkedIn = [](QMenu* list) {
+        QStringList texts;
+        for (QAction* action : list->actions())
+            if (action->isChecked())
+                texts << action->text();
+        return texts;
+    };
+    struct Lists {
+        QStringList endings, syntax, encoding;
+    };
+    // choose: Unix and None are chosen in the open menu, after the checks
+    // are read.
+    auto read = [&](bool choose) {
+        Lists lists;
+        rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+            QMenu* options = subMenu(menu, "Option&s");
+            ASSERT_NE(options, nullptr);
+            QMenu* endings = subMenu(options, "Line &Endings");
+            QMenu* syntax = subMenu(options, "Syntax &Highlighting");
+            QMenu* encoding = subMenu(options, "Text Encoding");
+            ASSERT_TRUE(endings && syntax && encoding);
+            lists.endings = checkedIn(endings);
+            lists.syntax = checkedIn(syntax);
+            lists.encoding = checkedIn(encoding);
+            if (!choose)
+                return;
+            for (QMenu* list : {endings, syntax})
+                for (QAction* action : list->actions())
+                    if (action->text() == QLatin1String("&Unix\t(LF)") || action->text() == QLatin1String("&None"))
+                        action->trigger();
+        });
+        return lists;
+    };
+
+    edit->setLineEndingLF();
+    // Unix, chosen again, flips its own check off; None is chosen.
+    Lists first = read(true);
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(first.endings, QStringList({"&Unix\t(LF)"}));
+    ASSERT_EQ(first.syntax.size(), 1);
+    EXPECT_NE(first.syntax.first(), QLatin1String("&None")) << "main.c has a tokenizer";
+    EXPECT_EQ(first.encoding, QStringList({edit->codecName()}));
+
+    Lists second = read(false);
+    EXPECT_EQ(second.endings, QStringList({"&Unix\t(LF)"}));
+    EXPECT_EQ(second.syntax, QStringList({"&None"}));
+
+    // Changed without the menu.
+    edit->setLineEndingCR();
+    ASSERT_TRUE(QMetaObject::invokeMethod(edit.get(), "setSyntaxHighlight", Q_ARG(int, 0)));
+    Lists third = read(false);
+    EXPECT_EQ(third.endings, QStringList({"&OS-9\t(CR)"}));
+    EXPECT_EQ(third.syntax, QStringList({codeEditParserDescriptions().value(0)}));
+}
+
 // Chosen in the text menu, the command goes to the editor of the menu even
 // with the focus elsewhere.
 TEST_F(ContextMenuTest, ChoosingGoToDefinitionInTheTextMenuGoesThere)

@@ -171,6 +171,46 @@ void restoreObjectProperties(const QDomElement& element, QObject* object)
     }
 }
 
+namespace {
+
+void appendAttribute(QString& out, QLatin1String name, const QString& value)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    appendEscaped(out, value, true);
+    out += QLatin1Char('"');
+}
+
+void appendAttribute(QString& out, QLatin1String name, int value)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    out += QString::number(value);
+    out += QLatin1Char('"');
+}
+
+// One "SessionOpenFile" record, with the attributes saveObjectProperties
+// writes for the class, in their declared order.
+void appendOpenFile(QString& out, const SessionOpenFile& record)
+{
+    out += QLatin1String("  <SessionOpenFile");
+    appendAttribute(out, QLatin1String("x"), record.x());
+    appendAttribute(out, QLatin1String("y"), record.y());
+    appendAttribute(out, QLatin1String("top"), record.top());
+    appendAttribute(out, QLatin1String("left"), record.left());
+    appendAttribute(out, QLatin1String("selected"), record.selected());
+    appendAttribute(out, QLatin1String("path"), record.path());
+    appendAttribute(out, QLatin1String("codecName"), record.codecName());
+    appendAttribute(out, QLatin1String("windowGroup"), record.windowGroup());
+    appendAttribute(out, QLatin1String("useBinaryEdit"), record.useBinaryEdit());
+    appendAttribute(out, QLatin1String("useTextEdit"), record.useTextEdit());
+    out += QLatin1String("/>\n");
+}
+
+} // namespace
+
 QByteArray sessionDocumentText(SessionHost& host, const QString& path)
 {
     const QString directory = QFileInfo(path).path();
@@ -180,13 +220,17 @@ QByteArray sessionDocumentText(SessionHost& host, const QString& path)
     document.appendChild(session);
     const QList<SessionEditor> editors = host.openEditors();
     const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n<session>\n");
+    text.reserve(64 * 1024);
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         QDomElement element = document.createElement(it.key());
         session.appendChild(element);
         it.value()->saveSession(document, element, directory);
+        appendElement(text, element, 1);
     }
-    QDomElement files = document.createElement(QStringLiteral("Files"));
-    session.appendChild(files);
+    // The records are written straight to the text: a document of them
+    // costs more than the rest of the file.
+    QString records;
     for (const SessionEditor& editor : editors) {
         if (editor.path.isEmpty())
             continue;
@@ -204,13 +248,21 @@ QByteArray sessionDocumentText(SessionHost& host, const QString& path)
             record.setUseBinaryEdit(1);
         record.setPath(relativeOrAbsoluteFilePath(directory, editor.path));
         record.setWindowGroup(editor.windowGroup);
-        saveObjectProperties(document, files, &record, nullptr, QStringLiteral("SessionOpenFile"));
+        appendOpenFile(records, record);
     }
-    if (QObject* window = host.mainWindowObject())
-        saveObjectProperties(document, session, window, nullptr, host.mainWindowClassName());
-    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n");
-    text.reserve(64 * 1024);
-    appendElement(text, session, 0);
+    if (records.isEmpty()) {
+        text += QLatin1String(" <Files/>\n");
+    } else {
+        text += QLatin1String(" <Files>\n");
+        text += records;
+        text += QLatin1String(" </Files>\n");
+    }
+    if (QObject* window = host.mainWindowObject()) {
+        QDomElement element;
+        saveObjectProperties(document, session, window, &element, host.mainWindowClassName());
+        appendElement(text, element, 1);
+    }
+    text += QLatin1String("</session>\n");
     return text.toUtf8();
 }
 

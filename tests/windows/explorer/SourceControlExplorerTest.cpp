@@ -128,6 +128,27 @@ TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
     EXPECT_EQ(service->repositoryPath(), QString());
 }
 
+// A row refreshed while the GUI thread holds the provider is logged and
+// queued again, and gets its status back once the section ends.
+TEST_F(SourceControlExplorerTest, RowRefreshedWhileTheProviderIsHeldWaits)
+{
+    open();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_TRUE(item);
+    {
+        SourceControlForegroundSection section(nullptr);
+        ASSERT_TRUE(section.entered());
+        window->refreshItemSourceControlStatus(item);
+        EXPECT_TRUE(logTexts().contains("VCS lock held when refreshing src/a.c"))
+            << logTexts().join('\n').toStdString();
+        EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Unknown);
+        EXPECT_FALSE(window->refreshQueue().isEmpty() && window->updateQueue().isEmpty());
+    }
+    settle();
+    EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_EQ(item->sourceControl.statusText, fileRow("b.c")->sourceControl.statusText);
+}
+
 // A result that arrives after a new refresh is dropped.
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {

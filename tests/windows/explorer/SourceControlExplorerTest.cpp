@@ -1,6 +1,10 @@
 // The explorer over real git working copies, with git's own status and log
 // as the oracles of what the explorer shows and does.
 #include "SourceControlExplorerFixture.h"
+#include "tests/fuzz/SourceControlOutputHarness.h"
+
+#include "ByteMutator.h"
+#include "ZqPaths.h"
 
 #include "base/Trace.h"
 
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -147,6 +152,25 @@ TEST_F(SourceControlExplorerTest, RowRefreshedWhileTheProviderIsHeldWaits)
     settle();
     EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
     EXPECT_EQ(item->sourceControl.statusText, fileRow("b.c")->sourceControl.statusText);
+}
+
+// Recorded provider error texts and their mutants go into the real
+// "Version Control" log: one row per non-empty line, counted by its kind.
+TEST(SourceControlLog, ErrorTextsLogOneRowPerLineUnderMutation)
+{
+    std::vector<QByteArray> seeds;
+    const QDir dir(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR)) + "/explorer/vcs");
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        seeds.push_back(readSeedFile(dir.filePath(name)));
+    ASSERT_GE(seeds.size(), 3u);
+    for (const QByteArray& seed : seeds)
+        ASSERT_TRUE(runSourceControlOutput(seed)) << seed.toStdString();
+    ByteMutator mutator({"svn: ", "warning: ", "error: ", "fatal: ", "\n", "\r\n", "\t", "Idle", "\xff", ""}, {16, 24},
+                        20261219, &seeds);
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+        ASSERT_TRUE(runSourceControlOutput(input)) << "mutant " << i << ": " << input.toHex().toStdString();
+    }
 }
 
 // A result that arrives after a new refresh is dropped.

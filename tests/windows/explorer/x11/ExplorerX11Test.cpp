@@ -7,6 +7,7 @@
 #include "gui/commands/RezovoAction.h"
 #include "gui/properties/PropertyListViewItem.h"
 #include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
 #include "project/model/ProjectSystem.h"
 #include "windows/explorer/PropertyListDialog.h"
@@ -192,6 +193,77 @@ TEST_F(ExplorerX11, ContextMenuEntryChosenByKeys)
     EXPECT_EQ(system->propertyValueByName(app, QStringLiteral("linker_memory_map_file"), QStringLiteral("Debug")),
               QStringLiteral("board.xml"))
         << shown.toStdString();
+}
+
+// A folder renamed in place by typed keys: Return keeps the new name in the
+// project and the undo list, Escape leaves the name and records nothing,
+// and a typed name in use is refused with its box.
+TEST_F(ExplorerX11, RenameTypedWithKeysReturnKeepsEscapeAbandons)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <folder Name=\"Lib\"/>\n    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n"
+                "    </folder>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    window->setGeometry(100, 100, 400, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    window->listView()->expandAll();
+    QTest::qWait(200);
+    QStringList boxes;
+    setMessageBoxTestHook([&](const QString& heading, const QString& text) {
+        boxes << heading + QLatin1Char('|') + text;
+        return 1;
+    });
+    ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
+    const auto renameByKeys = [&](const QString& from, const QString& typed, const QString& key) {
+        ProjectItem* folder = row(from);
+        ASSERT_TRUE(folder) << from.toStdString();
+        const QRect rect = window->listView()->visualItemRect(folder);
+        gui::Xdotool select;
+        select.moveTo(window->listView()->viewport()->mapToGlobal(rect.center())).sleep(100).click(1).sleep(200);
+        ASSERT_TRUE(select.run());
+        QTest::qWait(200);
+        ASSERT_EQ(window->listView()->currentItem(), folder);
+        window->rename();
+        QTest::qWait(200);
+        gui::Xdotool keys;
+        keys.type(typed).sleep(200);
+        ASSERT_TRUE(keys.run());
+        QTest::qWait(200);
+        if (key == QLatin1String("Return"))
+            gui::saveScreenshot(window.get(), QStringLiteral("explorer-rename"));
+        gui::Xdotool end;
+        end.key(key).sleep(300);
+        ASSERT_TRUE(end.run());
+        QTest::qWait(300);
+    };
+    renameByKeys(QStringLiteral("Src"), QStringLiteral("Drivers"), QStringLiteral("Return"));
+    EXPECT_TRUE(system->findFolder(app, QStringLiteral("Drivers")));
+    EXPECT_FALSE(system->findFolder(app, QStringLiteral("Src")));
+    ASSERT_TRUE(row(QStringLiteral("Drivers")));
+    EXPECT_EQ(window->undoList().size(), 1);
+
+    renameByKeys(QStringLiteral("Lib"), QStringLiteral("Gone"), QStringLiteral("Escape"));
+    EXPECT_TRUE(system->findFolder(app, QStringLiteral("Lib")));
+    EXPECT_FALSE(system->findFolder(app, QStringLiteral("Gone")));
+    EXPECT_TRUE(row(QStringLiteral("Lib")));
+    EXPECT_EQ(window->undoList().size(), 1);
+
+    renameByKeys(QStringLiteral("Lib"), QStringLiteral("Drivers"), QStringLiteral("Return"));
+    EXPECT_EQ(boxes, QStringList{"Rename error|Drivers is already in use"});
+    EXPECT_TRUE(system->findFolder(app, QStringLiteral("Lib")));
+    EXPECT_TRUE(row(QStringLiteral("Lib")));
+    EXPECT_EQ(window->undoList().size(), 1);
+    setMessageBoxTestHook({});
+
+    window->undo();
+    EXPECT_TRUE(system->findFolder(app, QStringLiteral("Src")));
+    EXPECT_TRUE(row(QStringLiteral("Src")));
 }
 
 // The properties dialog of a file as the user sees it, for the screens.

@@ -266,6 +266,63 @@ TEST_F(ExplorerX11, RenameTypedWithKeysReturnKeepsEscapeAbandons)
     EXPECT_TRUE(row(QStringLiteral("Src")));
 }
 
+// Rows dragged with the pointer inside the tree: a file onto another
+// folder moves there, a folder onto itself or onto a folder below it
+// stays where it is.
+TEST_F(ExplorerX11, RowsDraggedOntoFoldersButNotIntoThemselves)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <folder Name=\"Lib\">\n      <folder Name=\"Inner\"/>\n    </folder>\n"
+                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n    </folder>\n"
+                "  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    window->setGeometry(100, 100, 400, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    window->listView()->expandAll();
+    QTest::qWait(200);
+    ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
+    const auto parentOf = [&](const QString& name) {
+        ProjectItem* item = row(name);
+        return item && item->parent() ? item->parent()->text(0) : QString();
+    };
+    const auto drag = [&](const QString& from, const QString& onto) {
+        ProjectItem* source = row(from);
+        ProjectItem* target = row(onto);
+        ASSERT_TRUE(source && target);
+        QWidget* viewport = window->listView()->viewport();
+        const QPoint start = viewport->mapToGlobal(window->listView()->visualItemRect(source).center());
+        const QPoint end = viewport->mapToGlobal(window->listView()->visualItemRect(target).center());
+        gui::Xdotool input;
+        input.moveTo(start).sleep(150).press(1).sleep(150).glide(start, start + QPoint(0, 12), 4, 40);
+        input.glide(start + QPoint(0, 12), end, 12, 40).sleep(300).release(1).sleep(400);
+        ASSERT_TRUE(input.run());
+        QTest::qWait(300);
+    };
+    drag(QStringLiteral("main.c"), QStringLiteral("Lib"));
+    EXPECT_EQ(parentOf(QStringLiteral("main.c")), QStringLiteral("Lib"));
+    ProjectElement* lib = system->findFolder(app, QStringLiteral("Lib"));
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(row(QStringLiteral("main.c"))->element()->parentElement(), lib);
+    const int steps = window->undoList().size();
+    EXPECT_GE(steps, 1);
+
+    drag(QStringLiteral("Lib"), QStringLiteral("Lib"));
+    drag(QStringLiteral("Lib"), QStringLiteral("Inner"));
+    EXPECT_EQ(parentOf(QStringLiteral("Inner")), QStringLiteral("Lib"));
+    EXPECT_EQ(row(QStringLiteral("Lib"))->element()->parentElement(), app);
+    EXPECT_EQ(window->undoList().size(), steps);
+    // The same folder dragged onto another folder does move.
+    drag(QStringLiteral("Lib"), QStringLiteral("Src"));
+    EXPECT_EQ(parentOf(QStringLiteral("Lib")), QStringLiteral("Src"));
+    EXPECT_GT(window->undoList().size(), steps);
+}
+
 // The properties dialog of a file as the user sees it, for the screens.
 TEST_F(ExplorerX11, PropertiesDialogScreen)
 {

@@ -10,6 +10,8 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
 #include "project/model/ProjectSystem.h"
+#include "windows/explorer/CMakeListsDialog.h"
+#include "windows/explorer/DTSEditDialog.h"
 #include "windows/explorer/PropertyListDialog.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -73,6 +77,59 @@ TEST_F(ExplorerX11, DroppedSolutionFilesOpenTheFirst)
         QTest::qWait(20);
     QTest::qWait(200);
     EXPECT_EQ(mainWindow.solutionsOpened, QStringList{dir.path() + "/b.qvProject"});
+}
+
+// A directory and a file dragged from another window onto a folder row: the
+// directory becomes a dynamic folder with its files, the file a row.
+TEST_F(ExplorerX11, DirectoryAndFileDraggedFromAnotherWindowOntoARow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n    </folder>\n"
+                "  </project>\n</solution>\n");
+    write(dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
+    write(dir.path() + "/drivers/uart.c", "int uart;\n");
+    write(dir.path() + "/drivers/spi.c", "int spi;\n");
+    write(dir.path() + "/extra/board.c", "int board;\n");
+    ASSERT_TRUE(load(path));
+    UrlDragSource source;
+    source.urls = {QUrl::fromLocalFile(dir.path() + "/drivers"), QUrl::fromLocalFile(dir.path() + "/extra/board.c")};
+    source.setGeometry(50, 100, 200, 200);
+    window->setGeometry(500, 100, 400, 500);
+    source.show();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->listView()->expandAll();
+    QTest::qWait(200);
+    ProjectItem* src = row(QStringLiteral("Src"));
+    ASSERT_TRUE(src);
+    const QPoint from = source.mapToGlobal(source.rect().center());
+    const QPoint to = window->listView()->viewport()->mapToGlobal(window->listView()->visualItemRect(src).center());
+    gui::Xdotool input;
+    input.moveTo(from).sleep(200).press(1).sleep(200).glide(from, from + QPoint(30, 0), 4, 50);
+    input.glide(from + QPoint(30, 0), to, 12, 40).sleep(300).release(1).sleep(300);
+    ASSERT_TRUE(input.run());
+    ProjectElement* folder = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(folder = system->findFolder(src->element(), QStringLiteral("drivers"))) && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->property(QStringLiteral("path")), QStringLiteral("../drivers"));
+    QStringList names;
+    for (ProjectElement* child : folder->childElements())
+        names << child->name();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"spi.c", "uart.c"}));
+    ProjectItem* board = row(QStringLiteral("board.c"));
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->element()->parentElement(), src->element());
+    board->element()->resolveFilePath(QStringLiteral("Common"));
+    EXPECT_EQ(board->element()->resolvedPath().toString(), dir.path() + "/extra/board.c");
 }
 
 TEST_F(ExplorerX11, TypingFiltersAndEscapeCancels)
@@ -345,6 +402,37 @@ TEST_F(ExplorerX11, PropertiesDialogScreen)
     }
     QTest::qWait(300);
     EXPECT_FALSE(gui::saveScreenshot(&dialog, QStringLiteral("explorer-properties-dialog")).isEmpty());
+}
+
+// The device-tree dialog over a tree compiled by dtc, with an overlaid
+// value, and the CMake options dialog, for the screens.
+TEST_F(ExplorerX11, DeviceTreeAndCMakeOptionsDialogScreens)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    if (QStandardPaths::findExecutable(QStringLiteral("dtc")).isEmpty())
+        GTEST_SKIP() << "dtc is not installed";
+    QProcess dtc;
+    dtc.start(QStringLiteral("dtc"),
+              {"-q", "-I", "dts", "-O", "dts",
+               QString::fromStdString(std::string(ZQ_TEST_DATA_DIR)) + "/explorer/devicetree/board.dts"});
+    ASSERT_TRUE(dtc.waitForFinished(60000));
+    const QByteArray tree = dtc.readAllStandardOutput();
+    ASSERT_FALSE(tree.isEmpty());
+    DTSEditDialog devices(nullptr, tree, "&{/soc/timer@50000000} { clock-frequency = <5>; };\n");
+    devices.resize(600, 420);
+    devices.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&devices));
+    devices.tree()->expandAll();
+    QTest::qWait(300);
+    EXPECT_FALSE(gui::saveScreenshot(&devices, QStringLiteral("explorer-device-tree-dialog")).isEmpty());
+    devices.hide();
+
+    CMakeListsDialog options(nullptr, {"USE_HAL", "BOARD=2"}, {"inc", "drivers/inc"}, {"-Wall"});
+    options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    QTest::qWait(300);
+    EXPECT_EQ(options.definitions(), (QStringList{"USE_HAL", "BOARD=2"}));
+    EXPECT_FALSE(gui::saveScreenshot(&options, QStringLiteral("explorer-cmake-options-dialog")).isEmpty());
 }
 
 } // namespace

@@ -712,8 +712,16 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
 {
     if (!item)
         return;
-    m_updateQueue.removeAll(item);
-    m_refreshQueue.removeAll(item);
+    // A row is queued at most once, in one queue; refreshNext moves the row
+    // it works on to the back, where it is found without a search.
+    if (!m_refreshQueue.isEmpty() && m_refreshQueue.last() == item) {
+        m_refreshQueue.removeLast();
+    } else if (!m_updateQueue.isEmpty() && m_updateQueue.last() == item) {
+        m_updateQueue.removeLast();
+    } else {
+        m_updateQueue.removeAll(item);
+        m_refreshQueue.removeAll(item);
+    }
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
             m_quietBuilds.removeAt(i);

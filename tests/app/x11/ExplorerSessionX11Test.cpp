@@ -229,8 +229,8 @@ TEST(ExplorerEndToEnd, FolderRenamedByKeysSavedThenUndone)
     xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
     QThread::msleep(800);
     screenshot(QStringLiteral("root"), QStringLiteral("explorer-e2e-folder-menu"));
-    // Rename is the last entry of the editing block, above the bottom
-    // block's separator and properties entry.
+    // Rename is the menu's last entry; End, then Up, land on it (the
+    // folder-menu screenshot shows the entries).
     xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Up"), QStringLiteral("Return")});
     QThread::msleep(500);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});

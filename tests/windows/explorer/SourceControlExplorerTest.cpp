@@ -604,6 +604,41 @@ TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
 // pending-changes filter; a refused login from the configure command shows
 // the failure with the provider's command and error, then the login dialog
 // again.
+// A provider that knows a login connects with it, without a dialog, and the
+// login is kept in the user's login store for the solution.
+TEST_F(SourceControlExplorerTest, AProvidersKnownLoginConnectsAndIsStored)
+{
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Stub\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"known_user\" type=\"String\" default=\"zoe\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    services().setSourceControl(service.get());
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    service->logins = 0;
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(service->logins, 0);
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    ASSERT_TRUE(provider);
+    QString command;
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        command = QString::fromUtf8(provider->lastCommand());
+    }
+    EXPECT_TRUE(command.contains("connect=zoe;")) << command.toStdString();
+    ProjectElement* solution = system->solution();
+    solution->resolveFilePath(QStringLiteral("Common"));
+    QByteArray password;
+    EXPECT_TRUE(SourceControlLoginStore().password(solution->resolvedPath().toString(), "zoe", &password));
+    EXPECT_EQ(password, QByteArray("stored-zoe"));
+    window->disconnectSourceControl();
+}
+
 TEST_F(SourceControlExplorerTest, ConnectionNamesTheProviderAndARefusedLoginAsksAgain)
 {
     QObject actionsHost;

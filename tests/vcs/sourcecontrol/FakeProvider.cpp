@@ -82,7 +82,11 @@ public:
         return true;
     }
     bool add(const char*) override { return true; }
-    bool fileChanged(const char*) override { return true; }
+    bool fileChanged(const char* path) override
+    {
+        m_options += "changed=" + std::string(path ? path : "") + ";";
+        return true;
+    }
     bool update(const char*) override { return true; }
     bool getFile(const char*, const char*, const char*) override { return false; }
     bool revert(const char*) override { return true; }

@@ -605,8 +605,9 @@ TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
 // the failure with the provider's command and error, then the login dialog
 // again.
 // A provider that knows a login connects with it, without a dialog, and the
-// login is kept in the user's login store for the solution.
-TEST_F(SourceControlExplorerTest, AProvidersKnownLoginConnectsAndIsStored)
+// login is kept in the user's login store for the solution; saved files are
+// told to it only when it controls them.
+TEST_F(SourceControlExplorerTest, AKnownLoginConnectsAndOnlyControlledSavesReachTheProvider)
 {
     services().setSourceControl(nullptr);
     service.reset();
@@ -618,6 +619,10 @@ TEST_F(SourceControlExplorerTest, AProvidersKnownLoginConnectsAndIsStored)
         QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
     service = std::make_unique<RecordingService>(host->host.get());
     services().setSourceControl(service.get());
+    writeFile(dir.path() + "/work2/a.c", "int n;\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/><file "
+                                                                             "file_name=\"../work2/a.c\"/>"));
     ASSERT_TRUE(load(work + "/S.qvProject"));
     service->logins = 0;
     window->connectSourceControl();
@@ -636,6 +641,21 @@ TEST_F(SourceControlExplorerTest, AProvidersKnownLoginConnectsAndIsStored)
     QByteArray password;
     EXPECT_TRUE(SourceControlLoginStore().password(solution->resolvedPath().toString(), "zoe", &password));
     EXPECT_EQ(password, QByteArray("stored-zoe"));
+
+    // A saved file the provider controls is told to it; one outside the
+    // working copy is not, and the window still refreshes.
+    settle();
+    ASSERT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    const auto told = [&] {
+        QMutexLocker lock(&sourceControl().mutex());
+        return QString::fromUtf8(provider->lastCommand());
+    };
+    window->fileSaved(Path(work + "/src/a.c"));
+    EXPECT_TRUE(told().contains("changed=src/a.c;")) << told().toStdString();
+    const int before = told().count("changed=");
+    window->fileSaved(Path(dir.path() + "/work2/a.c"));
+    window->fileSaved(Path(work + "/S.qvProject.missing"));
+    EXPECT_EQ(told().count("changed="), before) << told().toStdString();
     window->disconnectSourceControl();
 }
 

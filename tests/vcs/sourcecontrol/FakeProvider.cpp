@@ -1,7 +1,7 @@
 // A provider double for what git cannot show: it records the options it is
 // given (and any call that overlaps its status query), answers probes by its
 // "accept" option, refuses logins by its "refuse" option and branch deletion always,
-// knows the login of its "known_user" option,
+// knows the login of its "known_user" option, records saves and merges,
 // can sleep inside its status query, and (by build flags) refuses to be
 // allocated or lacks the allocation entry point.
 
@@ -94,7 +94,10 @@ public:
     bool unlock(const char*) override { return false; }
     bool resolved(const char*) override { return true; }
     bool commit(const char*, const char*) override { return true; }
-    void markMerged(const char*, const char*) override {}
+    void markMerged(const char* path, const char* revision) override
+    {
+        m_options += "merged=" + std::string(path ? path : "") + "@" + (revision ? revision : "") + ";";
+    }
     bool remove(const char*) override { return true; }
     const char* repositoryRoot() override { return "root"; }
     bool refreshDirectory(const char*) override { return true; }

@@ -606,8 +606,8 @@ TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
 // again.
 // A provider that knows a login connects with it, without a dialog, and the
 // login is kept in the user's login store for the solution; saved files are
-// told to it only when it controls them.
-TEST_F(SourceControlExplorerTest, AKnownLoginConnectsAndOnlyControlledSavesReachTheProvider)
+// told to it only when it controls them, and a saved merge is told to it.
+TEST_F(SourceControlExplorerTest, AKnownLoginConnectsAndSavesAndMergesReachTheProvider)
 {
     services().setSourceControl(nullptr);
     service.reset();
@@ -656,6 +656,20 @@ TEST_F(SourceControlExplorerTest, AKnownLoginConnectsAndOnlyControlledSavesReach
     window->fileSaved(Path(dir.path() + "/work2/a.c"));
     window->fileSaved(Path(work + "/S.qvProject.missing"));
     EXPECT_EQ(told().count("changed="), before) << told().toStdString();
+
+    // A merge whose tool writes the merged text: saved over the file, and
+    // the provider is told of the merge against the remote revision.
+    const QString tool = dir.path() + "/merge.sh";
+    writeFile(tool, "#!/bin/sh\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList({tool, "$(commonfile)"});
+    boxAnswer = [](const QString&) { return 3; };
+    settle();
+    ASSERT_EQ(fileRow("a.c")->sourceControl.remoteRevision, QStringLiteral("2"));
+    window->listView()->setCurrentItem(fileRow("a.c"));
+    window->vcsMerge();
+    EXPECT_EQ(readFile(work + "/src/a.c"), QByteArray("merged\n"));
+    EXPECT_TRUE(told().contains("merged=src/a.c@2;")) << told().toStdString();
     window->disconnectSourceControl();
 }
 

@@ -34,7 +34,8 @@ bool hasWildcard(const QString& component)
 // textually, as components.
 QStringList absoluteComponents(const QString& name)
 {
-    const QString absolute = QDir::current().absoluteFilePath(name);
+    // The working directory (a getcwd call) only for a relative name.
+    const QString absolute = QDir::isAbsolutePath(name) ? name : QDir::current().absoluteFilePath(name);
     QStringList result;
     for (const QString& part : absolute.split(pathSeparator, Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))

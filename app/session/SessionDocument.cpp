@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QSet>
 #include <QStringList>
+#include <QXmlStreamReader>
+
+#include <vector>
 
 SessionHost::~SessionHost() = default;
 
@@ -171,6 +175,46 @@ void restoreObjectProperties(const QDomElement& element, QObject* object)
     }
 }
 
+namespace {
+
+void appendAttribute(QString& out, QLatin1String name, const QString& value)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    appendEscaped(out, value, true);
+    out += QLatin1Char('"');
+}
+
+void appendAttribute(QString& out, QLatin1String name, int value)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    out += QString::number(value);
+    out += QLatin1Char('"');
+}
+
+// One "SessionOpenFile" record, with the attributes saveObjectProperties
+// writes for the class, in their declared order.
+void appendOpenFile(QString& out, const SessionOpenFile& record)
+{
+    out += QLatin1String("  <SessionOpenFile");
+    appendAttribute(out, QLatin1String("x"), record.x());
+    appendAttribute(out, QLatin1String("y"), record.y());
+    appendAttribute(out, QLatin1String("top"), record.top());
+    appendAttribute(out, QLatin1String("left"), record.left());
+    appendAttribute(out, QLatin1String("selected"), record.selected());
+    appendAttribute(out, QLatin1String("path"), record.path());
+    appendAttribute(out, QLatin1String("codecName"), record.codecName());
+    appendAttribute(out, QLatin1String("windowGroup"), record.windowGroup());
+    appendAttribute(out, QLatin1String("useBinaryEdit"), record.useBinaryEdit());
+    appendAttribute(out, QLatin1String("useTextEdit"), record.useTextEdit());
+    out += QLatin1String("/>\n");
+}
+
+} // namespace
+
 QByteArray sessionDocumentText(SessionHost& host, const QString& path)
 {
     const QString directory = QFileInfo(path).path();
@@ -180,13 +224,17 @@ QByteArray sessionDocumentText(SessionHost& host, const QString& path)
     document.appendChild(session);
     const QList<SessionEditor> editors = host.openEditors();
     const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n<session>\n");
+    text.reserve(64 * 1024);
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         QDomElement element = document.createElement(it.key());
         session.appendChild(element);
         it.value()->saveSession(document, element, directory);
+        appendElement(text, element, 1);
     }
-    QDomElement files = document.createElement(QStringLiteral("Files"));
-    session.appendChild(files);
+    // The records are written straight to the text: a document of them
+    // costs more than the rest of the file.
+    QString records;
     for (const SessionEditor& editor : editors) {
         if (editor.path.isEmpty())
             continue;
@@ -204,13 +252,21 @@ QByteArray sessionDocumentText(SessionHost& host, const QString& path)
             record.setUseBinaryEdit(1);
         record.setPath(relativeOrAbsoluteFilePath(directory, editor.path));
         record.setWindowGroup(editor.windowGroup);
-        saveObjectProperties(document, files, &record, nullptr, QStringLiteral("SessionOpenFile"));
+        appendOpenFile(records, record);
     }
-    if (QObject* window = host.mainWindowObject())
-        saveObjectProperties(document, session, window, nullptr, host.mainWindowClassName());
-    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n");
-    text.reserve(64 * 1024);
-    appendElement(text, session, 0);
+    if (records.isEmpty()) {
+        text += QLatin1String(" <Files/>\n");
+    } else {
+        text += QLatin1String(" <Files>\n");
+        text += records;
+        text += QLatin1String(" </Files>\n");
+    }
+    if (QObject* window = host.mainWindowObject()) {
+        QDomElement element;
+        saveObjectProperties(document, session, window, &element, host.mainWindowClassName());
+        appendElement(text, element, 1);
+    }
+    text += QLatin1String("</session>\n");
     return text.toUtf8();
 }
 
@@ -231,47 +287,155 @@ bool readSessionFile(SessionHost& host, const QString& path)
     return readSessionBytes(host, file.read(maximumSessionFileSize), path);
 }
 
+namespace {
+
+// The values of one "SessionOpenFile" record.
+struct SessionOpenFileRecord {
+    int x = 0;
+    int y = 0;
+    int top = 0;
+    int left = 0;
+    int selected = 0;
+    int useBinaryEdit = 0;
+    int useTextEdit = 0;
+    QString path;
+    QString codecName;
+    QString windowGroup;
+};
+
+// What a session file holds for its readers: the session's first child of
+// each wanted name as an element of a document, and the open-file records.
+struct SessionContent {
+    QDomDocument document;
+    QMap<QString, QDomElement> sections;
+    std::vector<SessionOpenFileRecord> records;
+};
+
+int intAttribute(const QXmlStreamAttributes& attributes, QLatin1String name)
+{
+    return attributes.value(name).toInt();
+}
+
+// The file read with a stream reader in one pass; false when it is not
+// well-formed, so that nothing of a broken file is restored.
+bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, SessionContent& content)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    enum Mode { Skip, Section, Files };
+    Mode mode = Skip;
+    bool inSession = false;
+    bool filesSeen = false;
+    int depth = 0;
+    std::vector<QDomElement> open;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringRef name = reader.name();
+            if (depth == 1) {
+                inSession = name == QLatin1String("session");
+            } else if (depth == 2 && inSession) {
+                const QString tag = name.toString();
+                mode = Skip;
+                if (wanted.contains(tag) && !content.sections.contains(tag)) {
+                    mode = Section;
+                } else if (tag == QLatin1String("Files") && !filesSeen) {
+                    filesSeen = true;
+                    mode = Files;
+                }
+                if (mode == Section) {
+                    QDomElement element = content.document.createElement(tag);
+                    for (const QXmlStreamAttribute& attribute : reader.attributes())
+                        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                    content.sections.insert(tag, element);
+                    open.push_back(element);
+                }
+            } else if (depth > 2 && mode == Section) {
+                QDomElement element = content.document.createElement(reader.qualifiedName().toString());
+                for (const QXmlStreamAttribute& attribute : reader.attributes())
+                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                open.back().appendChild(element);
+                open.push_back(element);
+            } else if (depth == 3 && mode == Files && name == QLatin1String("SessionOpenFile") &&
+                       content.records.size() < size_t(maximumSessionOpenFiles)) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                SessionOpenFileRecord record;
+                record.x = intAttribute(attributes, QLatin1String("x"));
+                record.y = intAttribute(attributes, QLatin1String("y"));
+                record.top = intAttribute(attributes, QLatin1String("top"));
+                record.left = intAttribute(attributes, QLatin1String("left"));
+                record.selected = intAttribute(attributes, QLatin1String("selected"));
+                record.useBinaryEdit = intAttribute(attributes, QLatin1String("useBinaryEdit"));
+                record.useTextEdit = intAttribute(attributes, QLatin1String("useTextEdit"));
+                record.path = attributes.value(QLatin1String("path")).toString();
+                record.codecName = attributes.value(QLatin1String("codecName")).toString();
+                record.windowGroup = attributes.value(QLatin1String("windowGroup")).toString();
+                content.records.push_back(record);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (mode == Section && depth >= 2)
+                open.pop_back();
+            if (depth == 2)
+                mode = Skip;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (mode == Section && depth > 2 && !reader.isWhitespace())
+                open.back().appendChild(content.document.createTextNode(reader.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError();
+}
+
+} // namespace
+
 bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString& path)
 {
     const QString directory = QFileInfo(path).path();
-    QDomDocument document;
-    if (!document.setContent(bytes))
-        return false;
-    QDomElement session = document.firstChildElement(QStringLiteral("session"));
     const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    QObject* window = host.mainWindowObject();
+    QSet<QString> wanted;
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        wanted.insert(it.key());
+    if (window)
+        wanted.insert(QLatin1String(window->metaObject()->className()));
+    SessionContent content;
+    if (!readSessionContent(bytes, wanted, content))
+        return false;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-        QDomElement element = session.firstChildElement(it.key());
-        it.value()->restoreSession(document, element, directory);
+        QDomElement element = content.sections.value(it.key());
+        it.value()->restoreSession(content.document, element, directory);
     }
-    if (QObject* window = host.mainWindowObject()) {
-        restoreObjectProperties(session.firstChildElement(QLatin1String(window->metaObject()->className())), window);
+    if (window) {
+        restoreObjectProperties(content.sections.value(QLatin1String(window->metaObject()->className())), window);
         host.applySessionProperties();
     }
     QObject* selected = nullptr;
-    int records = 0;
-    const QDomElement files = session.firstChildElement(QStringLiteral("Files"));
-    for (QDomElement child = files.firstChildElement(QStringLiteral("SessionOpenFile"));
-         !child.isNull() && records < maximumSessionOpenFiles;
-         child = child.nextSiblingElement(QStringLiteral("SessionOpenFile")), ++records) {
-        SessionOpenFile record;
-        restoreObjectProperties(child, &record);
-        QString file = host.expandMacros(record.path());
+    for (const SessionOpenFileRecord& record : content.records) {
+        QString file = host.expandMacros(record.path);
         if (file.isEmpty())
             continue;
         if (QDir::isRelativePath(file))
             file = directory + QLatin1Char('/') + file;
-        const QFileInfo info(file);
-        if (!info.exists() || info.isDir())
+        // Only regular files: a pipe or a device named here would block
+        // the editor that reads it.
+        if (!QFileInfo(file).isFile())
             continue;
         QObject* editor = nullptr;
-        if (record.useBinaryEdit())
-            editor = host.openBinary(file, record.windowGroup());
-        else if (record.useTextEdit())
-            editor = host.openText(file, record.codecName(), record.windowGroup(), record.y(), record.x(), record.top(),
-                                   record.left());
+        if (record.useBinaryEdit)
+            editor = host.openBinary(file, record.windowGroup);
+        else if (record.useTextEdit)
+            editor =
+                host.openText(file, record.codecName, record.windowGroup, record.y, record.x, record.top, record.left);
         else
             editor = host.openByType(file);
-        if (record.selected() && editor)
+        if (record.selected && editor)
             selected = editor;
     }
     if (selected)

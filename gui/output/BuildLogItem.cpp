@@ -38,11 +38,11 @@ QFont buildLogItemSmallFont(QFont font)
     return font;
 }
 
-qint64 buildLogItemMsecsBetween(const QDateTime& from, const QDateTime& to)
+// Milliseconds from a row's start to now. Starts are taken in UTC: a local
+// time costs a time-zone lookup, a file status call here, per reading.
+qint64 buildLogItemMsecsSince(const QDateTime& from)
 {
-    if (!from.isValid() || !to.isValid())
-        return 0;
-    return qint64(from.time().msecsTo(to.time())) + from.date().daysTo(to.date()) * qint64(86400000);
+    return from.isValid() ? from.msecsTo(QDateTime::currentDateTimeUtc()) : 0;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void BuildLogItem::applyFlags(int flags)
     if (flags & OpenRow)
         setOpen(true);
     if (flags & Timed)
-        start = QDateTime::currentDateTime();
+        start = QDateTime::currentDateTimeUtc();
 }
 
 void BuildLogItem::addKind(int kind)
@@ -199,7 +199,7 @@ void BuildLogItem::updateProgressText()
 {
     if (!(flagWord & Timed))
         return;
-    qint64 elapsed = buildLogItemMsecsBetween(start, QDateTime::currentDateTime());
+    qint64 elapsed = buildLogItemMsecsSince(start);
     if (elapsed == 0)
         elapsed = 1;
     qint64 t = elapsed;
@@ -241,7 +241,7 @@ bool BuildLogItem::updateSpinner()
 {
     if (!(flagWord & Timed) || completed)
         return false;
-    const qint64 since = std::max<qint64>(0, start.msecsTo(QDateTime::currentDateTime()));
+    const qint64 since = std::max<qint64>(0, buildLogItemMsecsSince(start));
     const qint64 frame = since % 4000;
     const QPixmap* chosen = frame < 1000   ? clipboardWorking0Icon()
                             : frame < 2000 ? clipboardWorking1Icon()

@@ -2,8 +2,18 @@
 // explorer's log (fuzz_sourcecontrol_output with ZQ_FUZZ).
 #include "SourceControlOutputHarness.h"
 
+#include <QApplication>
+
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -712,8 +712,16 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
 {
     if (!item)
         return;
-    m_updateQueue.removeAll(item);
-    m_refreshQueue.removeAll(item);
+    // A row is queued at most once, in one queue; refreshNext moves the row
+    // it works on to the back, where it is found without a search.
+    if (!m_refreshQueue.isEmpty() && m_refreshQueue.last() == item) {
+        m_refreshQueue.removeLast();
+    } else if (!m_updateQueue.isEmpty() && m_updateQueue.last() == item) {
+        m_updateQueue.removeLast();
+    } else {
+        m_updateQueue.removeAll(item);
+        m_refreshQueue.removeAll(item);
+    }
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
             m_quietBuilds.removeAt(i);
@@ -1113,51 +1121,46 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         m_loginKnown = true;
     }
-    // Every row's name path once, as findItemByNamePath resolves it: the
-    // first sibling of a name wins and its later namesakes are not entered.
-    QHash<QString, ProjectItem*> rowsByPath;
-    bool indexed = false;
-    const auto index = [this, &rowsByPath] {
-        QList<QPair<Q3ListViewItem*, QString>> pending;
-        QSet<QString> names;
-        for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
-            auto* row = dynamic_cast<ProjectItem*>(m_view->topLevelItem(i));
-            if (!row || !row->element() || names.contains(row->element()->name()))
-                continue;
-            names.insert(row->element()->name());
-            pending.append({row, row->element()->name()});
-        }
-        while (!pending.isEmpty()) {
-            const auto [parent, path] = pending.takeLast();
-            // Only rows with rows below them open.
-            if (parent->childCount() == 0)
-                continue;
-            rowsByPath.insert(path, static_cast<ProjectItem*>(parent));
-            QSet<QString> childNames;
-            for (int i = 0; i < parent->childCount(); ++i) {
-                auto* row = dynamic_cast<ProjectItem*>(parent->child(i));
-                if (!row || !row->element() || childNames.contains(row->element()->name()))
+    // A record's name path is walked from the top as findItemByNamePath
+    // walks it: the first sibling of a name wins. Each row's children are
+    // named once, and only below the rows the records pass through.
+    QHash<Q3ListViewItem*, QHash<QString, ProjectItem*>> childrenByName;
+    const auto childNamed = [this, &childrenByName](Q3ListViewItem* parent, const QString& name) -> ProjectItem* {
+        auto found = childrenByName.find(parent);
+        if (found == childrenByName.end()) {
+            QHash<QString, ProjectItem*> names;
+            const int count = parent ? parent->childCount() : m_view->topLevelItemCount();
+            for (int i = 0; i < count; ++i) {
+                auto* row = dynamic_cast<ProjectItem*>(parent ? parent->child(i) : m_view->topLevelItem(i));
+                if (!row || !row->element())
                     continue;
-                childNames.insert(row->element()->name());
-                if (row->childCount() == 0)
-                    continue;
-                pending.append({row, path + QLatin1Char(';') + row->element()->name()});
+                const QString own = row->element()->name();
+                if (!names.contains(own))
+                    names.insert(own, row);
             }
+            found = childrenByName.insert(parent, names);
         }
+        return found->value(name);
     };
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
             continue;
-        ProjectSessionItem record;
-        restoreObjectProperties(child, &record);
-        if (record.path().isEmpty())
+        // A "ProjectSessionItem" record's one property.
+        if (child.tagName() != QLatin1String("ProjectSessionItem"))
             continue;
-        if (!indexed) {
-            index();
-            indexed = true;
+        const QStringList parts = child.attribute(QStringLiteral("path")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        ProjectItem* item = nullptr;
+        for (const QString& part : parts) {
+            // Only rows with rows below them open, and only they lead on.
+            if (item && item->childCount() == 0) {
+                item = nullptr;
+                break;
+            }
+            item = childNamed(item, part);
+            if (!item)
+                break;
         }
-        const QStringList parts = record.path().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        if (ProjectItem* item = rowsByPath.value(parts.join(QLatin1Char(';'))))
+        if (item && item->childCount() > 0)
             item->setOpen(true);
     }
     refresh(false);

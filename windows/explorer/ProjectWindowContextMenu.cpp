@@ -87,6 +87,51 @@ void addOpenEntry(QMenu* menu, ProjectWindow* window, const Path& path)
         addEntry(menu, QStringLiteral("&Edit"), nullptr, window, &ProjectWindow::edit);
 }
 
+// Whether the name is plainly relative and stays below its directory: no
+// macro, no root, drive or resource prefix, no backslash and no "..".
+bool staysBelowItsDirectory(const QString& name)
+{
+    if (name.isEmpty() || name.at(0) == QLatin1Char('/'))
+        return false;
+    QChar previous;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('$') || c == QLatin1Char(':') || c == QLatin1Char('\\') ||
+            (c == QLatin1Char('.') && previous == QLatin1Char('.')))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+// Whether the file's resolved path leaves its project's directory. A
+// resolved name answers from the element; a plainly relative name needs
+// no resolving.
+bool fileLeavesProject(ProjectElement* file, const QString& configuration)
+{
+    if (file->isPathResolved())
+        return !file->isInsideProject();
+    if (staysBelowItsDirectory(file->fileName()))
+        return false;
+    file->resolveFilePath(configuration);
+    return !file->isInsideProject();
+}
+
+// Whether any file below the element leaves its project's directory; the
+// walk stops at the first one.
+bool hasFileOutsideProject(ProjectElement* element, const QString& configuration)
+{
+    for (XMLNode* node = element->firstChild(); node; node = node->nextSibling()) {
+        auto* child = dynamic_cast<ProjectElement*>(node);
+        if (!child)
+            break;
+        if (child->isFile() && fileLeavesProject(child, configuration))
+            return true;
+        if (child->firstChild() && hasFileOutsideProject(child, configuration))
+            return true;
+    }
+    return false;
+}
+
 bool fileTypeRuns(const Path& path)
 {
     RezovoWindow* main = mainRezovoWindow();
@@ -272,21 +317,8 @@ void ProjectWindow::fillContextMenu(QMenu* menu, ProjectItem* item)
             for (const char* name :
                  {"ProjectAddNewFileToSelection", "ProjectAddExistingFileToSelection", "ProjectNewFolder"})
                 add(menu, name);
-            if (inProject && modifiable) {
-                for (ProjectElement* file : g_projectSystem->collectFiles(element)) {
-                    // A relative name without macros that stays below the
-                    // project directory needs no resolving.
-                    const QString name = file->fileName();
-                    if (!name.contains(QLatin1Char('$')) && QDir::isRelativePath(name) &&
-                        !QDir::cleanPath(name).startsWith(QLatin1String("..")))
-                        continue;
-                    file->resolveFilePath(configuration);
-                    if (!file->isInsideProject()) {
-                        add(menu, "CopyFileToProject");
-                        break;
-                    }
-                }
-            }
+            if (inProject && modifiable && hasFileOutsideProject(element, configuration))
+                add(menu, "CopyFileToProject");
             addSourceControlMenu(item, menu, true);
             menu->addSeparator();
             for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditRemove", "EditRename"})

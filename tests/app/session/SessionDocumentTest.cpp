@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +158,27 @@ TEST(SessionDocument, RecordsChooseTheirOpener)
     EXPECT_EQ(host.opened[2].path, dir.path() + "/a.c");
     // The missing file's selected record does not replace the earlier one.
     EXPECT_EQ(host.activated, dir.path() + "/install/lib/b.ld");
+}
+
+// Records open regular files only, through links too: a pipe, a
+// directory and a missing name open nothing.
+TEST(SessionDocument, RecordsOpenRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    touch(dir.path() + "/a.c");
+    ASSERT_TRUE(QFile::link(dir.path() + "/a.c", dir.path() + "/link.c"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path() + "/pipe.c").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/folder.c"));
+    const QString path = dir.path() + "/s.qvSession";
+    QByteArray records;
+    for (const char* name : {"pipe.c", "folder.c", "gone.c", "a.c", "link.c"})
+        records += QByteArray("<SessionOpenFile path=\"") + name + "\" useTextEdit=\"1\"/>";
+    touch(path, "<!DOCTYPE Quandrel_Session_File><session><Files>" + records + "</Files></session>");
+    FakeSessionHost host;
+    ASSERT_TRUE(readSessionFile(host, path));
+    ASSERT_EQ(host.opened.size(), 2);
+    EXPECT_EQ(host.opened[0].path, dir.path() + "/a.c");
+    EXPECT_EQ(host.opened[1].path, dir.path() + "/link.c");
 }
 
 TEST(SessionDocument, MissingBrokenOrHugeFileResetsAndRestoresNothing)

@@ -186,5 +186,88 @@ TEST(ExplorerEndToEnd, FilteredOpenFoldersAndTheCaretComeBackWithTheSolution)
     }
 }
 
+// A folder of an imported corpus solution renamed in the real qvRezovo by
+// keys alone: the row chosen by typing its name, the context menu by the
+// menu key, the new name typed, Save All; then Ctrl+Z in the explorer and
+// Save All again. The saved files differ by the folder's name only.
+TEST(ExplorerEndToEnd, FolderRenamedByKeysSavedThenUndone)
+{
+    const std::string missing = missingProgram({"xdotool", "import"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0");
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    if (!QFileInfo(cube + example).isDir())
+        GTEST_SKIP() << "no corpus project";
+    QTemporaryDir copy;
+    const QString root = copy.path();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-r"), cube + example,
+                                 root + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/")}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), root}), 0);
+    const QString projectDir = root + example + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    const QString importer = QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/duvurov_import");
+    ASSERT_EQ(QProcess::execute(importer, {projectDir}), 0);
+    const QString solution = projectDir + QStringLiteral("/project.qvProject");
+    const QByteArray imported = fileBytes(solution);
+    ASSERT_TRUE(imported.contains("Name=\"Source Files\"")) << imported.left(400).toStdString();
+
+    Environment environment;
+    QProcess program;
+    const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                          QString::fromUtf8(versionString());
+    const QString window = environment.start(program, title, {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("900")});
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    QThread::msleep(1500);
+
+    selectExplorerRow(window, QStringLiteral("Source Files"));
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
+    QThread::msleep(800);
+    screenshot(QStringLiteral("root"), QStringLiteral("explorer-e2e-folder-menu"));
+    // Rename is the menu's last entry; End, then Up, land on it (the
+    // folder-menu screenshot shows the entries).
+    xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Up"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Sources")});
+    screenshot(window, QStringLiteral("explorer-e2e-rename"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+s")});
+    QElapsedTimer clock;
+    clock.start();
+    while (!fileBytes(solution).contains("Name=\"Sources\"") && clock.elapsed() < 10000)
+        QThread::msleep(200);
+    const QByteArray renamed = fileBytes(solution);
+    EXPECT_TRUE(renamed.contains("Name=\"Sources\"")) << "the rename was not saved";
+    EXPECT_FALSE(renamed.contains("Name=\"Source Files\""));
+    screenshot(window, QStringLiteral("explorer-e2e-renamed"));
+
+    // Undo in the explorer, which still has the keys.
+    selectExplorerRow(window, QStringLiteral("Sources"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+s")});
+    clock.restart();
+    while (!fileBytes(solution).contains("Name=\"Source Files\"") && clock.elapsed() < 10000)
+        QThread::msleep(200);
+    const QByteArray undone = fileBytes(solution);
+    screenshot(window, QStringLiteral("explorer-e2e-undone"));
+    QByteArray expected = renamed;
+    expected.replace("Name=\"Sources\"", "Name=\"Source Files\"");
+    EXPECT_EQ(undone.toStdString(), expected.toStdString());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(program, 15000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
 } // namespace
 } // namespace explorerx11

@@ -1,6 +1,7 @@
 // A provider double for what git cannot show: it records the options it is
 // given (and any call that overlaps its status query), answers probes by its
 // "accept" option, refuses logins by its "refuse" option and branch deletion always,
+// knows the login of its "known_user" option, records saves and merges,
 // can sleep inside its status query, and (by build flags) refuses to be
 // allocated or lacks the allocation entry point.
 
@@ -41,8 +42,19 @@ public:
             m_sleepMs = std::atoi(text.c_str());
         if (key == "refuse")
             m_refuse = text == "Yes" || text == "1";
+        if (key == "known_user")
+            m_knownUser = text;
     }
-    bool knownLogin(SourceControlCredentials*) override { return true; }
+    // A stored login for "known_user", with the password "stored-" and the
+    // user's name.
+    bool knownLogin(SourceControlCredentials* credentials) override
+    {
+        if (credentials && !m_knownUser.empty()) {
+            credentials->userName = m_knownUser;
+            credentials->password = "stored-" + m_knownUser;
+        }
+        return true;
+    }
     // Refuses every login while "refuse" is set.
     bool connect(const SourceControlCredentials* credentials, SourceControlRepositoryInfo*) override
     {
@@ -70,7 +82,11 @@ public:
         return true;
     }
     bool add(const char*) override { return true; }
-    bool fileChanged(const char*) override { return true; }
+    bool fileChanged(const char* path) override
+    {
+        m_options += "changed=" + std::string(path ? path : "") + ";";
+        return true;
+    }
     bool update(const char*) override { return true; }
     bool getFile(const char*, const char*, const char*) override { return false; }
     bool revert(const char*) override { return true; }
@@ -78,7 +94,10 @@ public:
     bool unlock(const char*) override { return false; }
     bool resolved(const char*) override { return true; }
     bool commit(const char*, const char*) override { return true; }
-    void markMerged(const char*, const char*) override {}
+    void markMerged(const char* path, const char* revision) override
+    {
+        m_options += "merged=" + std::string(path ? path : "") + "@" + (revision ? revision : "") + ";";
+    }
     bool remove(const char*) override { return true; }
     const char* repositoryRoot() override { return "root"; }
     bool refreshDirectory(const char*) override { return true; }
@@ -137,6 +156,7 @@ private:
 
     SourceCodeControlSystemProviderInterfaceHelpers* m_host = nullptr;
     std::string m_options;
+    std::string m_knownUser;
     std::string m_name;
     std::string m_text;
     std::string m_author;

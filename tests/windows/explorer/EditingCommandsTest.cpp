@@ -816,6 +816,60 @@ TEST(ContextMenuTables, CMakeRowsDeviceTreeFolderAndSolutions)
     EXPECT_TRUE(names(f.window->itemForElement(linked)).contains("EditRemove"));
 }
 
+// A folder's menu offers "Copy File To Project" exactly when a file below
+// it resolves outside the project's directory, asked twice so that the
+// second answer comes from the resolved elements.
+TEST(ContextMenuTables, FoldersOfferCopyToProjectForFilesThatLeaveIt)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString root = f.dir.path();
+    const struct {
+        const char* folder;
+        QString files;
+        bool offered;
+    } cases[] = {
+        {"Plain", "<file file_name=\"src/a.c\"/><file file_name=\"sub/../in.c\"/>", false},
+        {"Macro", "<file file_name=\"$(ProjectDir)/m.c\"/>", false},
+        {"AbsInside", "<file file_name=\"" + root + "/app/abs.c\"/>", false},
+        {"Backslash", "<file file_name=\"sub\\..\\..\\w.c\"/>", false},
+        {"Up", "<file file_name=\"src/b.c\"/><file file_name=\"../other/y.c\"/>", true},
+        {"Climb", "<file file_name=\"sub/../../z.c\"/>", true},
+        {"AbsOutside", "<file file_name=\"" + root + "/outside/abs.c\"/>", true},
+        {"Deep", "<folder Name=\"Inner\"><file file_name=\"src/c.c\"/><file file_name=\"../deep.c\"/></folder>", true},
+    };
+    QString folders;
+    for (const auto& c : cases)
+        folders += QStringLiteral("    <folder Name=\"%1\">%2</folder>\n").arg(c.folder, c.files);
+    f.write(root + "/S.qvProject", "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                                   "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                                   "    <configuration Name=\"Common\" project_directory=\"app\"/>\n" +
+                                       folders.toUtf8() + "  </project>\n</solution>\n");
+    ASSERT_TRUE(f.load(root + "/S.qvProject"));
+    const auto offered = [&](ProjectItem* item) {
+        QMenu menu;
+        f.window->fillContextMenu(&menu, item);
+        for (QAction* action : menu.actions())
+            if (action->objectName() == QLatin1String("CopyFileToProject"))
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            ProjectItem* folder = f.row(c.folder);
+            ASSERT_TRUE(folder) << c.folder;
+            EXPECT_EQ(offered(folder), c.offered) << c.folder << " round " << round;
+        }
+    }
+}
+
 // On a corpus project imported with duvurov_import: a folder copied and
 // pasted, cut and pasted into another folder, then every step undone, and
 // the saved solution is byte for byte the one saved before.

@@ -487,4 +487,66 @@ TEST_F(ExplorerCommandsTest, BuildMarksFoldersAndFilesThroughTheService)
                                              nullptr);
 }
 
+// The headers gcc names in main.c's dependency file become rows below it,
+// by name with their paths: sorted, as plain rows for "Flat", below a "Dependencies" row for
+// "Grouped", and none for "None".
+TEST_F(ExplorerCommandsTest, DependencyRowsComeFromTheCompilersDependencyFile)
+{
+    set(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles, QStringLiteral("Yes"));
+    for (ProjectItem* item : rows())
+        item->setOpen(true);
+    const auto drain = [this] {
+        window->listView()->viewport()->grab();
+        for (int i = 0; i < 100 && (!window->updateQueue().isEmpty() || !window->refreshQueue().isEmpty()); ++i)
+            window->refreshNext();
+    };
+    drain();
+    ProjectItem* mainRow = row(QStringLiteral("main.c"));
+    ASSERT_TRUE(mainRow);
+    ProjectElement* mainFile = mainRow->element();
+    const QString app = dir.path() + "/app";
+    write(app + "/inc/zeta.h", "#include \"alpha.h\"\n");
+    write(app + "/inc/alpha.h", "#pragma once\nint alpha;\n");
+    write(app + "/main.c", "#include \"zeta.h\"\n#include \"alpha.h\"\nint main(void) { return alpha; }\n");
+    const QString object = g_projectSystem->outputFileName(mainFile, QStringLiteral("Debug"), true);
+    const QString dependencies = g_projectSystem->dependencyFileName(mainFile, QStringLiteral("Debug"), object, true);
+    ASSERT_FALSE(object.isEmpty());
+    ASSERT_FALSE(dependencies.isEmpty());
+    QDir().mkpath(QFileInfo(object).path());
+    QDir().mkpath(QFileInfo(dependencies).path());
+    QProcess gcc;
+    gcc.setWorkingDirectory(app);
+    gcc.start(QStringLiteral("arm-none-eabi-gcc"),
+              {QStringLiteral("-mcpu=cortex-m3"), QStringLiteral("-mthumb"), QStringLiteral("-MD"),
+               QStringLiteral("-MF"), dependencies, QStringLiteral("-I") + app + "/inc", QStringLiteral("-c"),
+               app + "/main.c", QStringLiteral("-o"), object});
+    ASSERT_TRUE(gcc.waitForFinished(60000));
+    ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().toStdString();
+    // gcc names main.c, zeta.h, then alpha.h; the source itself is no row.
+    const QStringList expected{"alpha.h=" + app + "/inc/alpha.h", "zeta.h=" + app + "/inc/zeta.h"};
+
+    const auto pathRows = [](Q3ListViewItem* parent) {
+        QStringList texts;
+        for (Q3ListViewItem* child = parent ? parent->firstChild() : nullptr; child; child = child->nextSibling())
+            if (auto* item = dynamic_cast<ProjectItem*>(child))
+                if (item->kind() == ProjectItem::PathRow)
+                    texts << item->text(0) + QLatin1Char('=') + item->filePath().toString();
+        return texts;
+    };
+    const auto show = [&](const char* choice) {
+        set(&EnvironmentSettings::environmentProjectExplorerDependenciesDisplay, QLatin1String(choice));
+        window->listView()->setSorting(-1);
+        window->updateOutputRows(mainRow);
+    };
+    show("Flat");
+    EXPECT_EQ(pathRows(mainRow), expected) << pathRows(mainRow).join('|').toStdString();
+    EXPECT_FALSE(ProjectWindow::findChildRowByText(mainRow, QStringLiteral("Dependencies")));
+    show("Grouped");
+    EXPECT_TRUE(pathRows(mainRow).isEmpty());
+    EXPECT_EQ(pathRows(ProjectWindow::findChildRowByText(mainRow, QStringLiteral("Dependencies"))), expected);
+    show("None");
+    EXPECT_TRUE(pathRows(mainRow).isEmpty());
+    EXPECT_FALSE(ProjectWindow::findChildRowByText(mainRow, QStringLiteral("Dependencies")));
+}
+
 } // namespace

@@ -1,6 +1,10 @@
 // The explorer over real git working copies, with git's own status and log
 // as the oracles of what the explorer shows and does.
 #include "SourceControlExplorerFixture.h"
+#include "tests/fuzz/SourceControlOutputHarness.h"
+
+#include "ByteMutator.h"
+#include "ZqPaths.h"
 
 #include "base/Trace.h"
 
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -126,6 +131,46 @@ TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
     EXPECT_EQ(lastFiles(), QStringList({"fw/src/a.c"}));
     window->closeSolution();
     EXPECT_EQ(service->repositoryPath(), QString());
+}
+
+// A row refreshed while the GUI thread holds the provider is logged and
+// queued again, and gets its status back once the section ends.
+TEST_F(SourceControlExplorerTest, RowRefreshedWhileTheProviderIsHeldWaits)
+{
+    open();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_TRUE(item);
+    {
+        SourceControlForegroundSection section(nullptr);
+        ASSERT_TRUE(section.entered());
+        window->refreshItemSourceControlStatus(item);
+        EXPECT_TRUE(logTexts().contains("VCS lock held when refreshing src/a.c"))
+            << logTexts().join('\n').toStdString();
+        EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Unknown);
+        EXPECT_FALSE(window->refreshQueue().isEmpty() && window->updateQueue().isEmpty());
+    }
+    settle();
+    EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_EQ(item->sourceControl.statusText, fileRow("b.c")->sourceControl.statusText);
+}
+
+// Recorded provider error texts and their mutants go into the real
+// "Version Control" log: one row per non-empty line, counted by its kind.
+TEST(SourceControlLog, ErrorTextsLogOneRowPerLineUnderMutation)
+{
+    std::vector<QByteArray> seeds;
+    const QDir dir(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR)) + "/explorer/vcs");
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        seeds.push_back(readSeedFile(dir.filePath(name)));
+    ASSERT_GE(seeds.size(), 3u);
+    for (const QByteArray& seed : seeds)
+        ASSERT_TRUE(runSourceControlOutput(seed)) << seed.toStdString();
+    ByteMutator mutator({"svn: ", "warning: ", "error: ", "fatal: ", "\n", "\r\n", "\t", "Idle", "\xff", ""}, {16, 24},
+                        20261219, &seeds);
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+        ASSERT_TRUE(runSourceControlOutput(input)) << "mutant " << i << ": " << input.toHex().toStdString();
+    }
 }
 
 // A result that arrives after a new refresh is dropped.
@@ -559,6 +604,75 @@ TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
 // pending-changes filter; a refused login from the configure command shows
 // the failure with the provider's command and error, then the login dialog
 // again.
+// A provider that knows a login connects with it, without a dialog, and the
+// login is kept in the user's login store for the solution; saved files are
+// told to it only when it controls them, and a saved merge is told to it.
+TEST_F(SourceControlExplorerTest, AKnownLoginConnectsAndSavesAndMergesReachTheProvider)
+{
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Stub\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"known_user\" type=\"String\" default=\"zoe\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    services().setSourceControl(service.get());
+    writeFile(dir.path() + "/work2/a.c", "int n;\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/><file "
+                                                                             "file_name=\"../work2/a.c\"/>"));
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    service->logins = 0;
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(service->logins, 0);
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    ASSERT_TRUE(provider);
+    QString command;
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        command = QString::fromUtf8(provider->lastCommand());
+    }
+    EXPECT_TRUE(command.contains("connect=zoe;")) << command.toStdString();
+    ProjectElement* solution = system->solution();
+    solution->resolveFilePath(QStringLiteral("Common"));
+    QByteArray password;
+    EXPECT_TRUE(SourceControlLoginStore().password(solution->resolvedPath().toString(), "zoe", &password));
+    EXPECT_EQ(password, QByteArray("stored-zoe"));
+
+    // A saved file the provider controls is told to it; one outside the
+    // working copy is not, and the window still refreshes.
+    settle();
+    ASSERT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    const auto told = [&] {
+        QMutexLocker lock(&sourceControl().mutex());
+        return QString::fromUtf8(provider->lastCommand());
+    };
+    window->fileSaved(Path(work + "/src/a.c"));
+    EXPECT_TRUE(told().contains("changed=src/a.c;")) << told().toStdString();
+    const int before = told().count("changed=");
+    window->fileSaved(Path(dir.path() + "/work2/a.c"));
+    window->fileSaved(Path(work + "/S.qvProject.missing"));
+    EXPECT_EQ(told().count("changed="), before) << told().toStdString();
+
+    // A merge whose tool writes the merged text: saved over the file, and
+    // the provider is told of the merge against the remote revision.
+    const QString tool = dir.path() + "/merge.sh";
+    writeFile(tool, "#!/bin/sh\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList({tool, "$(commonfile)"});
+    boxAnswer = [](const QString&) { return 3; };
+    settle();
+    ASSERT_EQ(fileRow("a.c")->sourceControl.remoteRevision, QStringLiteral("2"));
+    window->listView()->setCurrentItem(fileRow("a.c"));
+    window->vcsMerge();
+    EXPECT_EQ(readFile(work + "/src/a.c"), QByteArray("merged\n"));
+    EXPECT_TRUE(told().contains("merged=src/a.c@2;")) << told().toStdString();
+    window->disconnectSourceControl();
+}
+
 TEST_F(SourceControlExplorerTest, ConnectionNamesTheProviderAndARefusedLoginAsksAgain)
 {
     QObject actionsHost;

@@ -552,11 +552,19 @@ void GdbServerDebugger::symbolFilesChanged()
         m_requestBreakpoints.push_back(backEnd.addBreakpoint(0, address, kThumbBreakpoint));
 }
 
+// Where a frame's line and function are looked up: a caller's pc is a
+// return address, so its call lies at the address before it (as gdb reads
+// it); the innermost frame stands at its own pc.
+static quint32 locationAddress(const GdbServerFrame& frame)
+{
+    return frame.index > 0 && frame.pc > 0 ? frame.pc - 1 : frame.pc;
+}
+
 bool GdbServerDebugger::frameSourceLocation(DebuggerCallFrame* frame, Path& objectFile, Path& source, int& line,
                                             quint32& start, quint32& end)
 {
     GdbServerFrame* ours = frameOf(frame);
-    return ours && sourceLocation(ours->pc, objectFile, source, line, start, end);
+    return ours && sourceLocation(locationAddress(*ours), objectFile, source, line, start, end);
 }
 
 bool GdbServerDebugger::frameLocation(DebuggerCallFrame* frame, QString& scope, QString& file, QString& function,
@@ -573,10 +581,11 @@ bool GdbServerDebugger::frameLocation(DebuggerCallFrame* frame, QString& scope, 
     int foundLine = 0;
     quint32 start = 0;
     quint32 end = 0;
-    ElfDwarfFile* symbolFile = lookupAddress(ours->pc, name, source, foundLine, start, end);
+    const quint32 address = locationAddress(*ours);
+    ElfDwarfFile* symbolFile = lookupAddress(address, name, source, foundLine, start, end);
     quint32 functionStart = 0;
     if (name.isEmpty())
-        functionSymbol(ours->pc, name, functionStart);
+        functionSymbol(address, name, functionStart);
     if (!name.isEmpty())
         function = name;
     if (!symbolFile)

@@ -222,11 +222,9 @@ TEST_F(ThreadsQemuTest, TasksMatchTheKernelListsAndBlockedTaskShowsItsFrame)
     EXPECT_EQ(functions.mid(0, task + 1), gdbFunctions.mid(0, task + 1))
         << qPrintable(functions.join(',')) << " against " << gdb.at("bt");
     ASSERT_GT(lines.size(), task);
-    EXPECT_EQ(lines.first(), gdbLines.first());
-    // A caller's line: gdb names the call, the window the return address.
-    for (int i = 1; i <= task; ++i)
-        EXPECT_TRUE(lines[i] == gdbLines[i] || lines[i].toInt() == gdbLines[i].toInt() + 1)
-            << "frame " << i << ": " << qPrintable(lines[i]) << " against " << qPrintable(gdbLines[i]);
+    // Every frame's line is gdb's, a caller's that of its call.
+    for (int i = 0; i <= task; ++i)
+        EXPECT_EQ(lines[i], gdbLines[i]) << "frame " << i;
 
     // The queue receive's locals, in frame 1.
     setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Decimal"));

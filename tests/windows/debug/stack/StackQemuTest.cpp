@@ -364,15 +364,11 @@ TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
                 EXPECT_TRUE(functions[index].contains(name + QStringLiteral("={...}"))) << qPrintable(functions[index]);
             }
         }
-        // gdb names a caller's line by its call; the debugger by the return
-        // address, which may be the next line.
+        // A caller's line is its call's, as gdb names it.
         const int gdbLine = match.captured(5).toInt();
         EXPECT_TRUE(locations[index].startsWith(QLatin1String("stack.c : "))) << qPrintable(locations[index]);
         const int line = locations[index].section(QLatin1Char(' '), -1).toInt();
-        if (index == 0)
-            EXPECT_EQ(line, gdbLine);
-        else
-            EXPECT_TRUE(line == gdbLine || line == gdbLine + 1) << line << " vs gdb " << gdbLine;
+        EXPECT_EQ(line, gdbLine) << "frame " << index;
         const std::string sp = gdb.count("sp" + std::to_string(index)) ? gdb.at("sp" + std::to_string(index)) : "";
         const QRegularExpression value(QStringLiteral("= (0x[0-9a-f]+)"));
         const auto spMatch = value.match(QString::fromStdString(sp));

@@ -377,6 +377,9 @@ TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
     memory->switched(&a, QStringLiteral("Debug"));
     EXPECT_EQ(memory->addressText(), QStringLiteral("&buf"));
     EXPECT_EQ(memory->sizeText(), QStringLiteral("32"));
+    // Eight bytes a row in both: A's two words, B's eight bytes.
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("2"));
+    EXPECT_EQ(memory->view()->model().columns(), 2);
     EXPECT_EQ(memory->radix(), 11);
     EXPECT_EQ(memory->width(), 4);
     EXPECT_EQ(memory->addressSpace(), QStringLiteral("RAM"));
@@ -396,6 +399,7 @@ TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
     memory->switched(&b, QStringLiteral("Debug"));
     EXPECT_EQ(memory->addressSpace(), QStringLiteral("Flash"));
     EXPECT_EQ(memory->width(), 1);
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("8"));
     EXPECT_EQ(memory->refreshPeriod(), 0);
     memory->switched(&a, QStringLiteral("Debug"));
 

@@ -247,4 +247,21 @@ TEST_F(MemoryWindowQemuTest, SavedImagesMatchGdbsDumpAndLoadedImagesReachTheTarg
         ASSERT_EQ(session->debugger->readMemory(QString(), big, 256, reinterpret_cast<uint8_t*>(&back[0])), 256u);
         EXPECT_TRUE(back == pattern);
     }
+
+    // The hex listing has no outside writer: saved from the target and
+    // loaded back over other bytes.
+    const std::string listing = base + "/image.lst";
+    ASSERT_TRUE(memory->saveTo(QStringLiteral("lst"), QString::fromStdString(listing), big, 256));
+    ASSERT_EQ(session->debugger->writeMemory(QString(), big, 256, reinterpret_cast<const uint8_t*>(dumped.data())),
+              256u);
+    ASSERT_TRUE(memory->loadFrom(QStringLiteral("lst"), QString::fromStdString(listing)));
+
+    // gdb on the same qemu, once our link has let go, reads the loaded bytes.
+    session->target->disconnect();
+    const std::string after =
+        qemutarget::gdbBatch(session->qemu.port(), {"x/256xb (char*)big"}, nullptr, memoryProgram());
+    const std::vector<unsigned> loaded = examinedBytes(after);
+    ASSERT_EQ(loaded.size(), 256u) << after;
+    for (size_t i = 0; i < 256; ++i)
+        EXPECT_EQ(loaded[i], unsigned(uint8_t(pattern[i]))) << i;
 }

@@ -468,11 +468,50 @@ TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)
     // A file whose section lies outside memory is refused and writes nothing.
     QFile outside(dir.filePath(QStringLiteral("outside.srec")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("S1070000010203F2\n");
+    outside.write("S107000001020304EE\n");
     outside.close();
     target->memory.writes.clear();
+    RezovoStatusBar* status = window->rezovoStatusBar();
+    const auto clearStatus = [status] {
+        status->clearMessage();
+        status->removeMessage();
+    };
     EXPECT_FALSE(memory->loadFrom(QStringLiteral("srec"), outside.fileName()));
     EXPECT_TRUE(target->memory.writes.empty());
+    EXPECT_EQ(status->overlayText(),
+              QStringLiteral("The section at 0x00000000 of 4 bytes in outside.srec is outside target memory"));
+    // A file its reader refuses, and a save the disk refuses, say why.
+    QFile garbage(dir.filePath(QStringLiteral("garbage.hex")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(":zz\n");
+    garbage.close();
+    clearStatus();
+    EXPECT_FALSE(memory->loadFrom(QStringLiteral("hex"), garbage.fileName()));
+    EXPECT_TRUE(target->memory.writes.empty());
+    EXPECT_FALSE(status->overlayText().isEmpty());
+    const QString unwritable = dir.filePath(QStringLiteral("no such folder/image.bin"));
+    clearStatus();
+    EXPECT_FALSE(memory->saveBlockTo(QStringLiteral("bin"), unwritable));
+    EXPECT_TRUE(status->overlayText().startsWith(QStringLiteral("Cannot write ") + unwritable))
+        << status->overlayText().toStdString();
+
+    // A selection of four words, shown downwards from the address, saves
+    // its 16 bytes from the lowest.
+    memory->setWidth(4);
+    memory->setAddressOrder(DecrementFromAddress);
+    memory->update(QStringLiteral("0x20000020"), QStringLiteral("16"));
+    memory->selectAll();
+    const QString selected = dir.filePath(QStringLiteral("selection.bin"));
+    ASSERT_TRUE(memory->saveSelectionTo(QStringLiteral("bin"), selected));
+    QFile words(selected);
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+    const QByteArray saved = words.readAll();
+    ASSERT_EQ(saved.size(), 16);
+    const quint32 lowest = memory->view()->selectionStart();
+    EXPECT_EQ(lowest, memory->blockStart());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(quint8(saved[i]), target->memory.byteAt(lowest + quint32(i))) << i;
+    memory->setAddressOrder(IncrementFromAddress);
 
     QProcess srecCat;
     srecCat.start(QStringLiteral("srec_cat"), {dir.filePath(QStringLiteral("image.hex")), QStringLiteral("-intel"),

@@ -4,6 +4,11 @@
 
 #include "QemuMemoryFixture.h"
 
+#include "windows/debug/memory/FrameBufferWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 using memoryqemu::examinedBytes;
@@ -264,4 +269,36 @@ TEST_F(MemoryWindowQemuTest, SavedImagesMatchGdbsDumpAndLoadedImagesReachTheTarg
     ASSERT_EQ(loaded.size(), 256u) << after;
     for (size_t i = 0; i < 256; ++i)
         EXPECT_EQ(loaded[i], unsigned(uint8_t(pattern[i]))) << i;
+}
+
+TEST_F(MemoryWindowQemuTest, FrameBufferShowsThePatternGdbWrote)
+{
+    // gdb writes the pattern into fb of this qemu while our link is away;
+    // our link then reads it back through the frame buffer.
+    session->target->disconnect();
+    const std::string written = qemutarget::gdbBatch(
+        session->qemu.port(),
+        {"set {unsigned[16]}&fb = {0xff0000, 0xff00, 0xff, 0xffffff, 0x800000, 0x8000, 0x80, 0x808080, 0xffff00, "
+         "0xff00ff, 0xffff, 0, 0x123456, 0x654321, 0xabcdef, 0xfedcba}",
+         "x/16xw &fb"},
+        nullptr, memoryProgram());
+    std::vector<unsigned> words = examinedBytes(written);
+    ASSERT_EQ(words.size(), 16u) << written;
+    ASSERT_EQ(session->connect(session->qemu.port()), "");
+
+    auto* frame = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+    frame->show();
+    frame->setAddressText(QStringLiteral("&fb"));
+    frame->widthField()->setText(QStringLiteral("4"));
+    frame->heightField()->setText(QStringLiteral("4"));
+    QMetaObject::invokeMethod(frame, "evaluate");
+    ASSERT_TRUE(frame->hasImage()) << frame->shownMessage().toStdString();
+    const QImage image = frame->imageLabel()->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_EQ(image.size(), QSize(4, 4));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(image.pixel(i % 4, i / 4) & 0xFFFFFFu, words[size_t(i)] & 0xFFFFFFu) << i;
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(3, 0), qRgb(255, 255, 255));
 }

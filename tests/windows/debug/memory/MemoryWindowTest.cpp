@@ -602,6 +602,24 @@ TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
     ASSERT_TRUE(frame->hasImage());
     EXPECT_EQ(frame->image().pixel(3, 0), qRgb(0, 0, 0));
 
+    // A failed read says so in the window; a link failure is also shown,
+    // and neither leaves the slot.
+    RezovoStatusBar* status = window->rezovoStatusBar();
+    frame->setAddressText(QStringLiteral("0x20000100"));
+    target->memory.failReads = true;
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_EQ(frame->shownMessage(), QStringLiteral("Can't read memory"));
+    EXPECT_TRUE(status->overlayText().isEmpty());
+    target->memory.failReads = false;
+    target->memory.linkFailure = "the GDB server is not connected";
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_EQ(frame->shownMessage(), QStringLiteral("Can't read memory"));
+    EXPECT_EQ(status->overlayText(), QStringLiteral("the GDB server is not connected"));
+    target->memory.linkFailure.clear();
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_TRUE(frame->shownMessage().isEmpty());
+    frame->setAddressText(QStringLiteral("0x2000FFF8"));
+
     QDomDocument document;
     QDomElement element = document.createElement(QStringLiteral("Session"));
     frame->saveSession(document, element, QString());

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <vector>
@@ -290,4 +291,34 @@ TEST_F(MemoryViewWidgetTest, PaintedCellsCaretSelectionAndMessages)
     EXPECT_FALSE(uniform(error, middle, base));
     EXPECT_GT(redness(error), 40);
     EXPECT_LT(redness(information), 20);
+}
+
+TEST_F(MemoryViewWidgetTest, ToolTipsHoldOverTheirCellAndShowItsValue)
+{
+    setting("Environment/Debugger/Extended Tooltip Display Mode/Hexadecimal")->setBoolValue(true);
+    setting("Environment/Debugger/Extended Tooltip Display Mode/Unsigned Decimal")->setBoolValue(true);
+    const struct {
+        int cell;
+        bool inText;
+    } cases[] = {{0x1B, false}, {0x1B, true}, {0x30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cell << (c.inText ? " text" : " data"));
+        QRect hold;
+        const QPoint at = cellCentre(c.cell, c.inText);
+        const QString text = view->toolTipText(at, hold);
+        EXPECT_EQ(hold, view->cellRect(c.cell, c.inText));
+        const QString hex = QString::number(c.cell, 16).toUpper();
+        const QString address = QString::number(0x20000000 + c.cell, 16).toUpper();
+        EXPECT_TRUE(text.contains(QStringLiteral("<u>%1</u>").arg(address))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("&nbsp;%1</font>").arg(hex))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("&nbsp;%1</font>").arg(c.cell))) << text.toStdString();
+        // The view's help event reaches the same text through the tip.
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view.get(), &help);
+        EXPECT_EQ(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+    // Beside every cell: no tip.
+    QRect hold;
+    EXPECT_TRUE(view->toolTipText(QPoint(view->width() - 2, view->height() - 2), hold).isEmpty());
 }

@@ -251,6 +251,42 @@ TEST_F(VariableViewQemuTest, StringUnionBitFieldsAndEnumMatchGdb)
         << colourRow->text(1).toStdString();
 }
 
+TEST_F(VariableViewQemuTest, ListDisplayWalksTheNodesGdbFollows)
+{
+    const auto answers = gdb({{"n0", mi("-var-create n0 * *head")},
+                              {"n0 children", mi("-var-list-children --all-values n0")},
+                              {"n1", mi("-var-create n1 * *head->link")},
+                              {"n1 children", mi("-var-list-children --all-values n1")},
+                              {"n2", mi("-var-create n2 * *head->link->link")},
+                              {"n2 children", mi("-var-list-children --all-values n2")}});
+    ASSERT_TRUE(answers.count("n2 children")) << (answers.count("error") ? answers.at("error") : std::string());
+
+    WatchVariableView* view = watch("head");
+    VariableViewItem* head = child(view, nullptr, "head");
+    ASSERT_TRUE(head && head->isPointer);
+    view->setSelected(head, true);
+    VariableView::setPromptHook([](const QString&, const QString&, QString& text) {
+        text = QStringLiteral("link");
+        return true;
+    });
+    view->listAction()->trigger();
+    VariableView::setPromptHook(nullptr);
+    view->setOpen(head, true);
+    ASSERT_EQ(head->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* node = dynamic_cast<VariableViewItem*>(head->child(i));
+        ASSERT_TRUE(node) << i;
+        view->setOpen(node, true);
+        const auto members = namedValues(answers.at("n" + std::to_string(i) + " children"));
+        ASSERT_EQ(members.size(), 2u) << i;
+        VariableViewItem* value = child(view, node, "value");
+        VariableViewItem* link = child(view, node, "link");
+        ASSERT_TRUE(value && link) << i << " " << node->text(0).toStdString();
+        EXPECT_EQ(quint64(value->value.toLong()), numberOf(members[0].second, 10)) << i;
+        EXPECT_EQ(quint64(link->value.rawBits()) & 0xFFFFFFFFu, numberOf(members[1].second, 16)) << i;
+    }
+}
+
 TEST_F(VariableViewQemuTest, EndlessAndUnreadableValuesStayBounded)
 {
     // Two nodes leading to each other, opened level by level a thousand

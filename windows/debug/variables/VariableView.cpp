@@ -327,6 +327,12 @@ VariableView::VariableView(QWidget* parent, int flags) : RezovoListView(parent),
     }
     setItemMargin(1);
     setRootIsDecorated(true);
+    const auto changed = [this] { ++m_generation; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model(), &QAbstractItemModel::modelReset, this, changed);
     setGridLines(HorizontalGridLines | VerticalGridLines);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
@@ -685,10 +691,44 @@ void VariableView::addPlaceholderRow()
 
 // The builder.
 
+bool VariableView::rowsIndexed() const
+{
+    return m_indexGeneration == m_generation && m_indexParent == m_currentRow;
+}
+
+void VariableView::indexRow(VariableViewItem* row, bool wasIndexed)
+{
+    // A row made or reused under an indexed parent joins the index; any
+    // other change of rows is left to the next rebuild.
+    if (wasIndexed && row && dynamic_cast<VariableViewItem*>(row->QTreeWidgetItem::parent()) == m_currentRow) {
+        if (!m_index.contains(row->expression))
+            m_index.insert(row->expression, row);
+        m_indexGeneration = m_generation;
+    }
+}
+
 VariableViewItem* VariableView::findItem(const QString& expression) const
 {
     if (m_currentRow && m_currentRow->expression == expression)
         return m_currentRow;
+    const int rows = rowCount(this, m_currentRow);
+    if (rows >= MinIndexedRows) {
+        if (!rowsIndexed()) {
+            m_index.clear();
+            for (int i = 0; i < rows; ++i) {
+                VariableViewItem* row = variableItem(rowAt(this, m_currentRow, i));
+                if (row && !m_index.contains(row->expression))
+                    m_index.insert(row->expression, row);
+            }
+            m_indexParent = m_currentRow;
+            m_indexGeneration = m_generation;
+        }
+        VariableViewItem* row = m_index.value(expression);
+        if (!row || row->expression == expression)
+            return row;
+        // A row whose expression changed in place: search as below.
+        m_indexGeneration = ~quint64(0);
+    }
     // A refresh reports rows in the order it made them, and may ask for one
     // row more than once: the search starts at the last row found under the
     // same parent, so that it costs one or two comparisons a row instead of
@@ -792,6 +832,7 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
             }
         }
     } else {
+        const bool indexed = rowsIndexed();
         if (m_currentRow) {
             row = new VariableViewItem(m_currentRow, lastRow(this, m_currentRow));
             row->radix = m_currentRow->radix;
@@ -817,6 +858,7 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
         row->refreshValueText();
         row->setRenameEnabled(1, true);
         row->age = 0;
+        indexRow(row, indexed);
     }
     if (pointerPending) {
         row->displayMode = charAsString ? 3 : 0;

@@ -333,6 +333,52 @@ TEST_F(VariableViewQemuTest, EndlessAndUnreadableValuesStayBounded)
     RecordProperty("lost", lostRow->text(1).toStdString());
 }
 
+TEST_F(VariableViewQemuTest, AnArrayOfTwoGigabytesShowsOnlyWhatTheWalkAllows)
+{
+    std::vector<std::pair<std::string, std::string>> commands = {{"whole", mi("-var-create wh * *whole")}};
+    for (int i = 0; i < 8; ++i)
+        commands.push_back(
+            {"e" + std::to_string(i), mi("-data-evaluate-expression (*whole)[" + std::to_string(i) + "]")});
+    const auto answers = gdb(commands);
+    ASSERT_TRUE(answers.count("e7")) << (answers.count("error") ? answers.at("error") : std::string());
+    EXPECT_NE(answers.at("whole").find("numchild=\"2147483647\""), std::string::npos) << answers.at("whole");
+
+    // Shown closed, it has no element rows; opening it asks how many, and a
+    // cancel leaves it closed and empty.
+    WatchVariableView* view = watch("*whole");
+    VariableViewItem* row = child(view, nullptr, "*whole");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->childCount(), 0);
+    QStringList prompts;
+    QString answer;
+    VariableView::setPromptHook([&prompts, &answer](const QString& title, const QString&, QString& text) {
+        prompts << title;
+        text = answer;
+        return !answer.isEmpty();
+    });
+    view->setOpen(row, true);
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(row->childCount(), 0);
+
+    // Asked for 100,000 elements, the walk stops at its node limit.
+    answer = QStringLiteral("100000");
+    view->setOpen(row, false);
+    view->setOpen(row, true);
+    VariableView::setPromptHook(nullptr);
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_GT(row->childCount(), 1000);
+    EXPECT_LE(row->childCount(), 16384);
+    for (int i = 0; i < 8; ++i) {
+        const std::string& reply = answers.at("e" + std::to_string(i));
+        const size_t at = reply.find("value=\"");
+        ASSERT_NE(at, std::string::npos) << reply;
+        VariableViewItem* item = child(view, row, QStringLiteral("[%1]").arg(i));
+        ASSERT_TRUE(item) << i;
+        EXPECT_EQ(quint64(item->value.toLong()) & 0xFF, std::stoull(reply.substr(at + 7))) << i;
+    }
+    RecordProperty("rows", row->childCount());
+}
+
 TEST_F(VariableViewQemuTest, ChangedGlobalIsRedAfterTheNextStopAndEditsReachTheTarget)
 {
     WatchVariableView view(window.get());

@@ -693,18 +693,19 @@ void VariableView::addPlaceholderRow()
 
 bool VariableView::rowsIndexed() const
 {
-    return m_indexGeneration == m_generation && m_indexParent == m_currentRow;
+    return m_indexGeneration == m_generation;
 }
 
 void VariableView::indexRow(VariableViewItem* row, bool wasIndexed)
 {
-    // A row made or reused under an indexed parent joins the index; any
-    // other change of rows is left to the next rebuild.
-    if (wasIndexed && row && dynamic_cast<VariableViewItem*>(row->QTreeWidgetItem::parent()) == m_currentRow) {
-        if (!m_index.contains(row->expression))
-            m_index.insert(row->expression, row);
-        m_indexGeneration = m_generation;
-    }
+    // A row made or reused joins its parent's index; any other change of
+    // rows drops every index.
+    if (!wasIndexed || !row)
+        return;
+    m_indexGeneration = m_generation;
+    const auto index = m_indexes.find(dynamic_cast<VariableViewItem*>(row->QTreeWidgetItem::parent()));
+    if (index != m_indexes.end() && !index->contains(row->expression))
+        index->insert(row->expression, row);
 }
 
 VariableViewItem* VariableView::findItem(const QString& expression) const
@@ -714,25 +715,25 @@ VariableViewItem* VariableView::findItem(const QString& expression) const
     const int rows = rowCount(this, m_currentRow);
     if (rows >= MinIndexedRows) {
         if (!rowsIndexed()) {
-            m_index.clear();
-            for (int i = 0; i < rows; ++i) {
-                VariableViewItem* row = variableItem(rowAt(this, m_currentRow, i));
-                if (row && !m_index.contains(row->expression))
-                    m_index.insert(row->expression, row);
-            }
-            m_indexParent = m_currentRow;
+            m_indexes.clear();
             m_indexGeneration = m_generation;
         }
-        VariableViewItem* row = m_index.value(expression);
+        auto index = m_indexes.find(m_currentRow);
+        if (index == m_indexes.end()) {
+            index = m_indexes.insert(m_currentRow, QHash<QString, VariableViewItem*>());
+            index->reserve(rows);
+            for (int i = 0; i < rows; ++i) {
+                VariableViewItem* row = variableItem(rowAt(this, m_currentRow, i));
+                if (row && !index->contains(row->expression))
+                    index->insert(row->expression, row);
+            }
+        }
+        VariableViewItem* row = index->value(expression);
         if (!row || row->expression == expression)
             return row;
         // A row whose expression changed in place: search as below.
         m_indexGeneration = ~quint64(0);
     }
-    // A refresh reports rows in the order it made them, and may ask for one
-    // row more than once: the search starts at the last row found under the
-    // same parent, so that it costs one or two comparisons a row instead of
-    // one a sibling.
     const int count = rowCount(this, m_currentRow);
     const int start = m_hintParent == m_currentRow && m_hintIndex < count ? m_hintIndex : 0;
     for (int n = 0; n < count; ++n) {

@@ -287,6 +287,30 @@ TEST_F(VariableViewQemuTest, ListDisplayWalksTheNodesGdbFollows)
     }
 }
 
+TEST_F(VariableViewQemuTest, AnonymousMembersShowAtTheLevelOfTheirStructure)
+{
+    const auto answers = gdb({{"first", mi("-data-evaluate-expression outer.first")},
+                              {"inner", mi("-data-evaluate-expression outer.inner")},
+                              {"second", mi("-data-evaluate-expression outer.second")}});
+    ASSERT_TRUE(answers.count("second")) << (answers.count("error") ? answers.at("error") : std::string());
+    WatchVariableView* view = watch("outer");
+    VariableViewItem* outer = child(view, nullptr, "outer");
+    ASSERT_TRUE(outer);
+    view->setOpen(outer, true);
+    // The unnamed structure's members sit beside "first", with no row of
+    // their own structure.
+    ASSERT_EQ(outer->childCount(), 3);
+    for (const char* name : {"first", "inner", "second"}) {
+        VariableViewItem* member = child(view, outer, QString::fromLatin1(name));
+        ASSERT_TRUE(member) << name;
+        EXPECT_EQ(member->childCount(), 0) << name;
+        const std::string& reply = answers.at(name);
+        const size_t at = reply.find("value=\"");
+        ASSERT_NE(at, std::string::npos) << reply;
+        EXPECT_EQ(member->value.toLong(), std::stoll(reply.substr(at + 7))) << name;
+    }
+}
+
 TEST_F(VariableViewQemuTest, EndlessAndUnreadableValuesStayBounded)
 {
     // Two nodes leading to each other, opened level by level a thousand

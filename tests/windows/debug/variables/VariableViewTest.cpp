@@ -291,6 +291,14 @@ TEST_F(VariableViewTest, NumericNamesSortAsNumbersAndThePlaceholderStaysLast)
     view.setSorting(0, false);
     view.sort();
     EXPECT_EQ(names(&view), QStringList({"10", "2", ""}));
+
+    // A click on a header of unsorted rows sorts by that column.
+    WatchVariableView unsorted(window.get());
+    for (const char* name : {"b", "a"})
+        new VariableViewItem(&unsorted, lastTopLevelItem(&unsorted), Path(), 0, name, name, QString(), -1);
+    unsorted.setSorting(-1);
+    emit unsorted.header()->sectionClicked(4);
+    EXPECT_EQ(unsorted.sortColumn(), 4);
 }
 
 TEST_F(VariableViewTest, HidingTheTypeColumnGivesItsWidthToNameAndValue)

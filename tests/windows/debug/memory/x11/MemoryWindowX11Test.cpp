@@ -1,6 +1,7 @@
 // The memory window on a program halted on qemu under real input through
 // the X server: an address typed into its field, hex digits typed into a
-// cell, a dragged selection saved as Intel HEX, with screenshots of the
+// cell, a dragged selection saved as Intel HEX through the context menu and
+// the file dialog, with screenshots of the
 // three display modes; a Shift-click selection, the wheel and a drag above
 // the rows moving the start address, with screenshots of the error badge
 // and of the frame buffer's test pattern.
@@ -11,6 +12,7 @@
 
 #include "windows/debug/memory/FrameBufferWindow.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -83,9 +85,17 @@ TEST_F(MemoryWindowX11Test, TypingSelectingAndSavingOnTheTarget)
     }
     memory->setDisplayMode(DataAndText);
 
+    // The context menu's Save Selection As > Intel Hex File, then the file
+    // dialog, both by keys.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("selection.hex"));
-    ASSERT_TRUE(memory->saveSelectionTo(QStringLiteral("hex"), file));
+    gui::Xdotool save;
+    save.moveTo(cellPoint(view, 3)).sleep(150).click(3).sleep(600);
+    save.key(QStringLiteral("l")).sleep(400).key(QStringLiteral("i")).sleep(1500);
+    save.type(file).sleep(300).key(QStringLiteral("Return")).sleep(800);
+    ASSERT_TRUE(save.run(30000));
+    QTest::qWait(300);
+    ASSERT_TRUE(QFileInfo::exists(file)) << "no file saved through the menu";
     char offset[32];
     std::snprintf(offset, sizeof offset, "-0x%08X", buf);
     const std::string bytes =

@@ -1,10 +1,10 @@
 // The memory window on a program halted on qemu under real input through
 // the X server: an address typed into its field, hex digits typed into a
 // cell, a dragged selection saved as Intel HEX through the context menu and
-// the file dialog, with screenshots of the
-// three display modes; a Shift-click selection, the wheel and a drag above
-// the rows moving the start address, with screenshots of the error badge
-// and of the frame buffer's test pattern.
+// the file dialog, with screenshots of the three display modes; a
+// Shift-click selection, the wheel and a drag above the rows moving the
+// start address, with screenshots of the error badge and of the frame
+// buffer's test pattern.
 
 #include "tests/windows/debug/memory/QemuMemoryFixture.h"
 

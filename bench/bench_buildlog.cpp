@@ -12,6 +12,8 @@
 // gcc -Wall warnings each (some 2,500 diagnostics into the shown log), next
 // to a plain shell loop of the same commands recorded from a build (the
 // anchor), their output into a file. Target: at most 1.03 times the loop.
+// Both builder cases report the longest wait of a 10 ms timer during the
+// build (longest_tick_gap_ms): what a key press or Stop Build would wait.
 #include "BenchProject.h"
 #include "BenchSupport.h"
 #include "PlainTextAnchor.h"
@@ -137,24 +139,39 @@ double rebuildWithConsoleBuilder(bench::BenchProject& project, bool& failed)
     return seconds;
 }
 
-double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ticks, BuildLog* shown = nullptr)
+// The rebuild's wall time; ticks counts a 10 ms timer's events, and
+// longestGapMs is the longest wait between two of them during the build (how
+// long a key or a repaint would have waited).
+double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ticks, double& longestGapMs,
+                             BuildLog* shown = nullptr)
 {
     BuildLog own(nullptr, "bench-ide-build-log");
     BuildLog& log = shown ? *shown : own;
     log.resize(800, 600);
     log.show();
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    Clock::time_point lastTick;
+    bool building = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        const Clock::time_point now = Clock::now();
+        if (building)
+            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+        lastTick = now;
+    });
     timer.start(10);
     QCoreApplication::processEvents();
     RezovoIdler idler(&log);
     RezovoBuilder builder(1, new GCCDiagnosticParser, &log, &idler, kRebuildFlags);
     const auto start = Clock::now();
+    lastTick = start;
+    building = true;
     idler.beginOperation(project.project, QStringLiteral("Building app"), bench::kConfiguration,
                          project.files.size() + 1);
     project.system.generateBuildSteps(project.project, bench::kConfiguration, &builder, &idler, kRebuildFlags);
     idler.endOperation(project.project, bench::kConfiguration);
     QCoreApplication::processEvents();
+    building = false;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     failed = project.system.buildFailed;
     project.system.buildFailed = false;
@@ -169,12 +186,13 @@ void BM_IdeBuilderRebuild(benchmark::State& state)
     double own = 0;
     double anchor = 0;
     int ticks = 0;
+    double longestGapMs = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             bool anchorFailed = false;
             bool ownFailed = false;
             const double anchorSeconds = rebuildWithConsoleBuilder(project, anchorFailed);
-            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks);
+            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks, longestGapMs);
             if (anchorFailed || ownFailed) {
                 state.SkipWithError("the rebuild failed");
                 return;
@@ -186,6 +204,7 @@ void BM_IdeBuilderRebuild(benchmark::State& state)
     }
     state.counters["files"] = double(bench::kFiles);
     state.counters["timer_ticks"] = double(ticks);
+    state.counters["longest_tick_gap_ms"] = longestGapMs;
     state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
     state.SetLabel("anchor: the command-line builder on the same steps, best of alternating rebuilds "
                    "(ratio = IDE builder / command-line builder, target <= 1.1)");
@@ -287,6 +306,7 @@ void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
     double own = 0;
     double anchor = 0;
     int ticks = 0;
+    double longestGapMs = 0;
     int diagnostics = 0;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
@@ -294,7 +314,7 @@ void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
             bool ownFailed = false;
             const double anchorSeconds = runShellLoop(script, errors, anchorFailed);
             BuildLog log(nullptr, "bench-ide-build-log");
-            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks, &log);
+            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks, longestGapMs, &log);
             diagnostics = log.entryCount();
             if (anchorFailed || ownFailed) {
                 state.SkipWithError("a rebuild failed");
@@ -308,6 +328,7 @@ void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
     state.counters["commands"] = double(lines.size());
     state.counters["log_entries"] = double(diagnostics);
     state.counters["timer_ticks"] = double(ticks);
+    state.counters["longest_tick_gap_ms"] = longestGapMs;
     state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
     state.SetLabel("anchor: the same commands in a plain shell loop, best of alternating rebuilds "
                    "(ratio = IDE builder / shell loop, target <= 1.03)");

@@ -1,6 +1,7 @@
 // Reading news feeds: the published feed fixtures replicated to about 5 MB,
 // read from bytes into a news store, beside feedparser parsing the same bytes
-// in a Python process started by the benchmark (only its parse is timed).
+// in a Python process started by the benchmark (only its parse is timed);
+// and feeds of 100,000 items and of 20 MB against an absolute target.
 #include "BenchSupport.h"
 
 #include "app/services/HistoryManager.h"
@@ -101,8 +102,56 @@ void BM_ReadAtomFeed(benchmark::State& state)
     runFeed(state, "hexo-atom.xml", "entry");
 }
 
+// Distinct items until the document holds the count or the size, whichever
+// comes first; each with a description of about the given length.
+QByteArray distinctItems(int count, int size, int descriptionLength)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Big</title>";
+    const QByteArray description = "&lt;p&gt;" + QByteArray(descriptionLength, 'w') + "&lt;/p&gt;";
+    for (int i = 0; i < count && bytes.size() < size; ++i)
+        bytes += "<item><title>Entry " + QByteArray::number(i) + "</title><link>https://big.example/" +
+                 QByteArray::number(i) + "</link><pubDate>Tue, 03 Jun 2008 11:05:30 GMT</pubDate><description>" +
+                 description + "</description></item>";
+    return bytes + "</channel></rss>";
+}
+
+// The hostile sizes: 100,000 items, and 20 MB; the target is 2 s each,
+// from the bytes to the store.
+void runLargeFeed(benchmark::State& state, const QByteArray& bytes)
+{
+    int records = 0;
+    double documentSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QDomDocument document;
+        document.setContent(bytes);
+        const auto read = std::chrono::steady_clock::now();
+        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+        store.parseFeed(document);
+        records = store.count();
+        documentSeconds = std::chrono::duration<double>(read - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["bytes"] = double(bytes.size());
+    state.counters["records"] = double(records);
+    state.counters["document_ms"] = 1000 * documentSeconds;
+    state.SetLabel("anchor: none, absolute target under 2 s");
+}
+
+void BM_ReadHundredThousandItems(benchmark::State& state)
+{
+    runLargeFeed(state, distinctItems(fullOrSmoke(100000, 5000), 1 << 30, 0));
+}
+
+void BM_ReadTwentyMegabyteFeed(benchmark::State& state)
+{
+    runLargeFeed(state, distinctItems(1 << 30, fullOrSmoke(20 << 20, 1 << 20), 1000));
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadHundredThousandItems)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadTwentyMegabyteFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadRssFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAtomFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -15,7 +15,7 @@ $SUDO apt-get install -y --no-install-recommends \
     socat libdwarf-dev xdg-utils iproute2 srecord \
     qemu-system-arm gdb-multiarch gdbserver openocd \
     duktape duktape-dev pforth gforth xxd \
-    xvfb xauth xdotool fonts-dejavu-core pngcheck qtbase5-examples \
+    xvfb xauth xdotool openbox fonts-dejavu-core pngcheck qtbase5-examples \
     hunspell hunspell-en-us clang-tools-14 python3-pygments libkf5syntaxhighlighting-dev \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
     bzip2 \

@@ -11,8 +11,8 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QHash>
-#include <QPair>
 #include <QSet>
+#include <QTime>
 #include <QVariant>
 
 #include <algorithm>
@@ -76,6 +76,14 @@ int compareValues(const QVariant& a, const QVariant& b)
     }
 }
 
+// One text for a path and a title. A pair of texts hashes badly when both
+// end in the same varying part (an entry's number in its link and its
+// title): the halves of its hash cancel out.
+QString identityKey(const QString& path, const QString& title)
+{
+    return path + QChar(0) + title;
+}
+
 } // namespace
 
 HistoryManager::HistoryManager(const QString& key, int duplicateRule) : m_duplicateRule(duplicateRule)
@@ -115,14 +123,14 @@ void HistoryManager::load()
         return;
     const QDate today = QDate::currentDate();
     // The identities loaded so far: the path, with the title under rule 1.
-    QSet<QPair<QString, QString>> seen;
+    QSet<QString> seen;
     // Every read consumes bytes or fails, so the loop ends with the text.
     while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
         Bookmark record;
         record.readFrom(stream, kStoreVersion);
         if (isTooOld(record.lastVisited, today) || isTooOld(record.published, today))
             continue;
-        const QPair<QString, QString> identity(record.path, m_duplicateRule == SamePath ? QString() : record.title);
+        const QString identity = identityKey(record.path, m_duplicateRule == SamePath ? QString() : record.title);
         if (seen.contains(identity))
             continue;
         seen.insert(identity);
@@ -612,17 +620,62 @@ bool rfc822ZoneOffset(const QString& zone, int* seconds)
     return true;
 }
 
+// 1 to 12 for an English month abbreviation, letter case ignored; else 0.
+int shortMonthNumber(const QStringRef& name)
+{
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month = 0; month < 12; ++month) {
+        if (name.compare(QLatin1String(kMonths[month]), Qt::CaseInsensitive) == 0)
+            return month + 1;
+    }
+    return 0;
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz"; an invalid time otherwise.
+QTime readClockTime(const QStringRef& text)
+{
+    const QVector<QStringRef> fields = text.split(QLatin1Char(':'));
+    if (fields.size() < 2 || fields.size() > 3)
+        return QTime();
+    bool ok = false;
+    const int hour = fields[0].toInt(&ok);
+    if (!ok)
+        return QTime();
+    const int minute = fields[1].toInt(&ok);
+    if (!ok)
+        return QTime();
+    int second = 0;
+    int millisecond = 0;
+    if (fields.size() == 3) {
+        const QVector<QStringRef> seconds = fields[2].split(QLatin1Char('.'));
+        if (seconds.size() > 2)
+            return QTime();
+        second = seconds[0].toInt(&ok);
+        if (!ok)
+            return QTime();
+        if (seconds.size() == 2) {
+            millisecond = seconds[1].toInt(&ok);
+            if (!ok)
+                return QTime();
+        }
+    }
+    return QTime(hour, minute, second, millisecond);
+}
+
 // An RFC 822 date ("Tue, 10 Jun 2003 04:00:00 GMT"): the instant when the
 // zone is known, local time when it is absent or not recognised, unset when
-// the first five fields do not read.
+// the first five fields do not read. The fields are read here rather than by
+// the toolkit's text-date reader, which makes a local time (and asks the
+// system for its zone) for every date.
 QDateTime readRfc822Date(const QString& text)
 {
-    QStringList parts;
+    QVector<QStringRef> parts;
     int start = -1;
     for (int i = 0; i <= text.size() && parts.size() < 6; ++i) {
         const bool separator = i == text.size() || text[i].isSpace() || text[i] == QLatin1Char(',');
         if (separator && start >= 0) {
-            parts.append(text.mid(start, i - start));
+            parts.append(text.midRef(start, i - start));
             start = -1;
         } else if (!separator && start < 0) {
             start = i;
@@ -630,12 +683,27 @@ QDateTime readRfc822Date(const QString& text)
     }
     if (parts.size() < 5)
         return QDateTime();
-    const QString reordered = QStringList{parts[0], parts[2], parts[1], parts[4], parts[3]}.join(QLatin1Char(' '));
-    QDateTime local = QDateTime::fromString(reordered, Qt::TextDate);
+    // Weekday, day, month, then the year and the time in either order.
+    const int month = shortMonthNumber(parts[2]);
+    bool ok = false;
+    const int day = parts[1].toInt(&ok);
+    if (!month || !ok || !day)
+        return QDateTime();
+    int timePart = 4;
+    if (!parts[4].contains(QLatin1Char(':'))) {
+        if (!parts[3].contains(QLatin1Char(':')))
+            return QDateTime();
+        timePart = 3;
+    }
+    const int year = parts[timePart == 4 ? 3 : 4].toInt(&ok);
+    const QDate date(ok ? year : 0, month, day);
+    const QTime time = readClockTime(parts[timePart]);
+    if (!ok || year == 0 || !date.isValid() || !time.isValid())
+        return QDateTime();
     int offset = 0;
-    if (!local.isValid() || parts.size() < 6 || !rfc822ZoneOffset(parts[5], &offset))
-        return local;
-    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offset).toUTC();
+    if (parts.size() < 6 || !rfc822ZoneOffset(parts[5].toString(), &offset))
+        return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
 }
 
 QString withoutEmptyParagraphs(QString content)
@@ -656,9 +724,9 @@ void HistoryManager::parseFeed(const QDomDocument& document)
         channel = QStringLiteral("(No channel)");
 
     // Records of the same path and title, found without a scan per entry.
-    QHash<QPair<QString, QString>, QList<QUuid>> byPathAndTitle;
+    QHash<QString, QList<QUuid>> byPathAndTitle;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        byPathAndTitle[qMakePair(it->path, it->title)].append(it.key());
+        byPathAndTitle[identityKey(it->path, it->title)].append(it.key());
 
     const QDomNodeList entries = document.elementsByTagName(entryTag);
     for (int i = 0; i < entries.size(); ++i) {
@@ -696,7 +764,7 @@ void HistoryManager::parseFeed(const QDomDocument& document)
             record.published = readRfc822Date(firstDescendantText(entry, QStringLiteral("pubDate"), entryTag));
         }
 
-        QList<QUuid>& same = byPathAndTitle[qMakePair(record.path, record.title)];
+        QList<QUuid>& same = byPathAndTitle[identityKey(record.path, record.title)];
         for (const QUuid& key : same)
             remove(key);
         same = {record.uuid()};

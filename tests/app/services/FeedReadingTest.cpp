@@ -125,6 +125,16 @@ TEST(FeedReading, RssPublicationTimesKeepTheirZone)
         {"Tue, 10 Jun 2003", QDateTime()},
         {"Tue, 10 Foo 2003 04:00:00 GMT", QDateTime()},
         {"", QDateTime()},
+        // Fields the date reader takes as the toolkit's text dates did.
+        {"Tue, 10 jun 2003 04:00 GMT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 10 Jun 04:00:00 2003 GMT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 10 Jun 2003 04:00:07.250 Z", QDateTime(QDate(2003, 6, 10), QTime(4, 0, 7, 250), Qt::UTC)},
+        {"Tue, 31 Feb 2003 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 24:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 0 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 04:00:00:00:00 GMT", QDateTime()},
+        {"Tue, x Jun 2003 04:00:00 GMT", QDateTime()},
+        {"Tue, 10 Jun 2003 4 GMT", QDateTime()},
     };
     for (const auto& c : cases) {
         const Bookmark item =
@@ -207,6 +217,23 @@ TEST(FeedReading, RealPublishedFeeds)
     ASSERT_NE(found, records.end());
     EXPECT_EQ(found->title, QStringLiteral("블로그를 시작합니다"));
     EXPECT_EQ(found->published, utc(2015, 12, 1, 2, 47, 56));
+
+    // An Atom entry with "updated" only: kept, without a publication time.
+    QFile octopress(QString::fromStdString(ZQ_FEED_DIR) + QStringLiteral("/octopress-atom.xml"));
+    ASSERT_TRUE(octopress.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&octopress));
+    HistoryManager single(QString(), HistoryManager::SamePathAndTitle);
+    single.parseFeed(document);
+    ASSERT_EQ(single.count(), 1);
+    const Bookmark entry = single.items().first();
+    EXPECT_EQ(entry.title, QStringLiteral("分享最新的博客到LinkedIn Timeline"));
+    EXPECT_EQ(entry.path, QStringLiteral("http://www.huangbowen.net/blog/2014/09/07/share-latest-post-to-linkedin/"));
+    EXPECT_EQ(entry.project, QStringLiteral("Category: Octopress | 黄博文的地盘"));
+    EXPECT_EQ(entry.category, entry.project);
+    EXPECT_FALSE(entry.published.isValid());
+    EXPECT_TRUE(entry.content.startsWith(QStringLiteral("<p>使用Octopress作为我的博客框架有两年了。")));
+    EXPECT_TRUE(entry.content.contains(QStringLiteral("<code>_custom\\linkedin_config.yml</code>")));
 }
 
 TEST(FeedReading, LargeFeedsParseInBoundedTime)
@@ -243,6 +270,66 @@ TEST(FeedReading, LargeFeedsParseInBoundedTime)
     EXPECT_EQ(nestedStore.items().first().title, QStringLiteral("inner"));
     // About 1.5 s a reading in an optimised build; generous for sanitizers.
     EXPECT_LT(seconds, 20.0);
+}
+
+// Whether AddressSanitizer's redzones and quarantine make peak memory
+// meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Kibibytes of the process's peak resident set.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// 20 MB of distinct items with escaped descriptions, from the bytes to the
+// store: every item kept, and memory within a few copies of the document.
+// The time is measured by bench_feeds.
+TEST(FeedReading, TwentyMegabyteFeedStaysWithinMemory)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Big</title>";
+    const QByteArray description =
+        "&lt;p&gt;" + QByteArray("Some words of a longer description, with &amp;amp; entities. ").repeated(16) +
+        "&lt;/p&gt;";
+    int count = 0;
+    while (bytes.size() < 20 << 20) {
+        bytes += "<item><title>Entry " + QByteArray::number(count) + "</title><link>https://big.example/" +
+                 QByteArray::number(count) + "</link><pubDate>Tue, 03 Jun 2008 11:05:30 GMT</pubDate><description>" +
+                 description + "</description></item>";
+        ++count;
+    }
+    bytes += "</channel></rss>";
+    const qint64 before = peakResidentKiB();
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    {
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(bytes));
+        store.parseFeed(document);
+    }
+    EXPECT_EQ(store.count(), count);
+    const qint64 growth = peakResidentKiB() - before;
+    RecordProperty("peak_growth_kib", int(growth));
+    // The bytes as text, the document and the records: a few times 20 MB
+    // (about six here).
+    if (!addressSanitizer) {
+        EXPECT_LT(growth, 10 * (bytes.size() >> 10)) << growth << " KiB for " << (bytes.size() >> 10) << " KiB";
+    }
 }
 
 TEST(FeedReading, MutatedFeedsKeepTheStoresPromises)

@@ -6,6 +6,7 @@
 
 #include "app/services/HistoryManager.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/properties/BooleanPropertyAcceptors.h"
 #include "gui/widgets/LinkButton.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/environment/UserDirectory.h"
@@ -150,6 +151,70 @@ TEST_F(DashboardTest, UpdateEntryAndFavouritesFollowTheirSources)
     QTest::qWait(500);
     EXPECT_TRUE(texts<LinkButton>(dashboard.linksPane()->body()).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(texts<LinkButton>(dashboard.linksPane()->body()).size(), 3, 3000);
+}
+
+// The slider writes the setting at once; the text follows only when the pane
+// is filled again.
+TEST_F(DashboardTest, CheckUpdatesSliderChangesTheTextOnlyOnTheNextFill)
+{
+    settings->environmentInternetCheckUpdates->setBoolValue(false);
+    Dashboard dashboard(QStringLiteral("Dashboard"), QIcon(), QStringLiteral("Dashboard"));
+    auto labels = [&] {
+        QStringList shown;
+        for (QLabel* label : dashboard.softwareUpdatesPane()->body()->findChildren<QLabel*>())
+            shown << label->text();
+        return shown;
+    };
+    EXPECT_TRUE(labels().contains(QStringLiteral("Update check disabled"))) << labels().join('|').toStdString();
+    auto* slider = dashboard.softwareUpdatesPane()->body()->findChild<EnvironmentPropertyCheckSlider*>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(slider, "toggle"));
+    EXPECT_TRUE(settings->environmentInternetCheckUpdates->boolValue());
+    QTest::qWait(50);
+    EXPECT_TRUE(labels().contains(QStringLiteral("Update check disabled"))) << labels().join('|').toStdString();
+    EXPECT_FALSE(labels().contains(QStringLiteral("No updates available")));
+    dashboard.populateSoftwareUpdates();
+    EXPECT_TRUE(labels().contains(QStringLiteral("No updates available"))) << labels().join('|').toStdString();
+    EXPECT_FALSE(labels().contains(QStringLiteral("Update check disabled")));
+}
+
+// Underlined while the pointer is over it, unless that is switched off.
+TEST(PackageUpdateButton, UnderlinesWhileHovered)
+{
+    auto render = [](bool underline, bool hovered) {
+        PackageUpdateButton button(QPixmap(), nullptr, QStringLiteral("Update"), QStringLiteral("sw://x"));
+        button.setUnderlineOnHover(underline);
+        button.resize(button.sizeHint());
+        button.setAttribute(Qt::WA_UnderMouse, hovered);
+        QImage image(button.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        button.render(&image);
+        // Rows holding the text's colour.
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qBlue(image.pixel(x, y)) > 90 && qRed(image.pixel(x, y)) < 90) {
+                    ++rows;
+                    break;
+                }
+        return std::make_pair(image, rows);
+    };
+    const auto plain = render(true, false);
+    const auto hovered = render(true, true);
+    EXPECT_GT(plain.second, 0);
+    EXPECT_NE(plain.first, hovered.first);
+    // The underline is a line the text has not: below it, or through a gap.
+    int plainBottom = -1, hoveredBottom = -1;
+    for (int y = 0; y < plain.first.height(); ++y)
+        for (int x = 0; x < plain.first.width(); ++x) {
+            if (qBlue(plain.first.pixel(x, y)) > 90 && qRed(plain.first.pixel(x, y)) < 90)
+                plainBottom = y;
+            if (qBlue(hovered.first.pixel(x, y)) > 90 && qRed(hovered.first.pixel(x, y)) < 90)
+                hoveredBottom = y;
+        }
+    EXPECT_GE(hoveredBottom, plainBottom);
+    EXPECT_GE(hovered.second, plain.second);
+    EXPECT_EQ(render(false, true).first, plain.first);
 }
 
 TEST(PackageUpdateButton, SizesFromTheFontAndElidesBeforeTheEdge)

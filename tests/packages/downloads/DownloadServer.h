@@ -31,6 +31,9 @@ struct LoggedRequest {
     QString cacheControl;
     QString userAgent;
     QString proxyAuthorization;
+    // When nginx was done with it (seconds since 1970) and how long it took.
+    double finishedAt = 0;
+    double seconds = 0;
 };
 
 class DownloadServer {
@@ -118,6 +121,10 @@ public:
             request.cacheControl = field(fields[3]);
             request.userAgent = field(fields[4]);
             request.proxyAuthorization = field(fields[5]);
+            if (fields.size() >= 8) {
+                request.finishedAt = fields[6].toDouble();
+                request.seconds = fields[7].toDouble();
+            }
             result << request;
         }
         return result;
@@ -152,7 +159,7 @@ private:
                            "events { worker_connections 256; }\n"
                            "http {\n"
                            "  log_format probe '$request|$status|$http_range|$http_cache_control|$http_user_agent|"
-                           "$http_proxy_authorization';\n"
+                           "$http_proxy_authorization|$msec|$request_time';\n"
                            "  access_log %1/access.log probe;\n"
                            "  client_body_temp_path %1/body;\n  proxy_temp_path %1/proxy;\n"
                            "  fastcgi_temp_path %1/fastcgi;\n  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"

@@ -10,6 +10,11 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -396,6 +401,109 @@ TEST(HttpResponseHeader, FieldsTheDownloaderActsOn)
     EXPECT_EQ(reportedLength(10000000000LL), 0);
     EXPECT_EQ(reportedLength(-1), 0);
     EXPECT_EQ(reportedLength(2000), 2000);
+}
+
+// nginx with TLS on a port of its own and a certificate openssl made for
+// 127.0.0.1: an "https" address is fetched over TLS on its port once the
+// certificate is trusted, never while it is not, and "http" to that port
+// fails.
+TEST(HttpsDownloads, TlsOnTheAddressesPortAndOnlyWithATrustedCertificate)
+{
+    const QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"),
+                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    if (nginx.isEmpty())
+        GTEST_SKIP() << "no nginx";
+    QTemporaryDir prefix;
+    const QString key = prefix.filePath(QStringLiteral("key.pem"));
+    const QString certificate = prefix.filePath(QStringLiteral("cert.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                 QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                                 QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-batch")}),
+              0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QDir().mkpath(prefix.filePath(QStringLiteral("www")));
+    QFile served(prefix.filePath(QStringLiteral("www/secret.bin")));
+    ASSERT_TRUE(served.open(QIODevice::WriteOnly));
+    QByteArray body(300000, '\0');
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char((i * 131) ^ (i >> 9));
+    served.write(body);
+    served.close();
+    QFile configuration(prefix.filePath(QStringLiteral("nginx.conf")));
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
+    configuration.write(QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\npid %1/nginx.pid;\n"
+                                       "error_log %1/error.log;\nevents { worker_connections 64; }\nhttp {\n"
+                                       "  log_format tls '$request|$status|$ssl_protocol|$server_port';\n"
+                                       "  access_log %1/access.log tls;\n  client_body_temp_path %1/body;\n"
+                                       "  proxy_temp_path %1/proxy;\n  fastcgi_temp_path %1/fastcgi;\n"
+                                       "  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
+                                       "  server {\n    listen 127.0.0.1:%2 ssl;\n    ssl_certificate %3;\n"
+                                       "    ssl_certificate_key %4;\n    root %1/www;\n  }\n}\n")
+                            .arg(prefix.path())
+                            .arg(port)
+                            .arg(certificate, key)
+                            .toUtf8());
+    configuration.close();
+    QProcess server;
+    server.start(nginx, {QStringLiteral("-p"), prefix.path(), QStringLiteral("-c"), configuration.fileName()});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QTcpSocket ready;
+    ASSERT_TRUE(waitFor([&] {
+        ready.abort();
+        ready.connectToHost(QHostAddress::LocalHost, port);
+        return ready.waitForConnected(100);
+    }));
+    ready.abort();
+    auto log = [&] {
+        QFile file(prefix.filePath(QStringLiteral("access.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    Settings settings;
+    const QUrl secure(QStringLiteral("https://127.0.0.1:%1/secret.bin").arg(port));
+    for (const char* backend : {"Qt", "Curl"}) {
+        SCOPED_TRACE(backend);
+        settings.use(QString::fromLatin1(backend), false);
+        // Untrusted: nothing is delivered.
+        Transfer untrusted;
+        std::unique_ptr<Downloader> first(createDownloader(nullptr));
+        untrusted.attach(first.get());
+        ASSERT_TRUE(untrusted.run(first.get(), secure));
+        EXPECT_TRUE(untrusted.error);
+        EXPECT_TRUE(untrusted.body.isEmpty());
+        // Plain HTTP to the TLS port is refused by the server.
+        Transfer plain;
+        std::unique_ptr<Downloader> second(createDownloader(nullptr));
+        plain.attach(second.get());
+        ASSERT_TRUE(plain.run(second.get(), QUrl(QStringLiteral("http://127.0.0.1:%1/secret.bin").arg(port))));
+        EXPECT_TRUE(plain.error);
+        EXPECT_NE(plain.body, body);
+    }
+    EXPECT_FALSE(log().contains(QLatin1String("GET /secret.bin HTTP/1.1|200"))) << log().toStdString();
+
+    // Trusted by the toolkit's configuration, the toolkit backend fetches it over TLS.
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificates(QSslCertificate::fromPath(certificate));
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    settings.use(QStringLiteral("Qt"), false);
+    Transfer fetched;
+    std::unique_ptr<Downloader> third(createDownloader(nullptr));
+    fetched.attach(third.get());
+    ASSERT_TRUE(fetched.run(third.get(), secure));
+    EXPECT_FALSE(fetched.error);
+    EXPECT_EQ(fetched.body, body);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|%1").arg(port))
+                    .match(log())
+                    .hasMatch())
+        << log().toStdString();
+    server.kill();
+    server.waitForFinished();
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The zqdownload driver against nginx, with curl as the oracle: the same
 // URL gives byte-identical files with both backends; a 404 exits 1 with the
-// error text.
+// error text. The pkginstall driver installs and removes an archive packed
+// from installed headers, with diff as the oracle.
 
 #include "DownloadServer.h"
 #include "ZqPaths.h"
+#include "packages/core/PackageArchive.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -59,6 +62,52 @@ TEST(ZqDownloadDriver, MatchesCurlWithBothBackends)
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_EQ(missing.output, QStringLiteral("HTTP status 404"));
     }
+}
+
+// Installed, compared with the tree by diff, removed without a trace; a
+// damaged archive changes nothing and fails.
+TEST(PkgInstallDriver, InstallsAndRemovesARealTree)
+{
+    const QString tree = QStringLiteral("/usr/include/x86_64-linux-gnu/qt5/QtXml");
+    if (!QFileInfo(tree).isDir())
+        GTEST_SKIP() << "no Qt XML headers";
+    QTemporaryDir scratch;
+    PackageArchive archive;
+    archive.setVersion(2);
+    QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        archive.addFile(file, QStringLiteral("xmlheaders/") + QDir(tree).relativeFilePath(file));
+    }
+    archive.addData("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package name=\"xml_headers\" title=\"XML "
+                    "Headers\" version=\"1.0\" type=\"library\" author=\"Test\" ovl_versions=\"8\"/>\n",
+                    QDateTime::currentDateTimeUtc(), 0644, QStringLiteral("xml_headers_package.xml"));
+    const QString packed = scratch.filePath(QStringLiteral("xml_headers.qvPackage"));
+    archive.write(packed, -1);
+    const QString packages = scratch.filePath(QStringLiteral("packages"));
+    const QString tool = QString::fromStdString(std::string(ZQ_PKGINSTALL));
+
+    const DriverRun installed = run(tool, {packages, packed});
+    ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
+    const QString description = packages + QStringLiteral("/packages/xml_headers_package.xml");
+    EXPECT_EQ(installed.output, description);
+    EXPECT_TRUE(QFileInfo::exists(description));
+    const DriverRun compared = run(QStringLiteral("diff"), {QStringLiteral("-r"), tree, packages + "/xmlheaders"});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output.toStdString();
+
+    const DriverRun removed = run(tool, {QStringLiteral("--remove"), packages, QStringLiteral("xml_headers")});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output.toStdString();
+    EXPECT_EQ(removed.output, description);
+    EXPECT_FALSE(QFileInfo::exists(description));
+    EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/xmlheaders")));
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
+    // Nothing installed any more.
+    EXPECT_NE(run(tool, {QStringLiteral("--remove"), packages, QStringLiteral("xml_headers")}).exitCode, 0);
+
+    QFile::resize(packed, QFileInfo(packed).size() / 2);
+    EXPECT_NE(run(tool, {packages, packed}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/xmlheaders")));
+    EXPECT_FALSE(QFileInfo::exists(description));
 }
 
 } // namespace

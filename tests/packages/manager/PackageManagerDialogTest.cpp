@@ -18,8 +18,10 @@
 #include "project/macros/MacroTable.h"
 #include "qtx/Settings.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -289,6 +291,137 @@ TEST_F(PackageManagerDialogTest, FailedUpdatesKeepTheInstalledVersion)
         EXPECT_EQ(installedVersion(QStringLiteral("delta")), QStringLiteral("1.00"));
         EXPECT_EQ(installedFile(QStringLiteral("delta/source.c")), QByteArray("int one;\n"));
     }
+}
+
+// Every kind of action in one run: the summary's groups in their order,
+// then each carried out.
+TEST_F(PackageManagerDialogTest, SummaryGroupsEveryActionInItsOrder)
+{
+    for (const QString name : {"c_update", "d_remove", "e_reinstall"}) {
+        serve(name, QStringLiteral("1.0"), "int " + name.toUtf8() + ";\n");
+        preinstall(name);
+    }
+    QList<Offer> offers;
+    for (const QString name : {"a_install", "b_download", "c_update", "d_remove", "e_reinstall", "f_install"})
+        offers << Offer{name, name == QLatin1String("c_update") ? QStringLiteral("2.0") : QStringLiteral("1.0"),
+                        serve(name, name == QLatin1String("c_update") ? QStringLiteral("2.0") : QStringLiteral("1.0"),
+                              "int " + name.toUpper().toUtf8() + ";\n")};
+    offer(offers);
+    ASSERT_EQ(installedVersion(QStringLiteral("c_update")), QStringLiteral("1.00"));
+
+    PackageManagerDialog dialog;
+    dialog.show();
+    PackageManagerListView* list = dialog.listView();
+    list->installItems({row(dialog, "a_install"), row(dialog, "f_install")});
+    list->downloadItems({row(dialog, "b_download")});
+    list->updateItems({row(dialog, "c_update")});
+    list->removeItems({row(dialog, "d_remove")});
+    list->reinstallItems({row(dialog, "e_reinstall")});
+    dialog.next();
+    ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Summary"));
+    auto entry = [](const char* name, const char* version) {
+        return QStringLiteral("<li>%1 board support %2</li>").arg(QLatin1String(name), QLatin1String(version));
+    };
+    const QString download =
+        QStringLiteral("<p>Download:<ul>") + entry("b_download", "1.00") + QStringLiteral("</ul></p>");
+    const QString rest = QStringLiteral("<p>Download and update:<ul>") + entry("c_update", "1.00") +
+                         QStringLiteral("</ul></p><p>Remove:<ul>") + entry("d_remove", "1.00") +
+                         QStringLiteral("</ul></p><p>Reinstall:<ul>") + entry("e_reinstall", "1.00") +
+                         QStringLiteral("</ul></p>");
+    EXPECT_EQ(dialog.summaryPage()->contentHtml(), QStringLiteral("<p>Download and install:<ul>") +
+                                                       entry("a_install", "1.00") + entry("f_install", "1.00") +
+                                                       QStringLiteral("</ul></p>") + download + rest);
+    // An installation without a download has a group of its own, after the
+    // downloads.
+    PackageManagerListViewItem* local = row(dialog, "f_install");
+    local->operations = PackageManagerDialog::InstallOperation;
+    EXPECT_EQ(dialog.actionSummaryHtml(false), QStringLiteral("<p>Download and install:<ul>") +
+                                                   entry("a_install", "1.00") + QStringLiteral("</ul></p>") + download +
+                                                   QStringLiteral("<p>Install:<ul>") + entry("f_install", "1.00") +
+                                                   QStringLiteral("</ul></p>") + rest);
+    local->operations = PackageManagerDialog::DownloadOperation | PackageManagerDialog::InstallOperation;
+
+    dialog.next();
+    ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Finished"));
+    EXPECT_EQ(dialog.finishedPage()->contentHtml().count(QStringLiteral(" : <b>OK</b>")), 6)
+        << dialog.finishedPage()->contentHtml().toStdString();
+    EXPECT_EQ(installedVersion(QStringLiteral("a_install")), QStringLiteral("1.00"));
+    EXPECT_EQ(installedVersion(QStringLiteral("b_download")), QString());
+    EXPECT_TRUE(QFileInfo::exists(packages + QStringLiteral("/downloads/b_download.qvPackage")));
+    EXPECT_EQ(installedVersion(QStringLiteral("c_update")), QStringLiteral("2.00"));
+    EXPECT_EQ(installedFile(QStringLiteral("c_update/source.c")), QByteArray("int C_UPDATE;\n"));
+    EXPECT_EQ(installedVersion(QStringLiteral("d_remove")), QString());
+    EXPECT_EQ(installedFile(QStringLiteral("d_remove/source.c")), QByteArray("<missing>"));
+    EXPECT_EQ(installedFile(QStringLiteral("e_reinstall/source.c")), QByteArray("int E_REINSTALL;\n"));
+    EXPECT_EQ(installedVersion(QStringLiteral("f_install")), QStringLiteral("1.00"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Two rate-limited archives of some seconds each: nginx's log shows them
+// sent at the same time. The rate is shown again only after more than a
+// second: however late the label is looked at, it cannot change more often
+// than the downloads' time allows, while a rate written at every report
+// would.
+TEST_F(PackageManagerDialogTest, SlowDownloadsRunTogetherAndTheRateChangesAtMostOncePerSecond)
+{
+    DownloadServer slow(64 * 1024);
+    QDir().mkpath(slow.root() + QStringLiteral("/slow"));
+    QList<Offer> offers;
+    for (const QString name : {"rho", "sigma"}) {
+        // Random bytes, which no compression makes smaller.
+        QByteArray noise(200 * 1024, '\0');
+        QRandomGenerator random(name.size());
+        random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        serve(name, QStringLiteral("1.0"), noise);
+        const QString served = slow.root() + QStringLiteral("/slow/") + name + QStringLiteral(".qvPackage");
+        ASSERT_TRUE(QFile::copy(server.root() + QLatin1Char('/') + name + QStringLiteral(".qvPackage"), served));
+        offers << Offer{name, QStringLiteral("1.0"), md5sumOf(served)};
+    }
+    offer(offers);
+    settings.environmentPackageSourceURL->setValue(QStringLiteral("http://127.0.0.1:%1/slow").arg(slow.port()));
+
+    PackageManagerDialog dialog;
+    dialog.show();
+    dialog.listView()->installItems({row(dialog, "rho"), row(dialog, "sigma")});
+    dialog.next();
+    QStringList changes;
+    QString last;
+    int reports = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, &dialog, [&] {
+        const QString now = dialog.progressPage()->rateText();
+        if (now != last)
+            changes << now;
+        last = now;
+    });
+    QObject::connect(&downloads, &DownloadsWindow::progress, &dialog, [&] { ++reports; });
+    probe.start(0);
+    QElapsedTimer clock;
+    clock.start();
+    dialog.next();
+    const qint64 took = clock.elapsed();
+    probe.stop();
+    ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Finished"));
+    EXPECT_EQ(dialog.finishedPage()->contentHtml().count(QStringLiteral(" : <b>OK</b>")), 2);
+
+    const std::string shown =
+        (changes.join(QStringLiteral(" | ")) + QStringLiteral(" in %1 ms, %2 reports").arg(took).arg(reports))
+            .toStdString();
+    ASSERT_GE(changes.size(), 2) << shown;
+    EXPECT_TRUE(changes.last().isEmpty()) << shown;
+    for (int i = 0; i + 1 < changes.size(); ++i)
+        EXPECT_TRUE(changes[i].endsWith(QLatin1String("B/sec"))) << shown;
+    EXPECT_LE(changes.size(), took / 1000 + 2) << shown;
+
+    QList<QPair<double, double>> spans;
+    for (const LoggedRequest& request : slow.requestsOnceLogged(2))
+        if (request.request.contains(QLatin1String(".qvPackage")))
+            spans << qMakePair(request.finishedAt - request.seconds, request.finishedAt);
+    ASSERT_EQ(spans.size(), 2);
+    EXPECT_GT(spans[0].second - spans[0].first, 1.0);
+    // Each began before the other ended.
+    EXPECT_LT(spans[0].first, spans[1].second);
+    EXPECT_LT(spans[1].first, spans[0].second);
 }
 
 // A cancel keeps the stored place unless the dialog was moved or resized.

@@ -203,6 +203,29 @@ TEST_F(PackageManagerList, ClickCyclesAndDependencyMarking)
     EXPECT_EQ(row("acme_stm32")->actionText(), QStringLiteral("Install"));
     list.cancelItems(list.items());
 
+    // Cancelling the removal of a package whose marked dependency goes too
+    // asks; No marks it again, Yes keeps both.
+    answer = 3;
+    list.removeItems({row("zarqin_core")});
+    ASSERT_EQ(row("core_user")->actionText(), QStringLiteral("Remove"));
+    questions.clear();
+    for (const int given : {4, 3}) {
+        answer = given;
+        list.cancelItems({row("core_user")});
+        EXPECT_EQ(row("core_user")->actionText(), given == 4 ? QStringLiteral("Remove") : QStringLiteral("No Action"));
+        EXPECT_EQ(row("zarqin_core")->actionText(),
+                  given == 4 ? QStringLiteral("Remove") : QStringLiteral("No Action"));
+    }
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0], QStringLiteral("Removing required package|") +
+                                escapeMessageText(QStringLiteral(
+                                    "You are cancelling the removal of the package \"Core User\".\nThis package is "
+                                    "dependent on the following packages you have marked for removal:\n\n  \"Core "
+                                    "Files\"\n\nDo you want cancel the removal these packages as well?\n\nClick Yes "
+                                    "to cancel the removal of the dependent packages or click No to remove package.")));
+    EXPECT_EQ(questions[1], questions[0]);
+    list.cancelItems(list.items());
+
     // With the default action Remove a click toggles it on installed packages only.
     list.setDefaultAction(Remove);
     answer = 3;

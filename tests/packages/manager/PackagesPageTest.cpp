@@ -4,6 +4,7 @@
 #include "packages/manager/PackageManagerPackagesWidget.h"
 #include "packages/system/PackageSystem.h"
 
+#include "base/BuildIdentity.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -94,6 +95,47 @@ TEST_F(PackagesPage, DetailsAndTotals)
     page.optionMenuSelected(11);
     EXPECT_FALSE(page.optionsMenu()->isItemChecked(11));
     EXPECT_FALSE(page.listView()->showLegacyPackages());
+}
+
+// An empty list explains itself, by whether the list is fetched on its own.
+TEST_F(PackagesPage, EmptyListWarnings)
+{
+    system.packageList().clear();
+    settings.environmentPackageSourceURL->setValue(QStringLiteral("http://mirror.test/arm?a=1&b=2"));
+    const QString head =
+        QStringLiteral("<table width=\"100%\"><thead><tr><td><h3>Warning</h3></td></tr></thead><tr><td>");
+    const struct {
+        bool checking;
+        QString body;
+    } cases[] = {
+        {true, QStringLiteral("<p>") + QString::fromUtf8(ideName()) +
+                   QStringLiteral(
+                       " has been unable to download a list of available packages.</p><p>If you use a proxy server "
+                       "for HTTP communication, please make sure that the <b>Environment > Internet Options > HTTP "
+                       "Proxy Host</b> and <b>Environment > Internet Options > HTTP Proxy Port</b> environment "
+                       "settings are correctly configured.<p>If this computer has no Internet access then you can "
+                       "still install the packages by downloading them from <b>http://mirror.test/arm?a=1&amp;b=2</b> "
+                       "on a machine that does have Internet access, copying them over to this machine and manually "
+                       "installing them using <b>Tools > Packages > Manually Install Packages...</b>.</p>")},
+        {false, QStringLiteral("<p>No packages are visible because the <b>Internet Options > Automatically Check For "
+                               "Packages</b> environment option is set to <b>No</b></p><p>Click the refresh button "
+                               "to download the latest list of packages or set the <b>Internet Option > "
+                               "Automatically Check For Packages</b> environment option to <b>Yes</b> in order to "
+                               "automatically update the package list.</p>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checking);
+        settings.environmentInternetCheckPackages->setBoolValue(c.checking);
+        PackageManagerPackagesWidget page;
+        EXPECT_EQ(page.detailsHtml(), head + c.body + QStringLiteral("</td></tr></table>"));
+    }
+    // A list with packages shows no warning.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QByteArray("<packages><package name=\"lib\" title=\"Lib\" version=\"1.0\" "
+                                               "type=\"library\" ovl_versions=\"8\"/></packages>")));
+    system.packageList().read(document, false, true, false);
+    PackageManagerPackagesWidget filled;
+    EXPECT_FALSE(filled.detailsHtml().contains(QStringLiteral("Warning")));
 }
 
 TEST_F(PackagesPage, ListPromptOncePerDay)

@@ -7,11 +7,13 @@
 #include "packages/core/PackageArchive.h"
 #include "packages/core/PackageVersion.h"
 #include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerListView.h"
 #include "packages/system/PackageSystem.h"
 
 #include "app/services/HistoryManager.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/ToolkitDialogs.h"
 #include "help/history/HistorySortKeys.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
@@ -20,6 +22,8 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QDomDocument>
+#include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,18 +40,26 @@ using namespace downloadtest;
 
 namespace {
 
-// The files of a real Debian package, unpacked by dpkg-deb.
+// The files of a real Debian package, unpacked by dpkg-deb from the apt
+// cache; without it, the installed files of one (Qt's XML headers, as dpkg
+// wrote them), copied with cp -a so that their times and modes stay.
 QString debianTree(const QString& into)
 {
     QDir archives(QStringLiteral("/var/cache/apt/archives"));
     const QStringList debs = archives.entryList({QStringLiteral("libcurl4-openssl-dev_*.deb")}, QDir::Files);
-    if (debs.isEmpty())
+    QProcess tool;
+    if (!debs.isEmpty()) {
+        tool.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), archives.filePath(debs.first()), into});
+        if (tool.waitForFinished(60000) && tool.exitCode() == 0)
+            return into + QStringLiteral("/usr/include");
+    }
+    const QString installed = QStringLiteral("/usr/include/x86_64-linux-gnu/qt5/QtXml");
+    if (!QDir().mkpath(into) || !QFileInfo(installed).isDir())
         return QString();
-    QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), archives.filePath(debs.first()), into});
-    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
+    tool.start(QStringLiteral("cp"), {QStringLiteral("-a"), installed, into + QStringLiteral("/include")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return QString();
-    return into + QStringLiteral("/usr/include");
+    return into + QStringLiteral("/include");
 }
 
 // CRC-32/BZIP2 of every file, computed by crcmod.
@@ -195,11 +207,74 @@ TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
     setDownloadsWindow(nullptr);
 }
 
+// Kibibytes of the process's peak resident set.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// A list of 50,000 packages and 20 MB, fetched through the Downloads window:
+// every package is read, the manager's list shows them, and memory stays
+// bounded (about 310 MiB of growth here: the list is read as a whole
+// document).
+TEST_F(PackageSystemTest, HugeListIsReadWithBoundedMemory)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const int count = 50000;
+    {
+        QFile served(server.root() + QStringLiteral("/available_packages.xml"));
+        ASSERT_TRUE(served.open(QIODevice::WriteOnly));
+        served.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
+        const QByteArray words(240, 'w');
+        for (int i = 0; i < count; ++i)
+            served.write(QStringLiteral("<package name=\"v%1_p%2\" title=\"Vendor%1 Board %2\" version=\"1.%3\" "
+                                        "type=\"board\" board_manufacturer=\"Vendor%1\" author=\"A\" "
+                                        "ovl_versions=\"8\" md5=\"0123456789abcdef0123456789abcdef\" "
+                                        "description=\"%4\"/>\n")
+                             .arg(i % 50)
+                             .arg(i)
+                             .arg(i % 10)
+                             .arg(QLatin1String(words))
+                             .toUtf8());
+        served.write("</packages>\n");
+        ASSERT_GE(served.size(), 20 << 20);
+    }
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
+    DownloadsWindow downloads;
+    setDownloadsWindow(&downloads);
+    {
+        PackageSystem system;
+        setPackageSystem(&system);
+        QSignalSpy changed(&system, &PackageSystem::packageListChanged);
+        system.setPackagesDirectory(packages);
+        const qint64 before = peakResidentKiB();
+        system.allowNetwork();
+        ASSERT_TRUE(waitFor([&] { return system.packageList().count() == count; }, 120000));
+        EXPECT_EQ(changed.count(), 3);
+        PackageManagerListView view;
+        view.refresh(true);
+        EXPECT_EQ(view.items().size(), count);
+        const qint64 growth = peakResidentKiB() - before;
+        RecordProperty("peak_growth_kib", int(growth));
+        EXPECT_LT(growth, 512 * 1024) << growth << " KiB";
+        setPackageSystem(nullptr);
+    }
+    setDownloadsWindow(nullptr);
+}
+
 TEST_F(PackageSystemTest, InstallRecordsEveryFileAndRemovalTakesThemAway)
 {
     const QString tree = debianTree(scratch.filePath(QStringLiteral("deb")));
     if (tree.isEmpty())
-        GTEST_SKIP() << "no libcurl4-openssl-dev package in the apt cache";
+        GTEST_SKIP() << "neither libcurl4-openssl-dev in the apt cache nor Qt's XML headers";
     PackageSystem system;
     system.setPackagesDirectory(packages);
     const QString archive = pack(tree, QStringLiteral("curl_headers"));
@@ -462,6 +537,256 @@ TEST_F(PackageSystemTest, QuickSearchListsLegacyPackagesAsTheirPages)
     HistoryManager none(QString(), HistoryManager::SamePath);
     system.spotlight(QStringLiteral("legs"), &none);
     EXPECT_TRUE(none.items().isEmpty());
+}
+
+// A description that asks for its folder: the chooser's answer is where the
+// files go and what the global macro names; cancelling it installs nothing.
+TEST_F(PackageSystemTest, PromptedFolderSetsTheGlobalMacro)
+{
+    QTemporaryDir tree;
+    {
+        QFile file(tree.filePath(QStringLiteral("a.h")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a");
+    }
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString start = scratch.filePath(QStringLiteral("suggested"));
+    const QString chosen = scratch.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const QString extra = QStringLiteral("ovl_versions=\"8\" installation_directory=\"%1\" "
+                                         "installation_directory_prompt=\"Where shall it go?\" "
+                                         "installation_directory_global_macro_name=\" LibHome \"")
+                              .arg(start);
+    // Packed under a suffix of its own: an empty "filetype" becomes it.
+    const QString archive = scratch.filePath(QStringLiteral("prompted.wqr"));
+    ASSERT_TRUE(QFile::rename(pack(tree.path(), QStringLiteral("prompted"), extra), archive));
+
+    const struct {
+        QString answer;
+        bool installed;
+        QStringList boxes;
+    } cases[] = {
+        {QString(), false, {QStringLiteral("Installation cancelled | Package installation cancelled.")}},
+        {chosen, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        boxes.clear();
+        QString caption;
+        QString startedIn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->windowTitle();
+            startedIn = dialog->directory().absolutePath();
+            if (c.answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(c.answer);
+            dialog->selectFile(c.answer);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QString name;
+        EXPECT_EQ(system.installPackage(archive, name, false), c.installed);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(caption, QStringLiteral("Where shall it go?"));
+        EXPECT_EQ(startedIn, start);
+        EXPECT_FALSE(QFileInfo::exists(start + QStringLiteral("/include")));
+        EXPECT_EQ(QFileInfo::exists(chosen + QStringLiteral("/include/a.h")), c.installed);
+        EXPECT_EQ(QFileInfo::exists(packages + QStringLiteral("/packages/prompted_package.xml")), c.installed);
+        EXPECT_EQ(system.findPackage(QStringLiteral("prompted")) != nullptr, c.installed);
+    }
+    EXPECT_EQ(systemMacroTable->globalMacros.value(QStringLiteral("LibHome")), chosen);
+    EXPECT_TRUE(
+        settings.environmentMacrosGlobalMacros->valueOrDefault(false).contains(QStringLiteral("LibHome=") + chosen))
+        << settings.environmentMacrosGlobalMacros->valueOrDefault(false).join(';').toStdString();
+    QFile saved(packages + QStringLiteral("/packages/prompted_package.xml"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&saved));
+    EXPECT_EQ(document.documentElement().attribute(QStringLiteral("filetype")), QStringLiteral("wqr"));
+    systemMacroTable->globalMacros.remove(QStringLiteral("LibHome"));
+}
+
+// What the user answers when a file cannot be written or a newer one is in
+// the way.
+TEST_F(PackageSystemTest, WriteFailuresAndOverwriteAnswers)
+{
+    QTemporaryDir tree;
+    for (const char* name : {"a.h", "b.h", "c.h"}) {
+        QFile file(tree.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("packed ") + name);
+    }
+    const QString include = packages + QStringLiteral("/include/");
+    auto contents = [&](const char* file) {
+        QFile read(include + QString::fromLatin1(file));
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("(none)");
+    };
+    auto setTime = [](const QString& path, qint64 when) {
+        struct timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const QString cannotCreate =
+        QStringLiteral("Package installation error | Cannot create ") + include + QStringLiteral("b.h for writing.");
+    const QString overwrite = QStringLiteral("Install Package | <p>The file <i>") + include +
+                              QStringLiteral("%1</i> exists and is dated later than package file.</p>");
+    const struct {
+        const char* what;
+        bool blockB;     // b.h is an old folder: it cannot be written
+        bool newerFiles; // a.h and c.h are newer on disk
+        int answer;      // to the message box or the overwrite question
+        bool installed;
+        QStringList boxes;
+        QByteArray a, c;
+    } cases[] = {
+        {"OK goes on", true, false, 1, true, {cannotCreate}, "packed a.h", "packed c.h"},
+        {"Cancel stops", true, false, 2, false, {cannotCreate}, "packed a.h", "(none)"},
+        {"Yes to All",
+         false,
+         true,
+         RezovoCheckMessageBox::YesToAll,
+         true,
+         {overwrite.arg("a.h")},
+         "packed a.h",
+         "packed c.h"},
+        {"Cancel the question",
+         false,
+         true,
+         RezovoCheckMessageBox::Cancel,
+         false,
+         {overwrite.arg("a.h"),
+          QStringLiteral("Package installation cancelled | The package installation was cancelled.")},
+         "mine",
+         "mine"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("w%1").arg(index++);
+        QDir(packages).removeRecursively();
+        PackageSystem system;
+        system.setPackagesDirectory(packages);
+        ASSERT_TRUE(QDir().mkpath(include));
+        if (c.blockB) {
+            ASSERT_TRUE(QDir().mkpath(include + QStringLiteral("b.h/inside")));
+            ASSERT_TRUE(setTime(include + QStringLiteral("b.h"), 1000));
+        }
+        if (c.newerFiles) {
+            for (const char* file : {"a.h", "c.h"}) {
+                QFile mine(include + QString::fromLatin1(file));
+                ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+                mine.write("mine");
+                mine.close();
+                ASSERT_TRUE(setTime(mine.fileName(), QDateTime::currentSecsSinceEpoch() + 3600));
+            }
+        }
+        const QString archive = pack(tree.path(), name);
+        boxes.clear();
+        boxAnswer = c.answer;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                const QList<QLabel*> labels = box->findChildren<QLabel*>();
+                for (QLabel* label : labels)
+                    if (label->text().startsWith(QLatin1String("<p>The file")))
+                        boxes << box->windowTitle() + QStringLiteral(" | ") +
+                                     label->text().section(QStringLiteral("<p>Do you"), 0, 0);
+                box->done(c.answer);
+            }
+        });
+        answer.start(20);
+        QString given;
+        EXPECT_EQ(system.installPackage(archive, given, false), c.installed);
+        answer.stop();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(contents("a.h"), c.a);
+        EXPECT_EQ(contents("c.h"), c.c);
+        EXPECT_EQ(QFileInfo::exists(packages + QStringLiteral("/packages/") + name + QStringLiteral("_package.xml")),
+                  c.installed);
+        if (c.blockB && c.installed) {
+            // OK goes on as if b.h had been written: it is recorded.
+            PackageSystemPackageInfo* package = system.findPackage(name);
+            ASSERT_NE(package, nullptr);
+            EXPECT_TRUE(package->installedFiles.contains(QStringLiteral("include/b.h")));
+            EXPECT_TRUE(QFileInfo(include + QStringLiteral("b.h")).isDir());
+        }
+    }
+}
+
+// A saved description is outside input: records naming "..", an absolute
+// path or a path through a symbolic link delete nothing outside the
+// installation directory.
+TEST_F(PackageSystemTest, RemovalDeletesNothingOutsideItsDirectory)
+{
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString outside = QFileInfo(packages).path() + QStringLiteral("/outside");
+    const QStringList victims = {"dotdot.txt",    "nested.txt", "absolute.txt",     "through-link.txt",
+                                 "deep-link.txt", "target.txt", "evil_package.xml", "absolute_package.xml"};
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(packages + QStringLiteral("/include")));
+    auto write = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("keep") == 4;
+    };
+    for (const QString& victim : victims)
+        ASSERT_TRUE(write(outside + QLatin1Char('/') + victim));
+    ASSERT_TRUE(write(packages + QStringLiteral("/include/own.h")));
+    ASSERT_TRUE(QFile::link(outside, packages + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(outside, packages + QStringLiteral("/include/deeper")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/target.txt"), packages + QStringLiteral("/filelink")));
+
+    const QStringList records = {
+        QStringLiteral("include/own.h"),
+        QStringLiteral("../outside/dotdot.txt"),
+        QStringLiteral("include/../../outside/nested.txt"),
+        outside + QStringLiteral("/absolute.txt"),
+        QStringLiteral("linked/through-link.txt"),
+        QStringLiteral("include/deeper/deep-link.txt"),
+        QStringLiteral("filelink"),
+        QStringLiteral("..\\outside\\dotdot.txt"),
+        QStringLiteral("../outside/evil_package.xml"),
+        outside + QStringLiteral("/absolute_package.xml"),
+        QStringLiteral("linked/target.txt"),
+        QStringLiteral("packages/hostile_package.xml"),
+    };
+    QString saved = QStringLiteral("<?xml version=\"1.0\"?>\n<package name=\"hostile\" title=\"Hostile\" "
+                                   "version=\"1.0\" type=\"library\" author=\"A\" ovl_versions=\"8\">\n");
+    for (const QString& record : records)
+        saved += QStringLiteral("<installed_file file_name=\"%1\" crc32=\"0x0\"/>\n").arg(record.toHtmlEscaped());
+    saved += QStringLiteral("</package>\n");
+    ASSERT_TRUE(QDir().mkpath(packages + QStringLiteral("/packages")));
+    QFile description(packages + QStringLiteral("/packages/hostile_package.xml"));
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write(saved.toUtf8());
+    description.close();
+
+    system.refreshPackageList();
+    PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("hostile"));
+    ASSERT_NE(package, nullptr);
+    ASSERT_TRUE(package->isInstalled());
+    ASSERT_EQ(package->installedFiles.size(), records.size());
+    // Nothing outside counts as modified either.
+    EXPECT_EQ(package->modifiedFiles(), QStringList({"include/own.h"}));
+    system.removePackage(QStringLiteral("hostile"));
+
+    for (const QString& victim : victims) {
+        QFile file(outside + QLatin1Char('/') + victim);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "keep") << victim.toStdString();
+    }
+    // The recorded files inside went, a link only as a link; folders that
+    // still hold something stay.
+    EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/include/own.h")));
+    EXPECT_FALSE(QFileInfo(packages + QStringLiteral("/filelink")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(description.fileName()));
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/include/deeper")).isSymLink());
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/linked")).isSymLink());
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
+    EXPECT_FALSE(package->isInstalled());
 }
 
 TEST(VersionRangeText, Forms)

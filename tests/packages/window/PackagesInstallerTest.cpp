@@ -18,12 +18,15 @@
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
 
+#include "gui/output/BuildLog.h"
+#include "gui/output/OutputWindow.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,6 +263,73 @@ QStringList feedTitles(const QString& path)
 // Pinned feed favourites fetched from nginx through the real Downloads
 // window: published RSS and Atom files fill the news store, and a changed
 // feed replaces the downloaded file.
+// The network log exists only once debugging is on; its status lines say
+// what curl's own headers say.
+TEST_F(PackagesInstaller, NetworkLogOnlyWhileDebuggingAndItsStatusMatchesCurl)
+{
+    QTemporaryDir site;
+    {
+        QFile file(site.filePath(QStringLiteral("a.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100000, 'a'));
+    }
+    NginxServer server(site.path());
+    if (!server.isRunning())
+        GTEST_SKIP() << "nginx is not available";
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    settings->environmentInternetEnableDebugging->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    main->show();
+    DownloadsWindow* downloads = downloadsWindow();
+    ASSERT_NE(downloads, nullptr);
+    QTemporaryDir into;
+    int ended = 0;
+    QObject::connect(downloads, &DownloadsWindow::finished, main, [&] { ++ended; });
+    auto fetch = [&](const char* name) {
+        const int before = ended;
+        downloads->download(server.url(QString::fromLatin1(name)), into.path(), nullptr, DownloadInfo::Overwrite);
+        return QTest::qWaitFor([&] { return ended > before; }, 20000);
+    };
+    auto curlStatus = [&](const char* name) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-sD-"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                            server.url(QString::fromLatin1(name)).toString()});
+        curl.waitForFinished(20000);
+        return QString::fromLatin1(curl.readAllStandardOutput()).section(QLatin1Char(' '), 1, 1);
+    };
+
+    main->createBuildSlots();
+    ASSERT_NE(main->toolWindow(QString::fromLatin1(ToolWindowRoles::Output)), nullptr);
+    ASSERT_TRUE(fetch("a.txt"));
+    EXPECT_EQ(main->findChild<BuildLog*>(QStringLiteral("network-log")), nullptr);
+
+    settings->environmentInternetEnableDebugging->setBoolValue(true);
+    for (const QString backend : {"Qt", "Curl"}) {
+        settings->environmentInternetHTTPBackend->setValue(backend);
+        for (const char* name : {"a.txt", "missing.txt"}) {
+            SCOPED_TRACE((backend + QLatin1Char(' ') + QLatin1String(name)).toStdString());
+            ASSERT_TRUE(fetch(name));
+            auto* log = main->findChild<BuildLog*>(QStringLiteral("network-log"));
+            ASSERT_NE(log, nullptr);
+            const QString text = log->textView()->text(false);
+            const QString url = server.url(QString::fromLatin1(name)).toString();
+            EXPECT_TRUE(text.contains(QStringLiteral("download: ") + url)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("downloadComplete"))) << text.toStdString();
+            if (backend == QLatin1String("Qt")) {
+                const QString status = curlStatus(name);
+                ASSERT_FALSE(status.isEmpty());
+                EXPECT_TRUE(text.contains(QStringLiteral("readData: (statusCode = %1)").arg(status)))
+                    << status.toStdString() << "\n"
+                    << text.toStdString();
+            }
+        }
+    }
+    const QString text = main->findChild<BuildLog*>(QStringLiteral("network-log"))->textView()->text(false);
+    EXPECT_TRUE(text.contains(QStringLiteral("readFinished: success, renaming ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("readFinished: error, removing file ")));
+}
+
 TEST_F(PackagesInstaller, FeedsComeThroughTheDownloadsWindowFromNginx)
 {
     QTemporaryDir site;

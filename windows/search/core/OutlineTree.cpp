@@ -7,10 +7,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 
 OutlineNode::~OutlineNode()
 {
@@ -68,15 +68,6 @@ bool isAsciiSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Pretty-printed documents have a blank text between most tags.
-bool isBlankText(const char* text)
-{
-    for (const char* c = text ? text : ""; *c; ++c)
-        if (!isAsciiSpace(*c))
-            return false;
-    return true;
-}
-
 // QString::fromUtf8(text).simplified(), without the second string when an
 // ASCII text has nothing to fold.
 QString simplifiedUtf8(const char* text, size_t length)
@@ -92,20 +83,28 @@ QString simplifiedUtf8(const char* text, size_t length)
     return QString::fromUtf8(text, int(length)).simplified();
 }
 
-// Element names repeat: one shared string per name.
+// Element names repeat: one shared string per name, from a small table
+// indexed by a hash of the name; a name that meets another in its slot
+// takes the slot.
 QString elementName(const char* name)
 {
     if (!name)
         return QString();
-    thread_local std::unordered_map<std::string, QString> names;
-    const std::string key(name);
-    auto found = names.find(key);
-    if (found != names.end())
-        return found->second;
-    const QString converted = QString::fromUtf8(name);
-    if (names.size() < 4096)
-        names.emplace(key, converted);
-    return converted;
+    struct Slot {
+        std::string name;
+        QString converted;
+    };
+    thread_local std::array<Slot, 256> names;
+    uint32_t hash = 2166136261u;
+    size_t length = 0;
+    for (; name[length]; ++length)
+        hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+    Slot& slot = names[(hash ^ (hash >> 8)) & 0xFF];
+    if (slot.name.size() != length || std::memcmp(slot.name.data(), name, length) != 0 || slot.converted.isNull()) {
+        slot.name.assign(name, length);
+        slot.converted = QString::fromUtf8(name, int(length));
+    }
+    return slot.converted;
 }
 
 // The node's kind by its exact class first: texts and comments have no
@@ -124,11 +123,166 @@ NodeKind nodeKind(const XMLNode* node)
     return NodeKind::Other;
 }
 
+// "name=value" in one conversion.
+QString attributeText(const char* name, const char* value)
+{
+    thread_local std::string text;
+    text.assign(name);
+    text += '=';
+    if (value)
+        text += value;
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
 uint32_t numberAttribute(const XMLElement* element, const char* name)
 {
     const char* value = element->attribute(name);
     return value ? uint32_t(parseCNumber(value)) : 0;
 }
+
+// The UTF-16 length of UTF-8 text.
+size_t utf16Units(const char* text, size_t length)
+{
+    size_t units = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        units += (c & 0xC0) != 0x80 ? 1 : 0;
+        units += c >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+// A text's words: runs of ASCII white space become one blank, none at either
+// end. units is the UTF-16 length of a blank and the words, high the bits of
+// every byte or'ed.
+struct TextWords {
+    std::string words;
+    size_t units = 0;
+    unsigned char high = 0;
+
+    void read(const char* text)
+    {
+        words.clear();
+        high = 0;
+        bool gap = false;
+        for (const char* c = text ? text : ""; *c;) {
+            if (isAsciiSpace(*c)) {
+                gap = !words.empty();
+                ++c;
+                continue;
+            }
+            const char* run = c;
+            unsigned char bits = 0;
+            while (*c && !isAsciiSpace(*c))
+                bits |= static_cast<unsigned char>(*c++);
+            if (gap)
+                words += ' ';
+            gap = false;
+            words.append(run, size_t(c - run));
+            high |= bits;
+        }
+        units = 1 + utf16Units(words.data(), words.size());
+    }
+
+    // QString::fromUtf8(text).simplified().
+    QString simplified() const
+    {
+        if (high < 0x80)
+            return QString::fromLatin1(words.data(), int(words.size()));
+        return QString::fromUtf8(words.data(), int(words.size())).simplified();
+    }
+};
+
+// An element's summary as it is gathered: its attributes, then the words of
+// the texts of its content in document order while it is shorter than 100
+// UTF-16 units. Runs of ASCII white space are folded on the way; units counts
+// the length before folding, as each attribute and each text is appended
+// after a blank.
+struct SummaryBuilder {
+    OutlineNode* row = nullptr;
+    const XMLElement* element = nullptr;
+    size_t depth = 0;
+    std::string text;
+    size_t units = 0;
+    bool blank = false;
+    unsigned char high = 0;
+    // The text's row when the summary is that text alone: the two share
+    // one string.
+    QString sole;
+
+    void start(const XMLElement* from)
+    {
+        element = from;
+        text.clear();
+        units = 0;
+        blank = false;
+        high = 0;
+        sole = QString();
+        for (const XMLAttribute& attribute : from->attributes()) {
+            const char* name = attribute.name ? attribute.name : "";
+            const char* value = attribute.value ? attribute.value : "";
+            const size_t nameLength = std::strlen(name);
+            const size_t valueLength = std::strlen(value);
+            units += 4 + utf16Units(name, nameLength) + utf16Units(value, valueLength);
+            blank = !text.empty();
+            fold(name, nameLength);
+            fold("=\"", 2);
+            fold(value, valueLength);
+            fold("\"", 1);
+        }
+    }
+
+    bool full() const { return units >= 100; }
+
+    // rowText is the text's own row text, if any.
+    void addText(const TextWords& words, const QString& rowText = QString())
+    {
+        units += words.units;
+        if (words.words.empty()) {
+            blank = !text.empty();
+            return;
+        }
+        sole = text.empty() ? rowText : QString();
+        if (!text.empty())
+            text += ' ';
+        blank = false;
+        text += words.words;
+        high |= words.high;
+    }
+
+    QString finish() const
+    {
+        if (!sole.isNull())
+            return sole;
+        if (high < 0x80)
+            return QString::fromLatin1(text.data(), int(text.size()));
+        return QString::fromUtf8(text.data(), int(text.size())).simplified();
+    }
+
+private:
+    // Each run of other characters is appended whole.
+    void fold(const char* from, size_t length)
+    {
+        const char* end = from + length;
+        while (from < end) {
+            if (isAsciiSpace(*from)) {
+                blank = !text.empty();
+                ++from;
+                continue;
+            }
+            const char* run = from;
+            unsigned char bits = 0;
+            while (from < end && !isAsciiSpace(*from))
+                bits |= static_cast<unsigned char>(*from++);
+            if (blank) {
+                text += ' ';
+                blank = false;
+            }
+            text.append(run, size_t(from - run));
+            high |= bits;
+        }
+    }
+};
 
 } // namespace
 
@@ -144,78 +298,64 @@ QString outlineTextNodeText(const char* text)
 
 QString outlineElementSummary(const XMLElement* element)
 {
-    // Gathered as UTF-8 and converted once; units counts the UTF-16 length
-    // that the 100-character test reads.
     // The buffers keep their room from one element to the next.
-    thread_local std::string summary;
-    thread_local std::string words;
+    thread_local SummaryBuilder summary;
+    thread_local TextWords words;
     thread_local std::vector<const XMLNode*> pending;
-    summary.clear();
+    summary.start(element);
     pending.clear();
-    size_t units = 0;
-    const auto append = [&units](const char* text, size_t length) {
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            units += (c & 0xC0) != 0x80 ? 1 : 0;
-            units += c >= 0xF0 ? 1 : 0;
-        }
-        summary.append(text, length);
-    };
-    for (const XMLAttribute& attribute : element->attributes()) {
-        const char* name = attribute.name ? attribute.name : "";
-        const char* value = attribute.value ? attribute.value : "";
-        append(" ", 1);
-        append(name, std::strlen(name));
-        append("=\"", 2);
-        append(value, std::strlen(value));
-        append("\"", 1);
-    }
     // Depth first through the content, in document order, until the summary
-    // is long enough; the test comes before each node. A text adds a blank
-    // and its words separated by single blanks.
+    // is long enough.
     if (element->firstChild())
         pending.push_back(element->firstChild());
-    while (!pending.empty() && units < 100) {
+    while (!pending.empty() && !summary.full()) {
         const XMLNode* node = pending.back();
         pending.pop_back();
         if (node->nextSibling())
             pending.push_back(node->nextSibling());
         const NodeKind kind = nodeKind(node);
         if (kind == NodeKind::Text) {
-            auto* data = static_cast<const XMLData*>(node);
-            words.clear();
-            for (const char* c = data->text() ? data->text() : ""; *c; ++c) {
-                if (isAsciiSpace(*c)) {
-                    if (!words.empty() && words.back() != ' ')
-                        words += ' ';
-                } else {
-                    words += *c;
-                }
-            }
-            if (!words.empty() && words.back() == ' ')
-                words.pop_back();
-            append(" ", 1);
-            append(words.data(), words.size());
+            words.read(static_cast<const XMLData*>(node)->text());
+            summary.addText(words);
         } else if (kind == NodeKind::Element && node->firstChild()) {
             pending.push_back(node->firstChild());
         }
     }
-    return simplifiedUtf8(summary.data(), summary.size());
+    return summary.finish();
 }
 
 size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool registerMode, bool flat, size_t rowLimit)
 {
     size_t rows = 0;
-    // Each entry: the next node of a sibling chain and the row it goes under.
-    std::vector<std::pair<const XMLNode*, OutlineNode*>> pending;
+    // Each entry: the next node of a sibling chain, the row it goes under
+    // and its depth.
+    struct Pending {
+        const XMLNode* node;
+        OutlineNode* under;
+        size_t depth;
+    };
+    std::vector<Pending> pending;
+    std::vector<const XMLAttribute*> attributes;
+    // The summaries of the elements around the walk that are still short, in
+    // depth order: each text of the walk goes to all of them, which reads the
+    // document once. The entries past `open` keep their buffers.
+    thread_local std::vector<SummaryBuilder> summaries;
+    size_t open = 0;
+    thread_local TextWords words;
     if (first)
-        pending.emplace_back(first, parent);
+        pending.push_back({first, parent, 0});
     while (!pending.empty() && rows < rowLimit) {
-        const XMLNode* node = pending.back().first;
-        OutlineNode* under = pending.back().second;
+        const Pending next = pending.back();
+        const XMLNode* node = next.node;
+        OutlineNode* under = next.under;
         pending.pop_back();
         if (node->nextSibling())
-            pending.emplace_back(node->nextSibling(), under);
+            pending.push_back({node->nextSibling(), under, next.depth});
+        // The content of the elements at this depth or deeper has ended.
+        while (open > 0 && summaries[open - 1].depth >= next.depth) {
+            --open;
+            summaries[open].row->summary = summaries[open].finish();
+        }
         const NodeKind kind = nodeKind(node);
         if (kind == NodeKind::Element) {
             auto* element = static_cast<const XMLElement*>(node);
@@ -223,14 +363,28 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
             ++rows;
             row->name = elementName(element->name());
             row->markup = !flat;
-            row->summary = outlineElementSummary(element);
+            if (open == summaries.size())
+                summaries.emplace_back();
+            SummaryBuilder& summary = summaries[open];
+            summary.row = row;
+            summary.depth = next.depth;
+            summary.start(element);
+            if (summary.full() || !node->firstChild())
+                row->summary = summary.finish();
+            else
+                ++open;
             // In name order; a later attribute of a name replaces an earlier one.
-            std::vector<const XMLAttribute*> attributes;
+            attributes.clear();
             for (const XMLAttribute& attribute : element->attributes())
                 attributes.push_back(&attribute);
             std::stable_sort(attributes.begin(), attributes.end(), [](const XMLAttribute* a, const XMLAttribute* b) {
                 return std::strcmp(a->name ? a->name : "", b->name ? b->name : "") < 0;
             });
+            // Room for the attribute rows and one row per child node.
+            size_t room = attributes.size();
+            for (const XMLNode* child = node->firstChild(); child; child = child->nextSibling())
+                ++room;
+            row->children.reserve(room);
             for (size_t i = 0; i < attributes.size() && rows < rowLimit; ++i) {
                 const char* name = attributes[i]->name ? attributes[i]->name : "";
                 if (i + 1 < attributes.size() &&
@@ -238,7 +392,7 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
                     continue;
                 OutlineNode* attributeRow = row->addChild(OutlineNode::Attribute, node->line());
                 ++rows;
-                attributeRow->name = utf8(name) + QLatin1Char('=') + utf8(attributes[i]->value);
+                attributeRow->name = attributeText(name, attributes[i]->value);
             }
             if (registerMode) {
                 row->registerName = utf8(element->attribute("name"));
@@ -248,22 +402,52 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
                 row->address = numberAttribute(element, "address");
             }
             if (node->firstChild())
-                pending.emplace_back(node->firstChild(), row);
+                pending.push_back({node->firstChild(), row, next.depth + 1});
         } else if (kind == NodeKind::Comment) {
             auto* comment = static_cast<const XMLComment*>(node);
             under->addChild(OutlineNode::Comment, node->line())->name = outlineCommentText(comment->text());
             ++rows;
         } else if (kind == NodeKind::Text) {
-            auto* data = static_cast<const XMLData*>(node);
-            if (isBlankText(data->text()))
-                continue;
-            const QString text = outlineTextNodeText(data->text());
+            words.read(static_cast<const XMLData*>(node)->text());
+            const QString text = words.words.empty() ? QString() : words.simplified();
+            // Every open summary takes the text; those now long enough are
+            // done and leave, the others keep their order.
+            size_t kept = 0;
+            for (size_t i = 0; i < open; ++i) {
+                SummaryBuilder& summary = summaries[i];
+                summary.addText(words, text);
+                if (summary.full()) {
+                    summary.row->summary = summary.finish();
+                    continue;
+                }
+                if (kept != i)
+                    std::swap(summaries[kept], summary);
+                ++kept;
+            }
+            open = kept;
             if (!text.isEmpty()) {
                 under->addChild(OutlineNode::Text, node->line())->name = text;
                 ++rows;
             }
         }
     }
+    // Stopped at the row cap: the content of the open elements was not all
+    // read.
+    const bool complete = pending.empty();
+    while (open > 0) {
+        --open;
+        SummaryBuilder& summary = summaries[open];
+        summary.row->summary = complete ? summary.finish() : outlineElementSummary(summary.element);
+    }
+    // A huge or deep document leaves no large buffers behind.
+    constexpr size_t keptBuffer = 4096;
+    if (summaries.size() > 64)
+        summaries.resize(64);
+    for (SummaryBuilder& summary : summaries)
+        if (summary.text.capacity() > keptBuffer)
+            std::string().swap(summary.text);
+    if (words.words.capacity() > keptBuffer)
+        std::string().swap(words.words);
     return rows;
 }
 

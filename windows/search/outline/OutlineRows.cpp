@@ -24,34 +24,48 @@ void hand(Q3ListView* listView, Q3ListViewItem* parent, Q3ListViewItem* holder)
 void addOutlineRows(Q3ListView* listView, Q3ListViewItem* parent, const OutlineNode& root, bool docMarkup)
 {
     // Rows are appended, so creating them in pre-order keeps document order;
-    // the walk keeps its own stack. They are made under a row outside the
-    // list and then handed over at once, which spares the list a notice per
-    // row.
-    Q3ListViewItem holder(static_cast<Q3ListView*>(nullptr));
+    // the walk keeps its own stack. The top rows are made outside the list,
+    // their rows below them, and then handed over at once, which spares the
+    // list a notice per row.
+    QList<QTreeWidgetItem*> top;
+    top.reserve(int(root.children.size()));
     std::vector<std::pair<const OutlineNode*, Q3ListViewItem*>> pending;
     for (auto child = root.children.rbegin(); child != root.children.rend(); ++child)
-        pending.emplace_back(child->get(), &holder);
+        pending.emplace_back(child->get(), nullptr);
     while (!pending.empty()) {
         const OutlineNode* node = pending.back().first;
         Q3ListViewItem* under = pending.back().second;
         pending.pop_back();
         OutlineListViewItem* row = nullptr;
         if (docMarkup) {
-            auto* chapter = new DocGenOutlineListViewItem2(under, node->line);
+            auto* chapter = under ? new DocGenOutlineListViewItem2(under, node->line)
+                                  : new DocGenOutlineListViewItem2(static_cast<Q3ListView*>(nullptr), node->line);
             chapter->kind = node->kind;
             chapter->setText(0, node->name);
             row = chapter;
         } else {
-            auto* item = new XMLOutlineListViewItem(under, node->line, node->kind, node->name, node->markup);
-            item->setSummary(node->summary);
-            if (node->kind == OutlineNode::Element)
+            auto* item = under ? new XMLOutlineListViewItem(under, node->line, node->kind, node->name, node->markup)
+                               : new XMLOutlineListViewItem(static_cast<Q3ListView*>(nullptr), node->line, node->kind,
+                                                            node->name, node->markup);
+            // A new row's fields are empty: only what is set is copied.
+            if (!node->summary.isNull())
+                item->setSummary(node->summary);
+            if (node->kind == OutlineNode::Element &&
+                (!node->registerName.isNull() || !node->access.isNull() || node->size || node->start || node->address))
                 item->setRegisterFields(node->registerName, node->access, node->size, node->start, node->address);
             row = item;
         }
+        if (!under)
+            top.append(row);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
             pending.emplace_back(child->get(), row);
     }
-    hand(listView, parent, &holder);
+    if (parent)
+        parent->addChildren(top);
+    else if (listView)
+        listView->addTopLevelItems(top);
+    else
+        qDeleteAll(top);
 }
 
 void addCodeOutlineRows(Q3ListView* listView, const CodeOutlineRow& root)

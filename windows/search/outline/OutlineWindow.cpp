@@ -22,6 +22,8 @@
 #include "project/builder/Bookmark.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "qtx/q3/Q3WidgetStack.h"
+#include "toolchains/RegisterDescriptionCache.h"
+#include "toolchains/SVDFile.h"
 #include "windows/debug/registers/DatasheetPane.h"
 #include "windows/outline/XMLOutlineListViewItem.h"
 #include "windows/search/core/CodeOutline.h"
@@ -36,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -187,6 +190,8 @@ void OutlineWindow::updateOutline(const Path& path, bool force)
         buildXmlDocument(extension);
     else if (extension == QLatin1String("dts_compiled"))
         buildDeviceTree();
+    else if (extension.compare(QLatin1String("svd"), Qt::CaseInsensitive) == 0)
+        buildDeviceDescription();
     else
         syncStructure();
 }
@@ -233,6 +238,23 @@ void OutlineWindow::buildXmlDocument(const QString& extension)
                            std::strcmp(document.root()->name() ? document.root()->name() : "", "Processor") == 0;
     buildXMLTree(nullptr, document.root(), registers, false);
     if (registers) {
+        m_datasheet->showRegisters(dynamic_cast<XMLOutlineListViewItem*>(m_tree->firstChild()));
+        m_preview = m_datasheet;
+    }
+    if (m_stack->visibleWidget() != m_tree)
+        m_stack->raiseWidget(m_preview);
+    syncStructure();
+}
+
+void OutlineWindow::buildDeviceDescription()
+{
+    // The register tree the debugger reads from the file, core peripherals
+    // included; its data sheet is the preview.
+    m_htmlView->setHtml(QString(), QString(), QString());
+    const std::unique_ptr<SVDFile> description =
+        RegisterDescriptionCache::readRegisterDescription(m_document.toString());
+    if (description && description->root()) {
+        buildXMLTree(nullptr, description->root(), true, false);
         m_datasheet->showRegisters(dynamic_cast<XMLOutlineListViewItem*>(m_tree->firstChild()));
         m_preview = m_datasheet;
     }

@@ -73,6 +73,7 @@ private:
     void buildDocMarkup();
     void buildXmlDocument(const QString& extension);
     void buildDeviceTree();
+    void buildDeviceDescription();
     void buildCodeOutline();
 
     Q3WidgetStack* m_stack = nullptr;

@@ -194,6 +194,86 @@ TEST(XmlOutline, SummariesStopGrowingCommentsAreCutTextsKeptWhole)
     EXPECT_EQ(t.name, QString::fromLatin1(long150 + " " + long150));
 }
 
+// The elements of a document in pre-order, as their rows are made.
+std::vector<const XMLElement*> elementsInOrder(const XMLNode* root)
+{
+    std::vector<const XMLElement*> elements;
+    std::vector<const XMLNode*> pending{root};
+    while (!pending.empty()) {
+        const XMLNode* node = pending.back();
+        pending.pop_back();
+        if (node->nextSibling() && node != root)
+            pending.push_back(node->nextSibling());
+        if (auto* element = dynamic_cast<const XMLElement*>(node)) {
+            elements.push_back(element);
+            if (node->firstChild())
+                pending.push_back(node->firstChild());
+        }
+    }
+    return elements;
+}
+
+std::vector<const OutlineNode*> elementRowsInOrder(const OutlineNode& root)
+{
+    std::vector<const OutlineNode*> rows;
+    std::vector<const OutlineNode*> pending{&root};
+    while (!pending.empty()) {
+        const OutlineNode* node = pending.back();
+        pending.pop_back();
+        if (node->kind == OutlineNode::Element && node != &root)
+            rows.push_back(node);
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            pending.push_back(child->get());
+    }
+    return rows;
+}
+
+TEST(XmlOutline, SummariesGatheredInOneWalkEqualEachElementsOwn)
+{
+    // White space of every kind is folded: ASCII runs and Unicode spaces.
+    {
+        XMLDocument document(1);
+        ASSERT_TRUE(document.parse(QStringLiteral("<r a=\"  x \t y \"> \u00a0Grüße\u2003 welt <!--c--><i>  more "
+                                                  "</i></r>")
+                                       .toUtf8()
+                                       .constData()));
+        OutlineNode root;
+        appendXmlOutline(&root, document.root(), false, false);
+        EXPECT_EQ(root.children.front()->summary, QStringLiteral("a=\" x y \" Grüße welt more"));
+    }
+    // The outline reads the document once and hands each text to the
+    // summaries still open around it; each must equal the element's own walk,
+    // also where the row cap ends the outline inside open elements.
+    QByteArray nested = "<root>";
+    for (int i = 0; i < 300; ++i)
+        nested += "<e k=\"" + QByteArray::number(i) + "\"> t" + QByteArray::number(i) + (i % 7 ? " " : "<!-- c -->") +
+                  (i % 5 ? "" : "<![CDATA[ cdata ]]><b>  \xc2\xa0</b>");
+    nested += QByteArray(150, 'x');
+    for (int i = 0; i < 300; ++i)
+        nested += "</e>" + QByteArray(i % 3, ' ') + "<s>" + QByteArray::number(i) + "</s>";
+    nested += "</root>";
+    const QByteArray documents[] = {readAll(svdPath("cmsis-svd-data/data/STMicro/STM32F407.svd")), nested};
+    for (const QByteArray& text : documents) {
+        XMLDocument document(1);
+        ASSERT_TRUE(document.parse(text.constData())) << document.errorText();
+        const std::vector<const XMLElement*> elements = elementsInOrder(document.root());
+        for (const size_t limit : {maximumOutlineRows, size_t(1000), size_t(37)}) {
+            OutlineNode root;
+            appendXmlOutline(&root, document.root(), false, false, limit);
+            const std::vector<const OutlineNode*> rows = elementRowsInOrder(root);
+            ASSERT_LE(rows.size(), elements.size());
+            ASSERT_GT(rows.size(), 0u);
+            if (limit == maximumOutlineRows) {
+                EXPECT_EQ(rows.size(), elements.size());
+            }
+            for (size_t i = 0; i < rows.size(); ++i) {
+                ASSERT_EQ(rows[i]->summary, outlineElementSummary(elements[i]))
+                    << "element " << i << " of " << elements.size() << ", row cap " << limit;
+            }
+        }
+    }
+}
+
 TEST(XmlOutline, RegisterModeReadsNumbersAndTextStaysUtf8)
 {
     XMLDocument document(1);

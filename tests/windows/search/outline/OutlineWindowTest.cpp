@@ -23,6 +23,7 @@
 #include "app/services/ToolWindowRoles.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -261,6 +262,40 @@ TEST_F(OutlineWindowTest, RegisterDescriptionShowsTheDataSheetAndAPlainFileAnEmp
     EXPECT_EQ(outline->pageStack()->visibleWidget(), outline->htmlView());
     EXPECT_TRUE(outline->htmlView()->htmlView()->page()->mainFrame()->toPlainText().isEmpty());
     EXPECT_TRUE(outline->datasheetPane()->registerEntries().isEmpty());
+}
+
+// A CMSIS-SVD file's outline is the register tree the debugger reads from
+// it, core peripherals included, and its data sheet the preview; a file
+// that is no device description gets no rows.
+TEST_F(OutlineWindowTest, DeviceDescriptionShowsItsRegistersDataSheet)
+{
+    action("OutlineWindowPreviewView")->setOn(true);
+    QFile svd(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/ARM_SAMPLE/CMSDK_CM3.svd"));
+    ASSERT_TRUE(svd.open(QIODevice::ReadOnly));
+    outlineOf(QStringLiteral("CMSDK_CM3.SVD"), svd.readAll());
+    EXPECT_EQ(outline->pageStack()->visibleWidget(), outline->datasheetPane());
+    auto* processor = dynamic_cast<XMLOutlineListViewItem*>(top());
+    ASSERT_TRUE(processor);
+    EXPECT_EQ(processor->elementName(), QStringLiteral("Processor"));
+    QStringList titles;
+    for (const DatasheetRegister& entry : outline->datasheetPane()->registerEntries())
+        titles << entry.title;
+    // xmllint counts the file's own registers; the core groups come on top.
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"),
+                  {QStringLiteral("--xpath"), QStringLiteral("count(//register)"), svd.fileName()});
+    if (xmllint.waitForFinished(30000) && xmllint.exitCode() == 0) {
+        EXPECT_GT(titles.size(), QString::fromLatin1(xmllint.readAllStandardOutput()).trimmed().toInt());
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("RELOAD")) && titles.contains(QStringLiteral("CPUID")))
+        << titles.join(QLatin1Char(',')).toStdString();
+
+    for (const char* broken : {"<device><peripherals>\n", "not xml at all"}) {
+        outlineOf(QString::number(qHash(QByteArray(broken))) + QStringLiteral(".svd"), broken);
+        EXPECT_EQ(top(), nullptr) << broken;
+        EXPECT_TRUE(outline->datasheetPane()->registerEntries().isEmpty()) << broken;
+        EXPECT_EQ(outline->pageStack()->visibleWidget(), outline->htmlView()) << broken;
+    }
 }
 
 TEST_F(OutlineWindowTest, DeviceTreeAndDocumentationMarkupRows)

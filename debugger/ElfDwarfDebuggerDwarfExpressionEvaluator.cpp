@@ -333,3 +333,23 @@ void ElfDwarfDebuggerDwarfExpressionEvaluator::write(int kind, quint32 address, 
         cannotAccess(address);
     memory->writeBlock(address, quint32(count), buffer);
 }
+
+QString ElfDwarfDebuggerDwarfExpressionEvaluator::expandVisualiserText(const QHash<QString, QString>& variables,
+                                                                       const QString& text)
+{
+    QString expanded;
+    int from = 0;
+    for (;;) {
+        const int open = text.indexOf(QLatin1String("$("), from);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open + 2);
+        if (close < 0) {
+            expanded += text.mid(from);
+            return expanded;
+        }
+        expanded += text.mid(from, open - from);
+        // The replacement is not expanded again.
+        const auto found = variables.constFind(text.mid(open + 2, close - open - 2));
+        expanded += found != variables.constEnd() ? *found : text.mid(open, close - open + 1);
+        from = close + 1;
+    }
+}

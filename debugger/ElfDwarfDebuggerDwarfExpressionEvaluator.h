@@ -48,6 +48,10 @@ public:
     // as gdb spells them ("$r0"), besides this parser's "@r0".
     MarkerType* lookupSymbol(const QString& name) override;
 
+    // A display description's "$(name)" placeholders replaced by the
+    // walked value's texts ("$(T)" its type name); an unknown one stays.
+    QString expandVisualiserText(const QHash<QString, QString>& variables, const QString& text) override;
+
     // The evaluator's context and register names.
     int registerNumber(const QString& name) override;
     QString registerText(quint32 number, qint32 size, quint32 offset) override;

@@ -152,6 +152,18 @@ Xdotool& Xdotool::key(const QString& keysym)
     return *this;
 }
 
+Xdotool& Xdotool::keyDown(const QString& keysym)
+{
+    args << QStringLiteral("keydown") << keysym;
+    return *this;
+}
+
+Xdotool& Xdotool::keyUp(const QString& keysym)
+{
+    args << QStringLiteral("keyup") << keysym;
+    return *this;
+}
+
 Xdotool& Xdotool::type(const QString& text)
 {
     // xdotool's own "type" takes every argument after it as text, so the

@@ -46,6 +46,9 @@ public:
     Xdotool& release(int button = 1);
     Xdotool& click(int button = 1);
     Xdotool& key(const QString& keysym);
+    // Holds a key (a modifier for the clicks that follow) until keyUp.
+    Xdotool& keyDown(const QString& keysym);
+    Xdotool& keyUp(const QString& keysym);
     Xdotool& type(const QString& text);
     Xdotool& sleep(int milliseconds);
     // Moves in steps from one point to another, pausing between steps.

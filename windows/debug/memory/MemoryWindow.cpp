@@ -706,7 +706,6 @@ void MemoryWindow::applySettings()
     m_view->beginUpdate();
     m_addressField->setText(record.addressText);
     m_sizeField->setText(record.sizeText);
-    m_columnsField->setText(record.columnsText);
     selectAddressSpace(record.addressSpace);
     // A value outside its choices (a hand-edited session) keeps the current one.
     const auto offered = [](QActionGroup* group, int value) {
@@ -717,6 +716,9 @@ void MemoryWindow::applySettings()
     if (offered(m_baseGroup, record.radix))
         setRadix(record.radix);
     setWidth(record.dataSize);
+    // The record's column count belongs to its own width: set after the
+    // width, or the width change would rescale it a second time.
+    m_columnsField->setText(record.columnsText);
     setAutoEvaluate(record.autoEvaluate != 0);
     setRefreshPeriod(record.refreshPeriod);
     if (offered(m_modeGroup, record.viewMode))

@@ -327,6 +327,12 @@ VariableView::VariableView(QWidget* parent, int flags) : RezovoListView(parent),
     }
     setItemMargin(1);
     setRootIsDecorated(true);
+    const auto changed = [this] { ++m_generation; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model(), &QAbstractItemModel::modelReset, this, changed);
     setGridLines(HorizontalGridLines | VerticalGridLines);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
@@ -685,14 +691,49 @@ void VariableView::addPlaceholderRow()
 
 // The builder.
 
+bool VariableView::rowsIndexed() const
+{
+    return m_indexGeneration == m_generation;
+}
+
+void VariableView::indexRow(VariableViewItem* row, bool wasIndexed)
+{
+    // A row made or reused joins its parent's index; any other change of
+    // rows drops every index.
+    if (!wasIndexed || !row)
+        return;
+    m_indexGeneration = m_generation;
+    const auto index = m_indexes.find(dynamic_cast<VariableViewItem*>(row->QTreeWidgetItem::parent()));
+    if (index != m_indexes.end() && !index->contains(row->expression))
+        index->insert(row->expression, row);
+}
+
 VariableViewItem* VariableView::findItem(const QString& expression) const
 {
     if (m_currentRow && m_currentRow->expression == expression)
         return m_currentRow;
-    // A refresh reports rows in the order it made them, and may ask for one
-    // row more than once: the search starts at the last row found under the
-    // same parent, so that it costs one or two comparisons a row instead of
-    // one a sibling.
+    const int rows = rowCount(this, m_currentRow);
+    if (rows >= MinIndexedRows) {
+        if (!rowsIndexed()) {
+            m_indexes.clear();
+            m_indexGeneration = m_generation;
+        }
+        auto index = m_indexes.find(m_currentRow);
+        if (index == m_indexes.end()) {
+            index = m_indexes.insert(m_currentRow, QHash<QString, VariableViewItem*>());
+            index->reserve(rows);
+            for (int i = 0; i < rows; ++i) {
+                VariableViewItem* row = variableItem(rowAt(this, m_currentRow, i));
+                if (row && !index->contains(row->expression))
+                    index->insert(row->expression, row);
+            }
+        }
+        VariableViewItem* row = index->value(expression);
+        if (!row || row->expression == expression)
+            return row;
+        // A row whose expression changed in place: search as below.
+        m_indexGeneration = ~quint64(0);
+    }
     const int count = rowCount(this, m_currentRow);
     const int start = m_hintParent == m_currentRow && m_hintIndex < count ? m_hintIndex : 0;
     for (int n = 0; n < count; ++n) {
@@ -792,6 +833,7 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
             }
         }
     } else {
+        const bool indexed = rowsIndexed();
         if (m_currentRow) {
             row = new VariableViewItem(m_currentRow, lastRow(this, m_currentRow));
             row->radix = m_currentRow->radix;
@@ -817,6 +859,7 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
         row->refreshValueText();
         row->setRenameEnabled(1, true);
         row->age = 0;
+        indexRow(row, indexed);
     }
     if (pointerPending) {
         row->displayMode = charAsString ? 3 : 0;

@@ -14,6 +14,7 @@
 #include "qtx/Path.h"
 #include "qtx/widgets/ToolTip.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -241,6 +242,15 @@ private:
     // Where findItem looks first; the parent is only compared, never read.
     mutable const VariableViewItem* m_hintParent = nullptr;
     mutable int m_hintIndex = 0;
+    // The rows of each parent by expression, kept while no row is inserted,
+    // removed or moved anywhere in the view (m_generation counts those), so
+    // that a new row costs no walk over all its siblings.
+    void indexRow(VariableViewItem* row, bool wasIndexed);
+    bool rowsIndexed() const;
+    static constexpr int MinIndexedRows = 32;
+    quint64 m_generation = 0;
+    mutable quint64 m_indexGeneration = ~quint64(0);
+    mutable QHash<const VariableViewItem*, QHash<QString, VariableViewItem*>> m_indexes;
     EvaluationContext m_context;
     bool pointerPending = false;
     bool arrayPending = false;

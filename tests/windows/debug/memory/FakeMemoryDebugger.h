@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/mainwindow/PlainRezovoWindow.h"
+#include "base/HException.h"
 #include "dwarf/MemoryDump.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/VariableListBuilder.h"
@@ -68,6 +69,8 @@ public:
         dump->setRange(start, 8, unitBytes, count);
         if (failReads)
             throw MemoryAccessException("cannot read");
+        if (!linkFailure.empty())
+            throw HException(linkFailure);
         std::vector<quint32> values(count);
         for (quint32 i = 0; i < count; ++i) {
             quint32 value = 0;
@@ -126,6 +129,8 @@ public:
     int evaluations = 0;
     int dumps = 0;
     bool failReads = false;
+    // When set, block reads fail in the target link with this message.
+    std::string linkFailure;
     bool failWrites = false;
 };
 

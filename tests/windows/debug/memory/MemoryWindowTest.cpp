@@ -8,6 +8,7 @@
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "project/model/ProjectElement.h"
 #include "windows/binary/BinaryEdit.h"
@@ -30,7 +31,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -196,6 +200,155 @@ TEST_F(DisplayWindowTest, FailedWriteBackLeavesTheSlotAndKeepsTheTypedValue)
     target->memory.failWrites = false;
     QMetaObject::invokeMethod(memory->view(), "entryChanged", Q_ARG(uint, 0x20000001), Q_ARG(uint&, value));
     EXPECT_EQ(target->memory.byteAt(0x20000001), 0x7F);
+    // A read-back that delivers no unit leaves the typed value as it is.
+    value = 0x5A;
+    QMetaObject::invokeMethod(memory->view(), "entryChanged", Q_ARG(uint, 0x30000000), Q_ARG(uint&, value));
+    EXPECT_EQ(value, 0x5Au);
+}
+
+TEST_F(DisplayWindowTest, AddressErrorsLargeSizesAndTheRefreshTimer)
+{
+    QStringList boxes;
+    int answer = 4;
+    setMessageBoxTestHook([&boxes, &answer](const QString& heading, const QString& text) {
+        boxes << heading + QStringLiteral(": ") + text;
+        return answer;
+    });
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->resize(800, 300);
+    memory->show();
+    const MemoryViewModel& model = memory->view()->model();
+
+    // Addresses handed in by number, and moves of the start.
+    memory->update(uint(0x20000010));
+    EXPECT_EQ(memory->addressText(), QStringLiteral("0x20000010"));
+    EXPECT_EQ(model.cellAddress(0), 0x20000010u);
+    memory->update(uint(0x20000020), uint(8));
+    EXPECT_EQ(memory->sizeText(), QStringLiteral("8"));
+    ASSERT_EQ(model.count(), 8);
+    EXPECT_EQ(model.entry(0).value, 0x20u);
+    memory->adjustAddress(-16);
+    EXPECT_EQ(memory->addressText(), QStringLiteral("0x20000010"));
+    EXPECT_EQ(model.entry(0).value, 0x10u);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+
+    // An address in no memory range is refused with a box; nothing moves.
+    const int dumps = target->memory.dumps;
+    memory->adjustAddress(-0x20);
+    memory->update(uint(0x30000000));
+    memory->update(QStringLiteral("0x40000000"), QStringLiteral("4"));
+    EXPECT_EQ(boxes, QStringList({"Memory 1 address error: Address 0x1ffffff0 not in a valid memory range",
+                                  "Memory 1 address error: Address 0x30000000 not in a valid memory range",
+                                  "Memory 1 address error: Address 0x40000000 not in a valid memory range"}));
+    EXPECT_EQ(memory->evaluatedStart(), 0x20000010u);
+    EXPECT_EQ(target->memory.dumps, dumps);
+
+    // A size typed over 4096 bytes asks, and asks again after a no; 4096
+    // does not ask.
+    boxes.clear();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    const auto typeSize = [memory](const char* text) {
+        memory->sizeField()->clear();
+        QTest::keyClicks(memory->sizeField(), QLatin1String(text));
+        QTest::keyClick(memory->sizeField(), Qt::Key_Return);
+    };
+    typeSize("5000");
+    const QString question = QStringLiteral("Excessive size in Memory 1: You have requested a display of 5000 bytes in "
+                                            "Memory 1.  Are you sure you want to go ahead?");
+    EXPECT_EQ(boxes, QStringList{question});
+    EXPECT_EQ(model.count(), 16);
+    answer = 3;
+    QMetaObject::invokeMethod(memory, "evaluate");
+    EXPECT_EQ(boxes, QStringList({question, question}));
+    EXPECT_EQ(model.count(), 5000);
+    QMetaObject::invokeMethod(memory, "evaluate");
+    EXPECT_EQ(boxes.size(), 2) << "asked once a size is accepted";
+    typeSize("4096");
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(model.count(), 4096);
+    setMessageBoxTestHook(nullptr);
+
+    // Cell counts: 0 empties the field; the field takes at most 256.
+    memory->setColumnsText(QStringLiteral("0"));
+    EXPECT_EQ(memory->columnsText(), QString());
+    const QValidator* columns = memory->columnsField()->validator();
+    ASSERT_NE(columns, nullptr);
+    for (const auto& c : {std::make_pair("300", false), std::make_pair("256", true), std::make_pair("", true),
+                          std::make_pair("x", false), std::make_pair("-1", false)}) {
+        QString text = QLatin1String(c.first);
+        int position = text.size();
+        EXPECT_EQ(columns->validate(text, position) == QValidator::Acceptable, c.second) << c.first;
+    }
+
+    // A periodic refresh chosen after a delayed one keeps repeating; a
+    // period not in the menu switches the refresh off.
+    QToolButton* refresh = nullptr;
+    for (QToolButton* button : memory->findChildren<QToolButton*>())
+        if (button->text() == QLatin1String("Refresh"))
+            refresh = button;
+    ASSERT_NE(refresh, nullptr);
+    memory->delayedRefresh();
+    EXPECT_TRUE(memory->refreshTimer()->isSingleShot());
+    memory->setRefreshPeriod(1000);
+    EXPECT_TRUE(memory->refreshTimer()->isActive());
+    EXPECT_FALSE(memory->refreshTimer()->isSingleShot());
+    EXPECT_EQ(memory->refreshTimer()->interval(), 1000);
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("Refresh Every Second"));
+    memory->delayedRefresh();
+    EXPECT_FALSE(memory->refreshTimer()->isSingleShot());
+    memory->setRefreshPeriod(7);
+    EXPECT_EQ(memory->refreshPeriod(), 0);
+    EXPECT_FALSE(memory->refreshTimer()->isActive());
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("Refresh"));
+}
+
+TEST_F(DisplayWindowTest, ContextMenuEntriesNeedATargetAndASelection)
+{
+    window->show();
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    // The enabled state of each file entry, read while the menu is open.
+    const auto entries = [memory] {
+        QMap<QString, bool> enabled;
+        QTimer::singleShot(0, [&enabled] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QLatin1String("E&xport To Binary Editor"))
+                    enabled.insert(action->text(), action->isEnabled());
+                if (action->menu() && action->text() != QLatin1String("Add&ress Order") &&
+                    action->text() != QLatin1String("Auto &Refresh"))
+                    for (QAction* entry : action->menu()->actions())
+                        enabled.insert(action->text() + QLatin1Char('/') + entry->text(), entry->isEnabled());
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memory->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(memory, &event);
+        return enabled;
+    };
+    const auto count = [](const QMap<QString, bool>& map, const QString& prefix, bool on) {
+        int n = 0;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            n += it.key().startsWith(prefix) && it.value() == on;
+        return n;
+    };
+    QMap<QString, bool> open = entries();
+    ASSERT_EQ(open.size(), 16);
+    EXPECT_TRUE(open.value(QStringLiteral("E&xport To Binary Editor")));
+    EXPECT_EQ(count(open, QStringLiteral("Sa&ve As/"), true), 5);
+    EXPECT_EQ(count(open, QStringLiteral("&Load From/"), true), 5);
+    EXPECT_EQ(count(open, QStringLiteral("Save Se&lection As/"), false), 5) << "no selection";
+    memory->selectAll();
+    ASSERT_TRUE(memory->view()->hasSelection());
+    open = entries();
+    EXPECT_EQ(count(open, QStringLiteral("Save Se&lection As/"), true), 5);
+    target->connected = false;
+    open = entries();
+    EXPECT_EQ(count(open, QString(), false), 16) << "no target, no file entry";
+    target->connected = true;
 }
 
 TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
@@ -224,6 +377,9 @@ TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
     memory->switched(&a, QStringLiteral("Debug"));
     EXPECT_EQ(memory->addressText(), QStringLiteral("&buf"));
     EXPECT_EQ(memory->sizeText(), QStringLiteral("32"));
+    // Eight bytes a row in both: A's two words, B's eight bytes.
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("2"));
+    EXPECT_EQ(memory->view()->model().columns(), 2);
     EXPECT_EQ(memory->radix(), 11);
     EXPECT_EQ(memory->width(), 4);
     EXPECT_EQ(memory->addressSpace(), QStringLiteral("RAM"));
@@ -243,6 +399,7 @@ TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
     memory->switched(&b, QStringLiteral("Debug"));
     EXPECT_EQ(memory->addressSpace(), QStringLiteral("Flash"));
     EXPECT_EQ(memory->width(), 1);
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("8"));
     EXPECT_EQ(memory->refreshPeriod(), 0);
     memory->switched(&a, QStringLiteral("Debug"));
 
@@ -311,11 +468,50 @@ TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)
     // A file whose section lies outside memory is refused and writes nothing.
     QFile outside(dir.filePath(QStringLiteral("outside.srec")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("S1070000010203F2\n");
+    outside.write("S107000001020304EE\n");
     outside.close();
     target->memory.writes.clear();
+    RezovoStatusBar* status = window->rezovoStatusBar();
+    const auto clearStatus = [status] {
+        status->clearMessage();
+        status->removeMessage();
+    };
     EXPECT_FALSE(memory->loadFrom(QStringLiteral("srec"), outside.fileName()));
     EXPECT_TRUE(target->memory.writes.empty());
+    EXPECT_EQ(status->overlayText(),
+              QStringLiteral("The section at 0x00000000 of 4 bytes in outside.srec is outside target memory"));
+    // A file its reader refuses, and a save the disk refuses, say why.
+    QFile garbage(dir.filePath(QStringLiteral("garbage.hex")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(":zz\n");
+    garbage.close();
+    clearStatus();
+    EXPECT_FALSE(memory->loadFrom(QStringLiteral("hex"), garbage.fileName()));
+    EXPECT_TRUE(target->memory.writes.empty());
+    EXPECT_FALSE(status->overlayText().isEmpty());
+    const QString unwritable = dir.filePath(QStringLiteral("no such folder/image.bin"));
+    clearStatus();
+    EXPECT_FALSE(memory->saveBlockTo(QStringLiteral("bin"), unwritable));
+    EXPECT_TRUE(status->overlayText().startsWith(QStringLiteral("Cannot write ") + unwritable))
+        << status->overlayText().toStdString();
+
+    // A selection of four words, shown downwards from the address, saves
+    // its 16 bytes from the lowest.
+    memory->setWidth(4);
+    memory->setAddressOrder(DecrementFromAddress);
+    memory->update(QStringLiteral("0x20000020"), QStringLiteral("16"));
+    memory->selectAll();
+    const QString selected = dir.filePath(QStringLiteral("selection.bin"));
+    ASSERT_TRUE(memory->saveSelectionTo(QStringLiteral("bin"), selected));
+    QFile words(selected);
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+    const QByteArray saved = words.readAll();
+    ASSERT_EQ(saved.size(), 16);
+    const quint32 lowest = memory->view()->selectionStart();
+    EXPECT_EQ(lowest, memory->blockStart());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(quint8(saved[i]), target->memory.byteAt(lowest + quint32(i))) << i;
+    memory->setAddressOrder(IncrementFromAddress);
 
     QProcess srecCat;
     srecCat.start(QStringLiteral("srec_cat"), {dir.filePath(QStringLiteral("image.hex")), QStringLiteral("-intel"),
@@ -405,6 +601,24 @@ TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
     QMetaObject::invokeMethod(frame, "evaluate");
     ASSERT_TRUE(frame->hasImage());
     EXPECT_EQ(frame->image().pixel(3, 0), qRgb(0, 0, 0));
+
+    // A failed read says so in the window; a link failure is also shown,
+    // and neither leaves the slot.
+    RezovoStatusBar* status = window->rezovoStatusBar();
+    frame->setAddressText(QStringLiteral("0x20000100"));
+    target->memory.failReads = true;
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_EQ(frame->shownMessage(), QStringLiteral("Can't read memory"));
+    EXPECT_TRUE(status->overlayText().isEmpty());
+    target->memory.failReads = false;
+    target->memory.linkFailure = "the GDB server is not connected";
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_EQ(frame->shownMessage(), QStringLiteral("Can't read memory"));
+    EXPECT_EQ(status->overlayText(), QStringLiteral("the GDB server is not connected"));
+    target->memory.linkFailure.clear();
+    QMetaObject::invokeMethod(frame, "evaluate");
+    EXPECT_TRUE(frame->shownMessage().isEmpty());
+    frame->setAddressText(QStringLiteral("0x2000FFF8"));
 
     QDomDocument document;
     QDomElement element = document.createElement(QStringLiteral("Session"));

@@ -33,8 +33,9 @@ inline std::vector<unsigned> examinedBytes(const std::string& text)
 {
     std::vector<unsigned> bytes;
     for (const std::string& line : lines(text)) {
+        // Only the dump's lines: gdb's stop lines name file:line too.
         const size_t colon = line.find(':');
-        if (colon == std::string::npos)
+        if (line.rfind("0x", 0) != 0 || colon == std::string::npos)
             continue;
         std::istringstream words(line.substr(colon + 1));
         std::string word;

@@ -188,6 +188,55 @@ TEST_F(VariableViewTest, VanishedRowsGoNewOnesAppendInCreationOrderAndSameExpres
     EXPECT_EQ(row(&same, {"s2", "m"})->text(1), "2");
 }
 
+TEST_F(VariableViewTest, ManySiblingsMatchTheirRowsAcrossRefreshes)
+{
+    // Rows enough that siblings are found by an index: a hundred at the top,
+    // forty in each of two structures.
+    const auto locals = [](int gone, int added, int changed) {
+        std::vector<ValueNode> nodes;
+        for (int i = 0; i <= added; ++i)
+            if (i != gone && (i < 100 || i == added))
+                nodes.push_back(ValueNode::scalar(QStringLiteral("v%1").arg(i), i == changed ? -1 : i));
+        for (const char* name : {"s1", "s2"}) {
+            std::vector<ValueNode> members;
+            for (int i = 0; i < 40; ++i)
+                members.push_back(ValueNode::scalar(QStringLiteral("m%1").arg(i), i + (name[1] == '2' ? 100 : 0)));
+            nodes.push_back(ValueNode::structure(QLatin1String(name), members));
+        }
+        return nodes;
+    };
+    LocalsView view(window.get());
+    debugger->locals = locals(-1, 99, -1);
+    view.refresh(VariableView::currentFrame());
+    ASSERT_EQ(names(&view).size(), 102);
+    ASSERT_TRUE(row(&view, {"s1"}) && row(&view, {"s2"}));
+    debugger->locals = locals(5, 100, 7);
+    view.refresh(VariableView::currentFrame());
+    QStringList shown = names(&view);
+    EXPECT_EQ(shown.size(), 102);
+    EXPECT_EQ(shown.count(QStringLiteral("v100")), 1);
+    EXPECT_FALSE(shown.contains(QStringLiteral("v5")));
+    EXPECT_EQ(shown.removeDuplicates(), 0);
+    EXPECT_TRUE(red(row(&view, {"v7"})));
+    EXPECT_FALSE(red(row(&view, {"v8"})));
+    EXPECT_EQ(row(&view, {"v100"})->state, VariableViewItem::Current);
+    for (int i = 0; i < 40; i += 13) {
+        const QString member = QStringLiteral("m%1").arg(i);
+        EXPECT_EQ(row(&view, {"s1", member})->text(1), QString::number(i));
+        EXPECT_EQ(row(&view, {"s2", member})->text(1), QString::number(i + 100));
+    }
+    EXPECT_EQ(names(&view, row(&view, {"s1"})).size(), 40);
+
+    // Back again after the rows removed: v5 new, v100 gone.
+    debugger->locals = locals(-1, 99, -1);
+    view.refresh(VariableView::currentFrame());
+    shown = names(&view);
+    EXPECT_EQ(shown.size(), 102);
+    EXPECT_TRUE(shown.contains(QStringLiteral("v5")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("v100")));
+    EXPECT_TRUE(red(row(&view, {"v7"})));
+}
+
 TEST_F(VariableViewTest, ExpandingALargeArrayAsksForTheCountAndStaysWithinTheArray)
 {
     setting("Environment/Debugger/Array Elements Prompt Size")->setValue(QStringLiteral("100"));
@@ -242,6 +291,14 @@ TEST_F(VariableViewTest, NumericNamesSortAsNumbersAndThePlaceholderStaysLast)
     view.setSorting(0, false);
     view.sort();
     EXPECT_EQ(names(&view), QStringList({"10", "2", ""}));
+
+    // A click on a header of unsorted rows sorts by that column.
+    WatchVariableView unsorted(window.get());
+    for (const char* name : {"b", "a"})
+        new VariableViewItem(&unsorted, lastTopLevelItem(&unsorted), Path(), 0, name, name, QString(), -1);
+    unsorted.setSorting(-1);
+    emit unsorted.header()->sectionClicked(4);
+    EXPECT_EQ(unsorted.sortColumn(), 4);
 }
 
 TEST_F(VariableViewTest, HidingTheTypeColumnGivesItsWidthToNameAndValue)

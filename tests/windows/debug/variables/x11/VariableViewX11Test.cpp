@@ -1,7 +1,8 @@
 // The variable views on a program halted on qemu under real input through
 // the X server: the value tip under the resting pointer, the popup menu, the
-// quick watch on a structure, a value edited in place, and the red mark of
-// the next stop, with screenshots of the tip and of the marked refresh.
+// quick watch on a structure with a member edited there, a value edited in
+// place, and the red mark of the next stop, with screenshots of the tip and
+// of the marked refresh; gdb on the same qemu reads both edits afterwards.
 
 #include "tests/windows/debug/variables/QemuVariablesFixture.h"
 
@@ -113,6 +114,22 @@ TEST_F(VariableViewX11Test, TipMenuQuickWatchAndEditOnTheTarget)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isOpen());
     EXPECT_EQ(item->childCount(), 3);
+
+    // A member edited in the quick watch reaches the target.
+    VariableViewItem* weight = nullptr;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == QLatin1String("weight"))
+            weight = dynamic_cast<VariableViewItem*>(item->child(i));
+    ASSERT_TRUE(weight);
+    weight->setRadix(10);
+    gui::Xdotool member;
+    member.moveTo(cellPoint(dialog.watchView(), weight, 1)).sleep(150).click(1).sleep(400);
+    member.key("ctrl+a").type("1234").key("Return").sleep(400);
+    ASSERT_TRUE(member.run());
+    QTest::qWait(200);
+    session->debugger->evaluateValue(EvaluationContext(), QStringLiteral("items[5].weight"), value);
+    EXPECT_EQ(value.toLong(), 1234);
+    gui::saveScreenshot(&dialog, "variable-quick-watch-member-edited");
     dialog.close();
 
     // The next stop: counter went from 5 to 34 and shows red; the edited
@@ -125,4 +142,12 @@ TEST_F(VariableViewX11Test, TipMenuQuickWatchAndEditOnTheTarget)
     EXPECT_EQ(counter->columnBrush(1), QColor(Qt::red));
     EXPECT_EQ(neighbour->text(1), "31");
     gui::saveScreenshot(view, "variable-view-changed");
+
+    // gdb on the same qemu, once our link has let go, reads both edits.
+    session->target->disconnect();
+    const std::string after = qemutarget::gdbBatch(
+        session->qemu.port(), {"output neighbour", "echo \\n", "output items[5].weight", "echo \\n"}, nullptr,
+        program());
+    EXPECT_NE(after.find("\n31\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\n1234\n"), std::string::npos) << after;
 }

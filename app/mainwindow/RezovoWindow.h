@@ -1041,6 +1041,10 @@ private:
         GroupCount
     };
 
+    // Runs the option's editor on the command's project in "Common"; an
+    // accepted edit is stored and the explorer told.
+    void editProjectOption(PropertyClass* option);
+
     // Construction steps.
     void createHistoryStores();
     void createEditorListActions();

@@ -54,6 +54,7 @@ public:
     bool sourceControlConfigured() const override { return sourceControl; }
     void clearBuildStatus(ProjectElement*) override { ++statusClears; }
     void refresh() override { ++refreshes; }
+    void projectPropertiesChanged(ProjectElement* element) override { propertyChanges.append(element); }
 
     // The project of that name, else the first one; null without a solution.
     ProjectElement* project(const QString& name) const
@@ -76,6 +77,7 @@ public:
     ProjectElement* selection = nullptr;
     QStringList loads;
     QStringList configurations;
+    QList<ProjectElement*> propertyChanges;
     bool failSaves = false;
     bool sourceControl = false;
     int saves = 0;

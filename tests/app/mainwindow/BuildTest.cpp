@@ -71,6 +71,29 @@ protected:
     }
 };
 
+// Whatever a build ends in, the sources it may have rewritten are read again
+// and the open editors drop the marks of the previous log.
+TEST_F(BuildTest, EveryBuildRereadsSourceLinesAndClearsTheEditorsMarks)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    const QString source = writeFile(QStringLiteral("lines.c"), "before\n");
+    auto* editor = dynamic_cast<CodeEdit*>(window->openFile(Path(folder.path() + QStringLiteral("/one.c"))));
+    ASSERT_NE(editor, nullptr);
+    int round = 0;
+    for (int result : {0, 1, 2, 3}) {
+        SCOPED_TRACE(result);
+        const QString text = QStringLiteral("round %1").arg(++round);
+        EXPECT_FALSE(window->sourceFileLine(Path(source), 1).isEmpty());
+        writeFile(QStringLiteral("lines.c"), text.toUtf8() + "\n");
+        const int clears = editor->diagnosticClears;
+        schedulerResult = result;
+        window->build(7);
+        EXPECT_EQ(window->sourceFileLine(Path(source), 1), text);
+        EXPECT_EQ(editor->diagnosticClears, clears + 1);
+    }
+}
+
 TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)
 {
     openDemo();

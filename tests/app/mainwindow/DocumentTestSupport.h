@@ -160,6 +160,7 @@ public:
     void gotoLine(int line, int column, const QString&) override { moveCaretTo(line, column); }
     bool hasFindHighlight() const override { return findHighlight; }
     void clearFindHighlight() override { findHighlight = false; }
+    void clearDiagnosticMarks() override { ++diagnosticClears; }
     void appendMarginTip(const QString& text) override
     {
         marginTip += (marginTip.isEmpty() ? QString() : QStringLiteral("\n")) + text;
@@ -181,6 +182,7 @@ public:
     int saves = 0;
     int loads = 0;
     int syncs = 0;
+    int diagnosticClears = 0;
 
 signals:
     void finished();

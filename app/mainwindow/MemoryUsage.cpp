@@ -256,7 +256,7 @@ void MemoryUsageListView::contextMenuRequested(Q3ListViewItem* item, const QPoin
 }
 
 MemoryUsageWindow::MemoryUsageWindow(QWidget* parent)
-    : RezovoDockWindow(QStringLiteral("Memory Usage"), QIcon(), QStringLiteral("Memory Usage"), parent,
+    : RezovoDockWindow(QStringLiteral("M&emory Usage"), QIcon(), QStringLiteral("Memory Usage"), parent,
                        "MemoryUsageWindow"),
       m_list(new MemoryUsageListView(this))
 {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -209,6 +210,33 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }
+}
+
+TEST_F(WiringTest, TheViewMenuShowsTheMemoryUsageWindow)
+{
+    makeWindow(true);
+    window->show();
+    QMenu* view = nullptr;
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String("View"))
+            view = entry->menu();
+    }
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    QAction* usage = nullptr;
+    QStringList texts;
+    for (QAction* entry : view->actions()) {
+        texts << entry->text();
+        if (entry->text() == QLatin1String("M&emory Usage"))
+            usage = entry;
+    }
+    ASSERT_NE(usage, nullptr) << texts.join(QLatin1Char('|')).toStdString();
+    QWidget* shown = window->toolWindow(QString::fromLatin1(ToolWindowRoles::MemoryUsage));
+    ASSERT_NE(shown, nullptr);
+    shown->hide();
+    usage->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
 }
 
 TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)

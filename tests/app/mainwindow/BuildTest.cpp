@@ -4,13 +4,16 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/ExportBuilder.h"
+#include "app/services/ToolWindowRoles.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/q3/Q3ListView.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -92,6 +95,52 @@ TEST_F(BuildTest, EveryBuildRereadsSourceLinesAndClearsTheEditorsMarks)
         EXPECT_EQ(window->sourceFileLine(Path(source), 1), text);
         EXPECT_EQ(editor->diagnosticClears, clears + 1);
     }
+}
+
+// Clearing the log shows the transcript only by its setting and never takes
+// the focus; showing the transcript raises its pane in any case.
+TEST_F(BuildTest, BuildLogCommandsShowTheTranscriptByTheirSetting)
+{
+    auto* output = qobject_cast<OutputWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    ASSERT_NE(output, nullptr);
+    BuildLogInterface* other = window->createBuildLogPane(QStringLiteral("Other Tool"));
+    ASSERT_NE(other, nullptr);
+    auto* focus = new QLineEdit(window.get());
+    focus->show();
+    focus->setFocus();
+    QCoreApplication::processEvents();
+    for (const char* shown : {"No", "Yes"}) {
+        SCOPED_TRACE(shown);
+        setting("Environment/Show Transcript On Build")->setPropertyValue(QString::fromLatin1(shown));
+        output->showPane(QStringLiteral("Other Tool"));
+        output->hide();
+        log()->addMessage(QStringLiteral("left over"), 0);
+        window->clearAndShowBuildLog();
+        EXPECT_EQ(log()->listView()->childCount(), 0);
+        const bool yes = QByteArray(shown) == "Yes";
+        EXPECT_EQ(output->isVisible(), yes);
+        EXPECT_EQ(output->currentPane() == log(), yes);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
+    output->showPane(QStringLiteral("Other Tool"));
+    output->hide();
+    QMetaObject::invokeMethod(window.get(), "showTranscript");
+    EXPECT_TRUE(output->isVisible());
+    EXPECT_EQ(output->currentPane(), log());
+}
+
+// The explorer commands go to the explorer; a source-control operation only
+// with an item selected there.
+TEST_F(BuildTest, ExplorerCommandsNeedTheirItem)
+{
+    window->viewProjectProperties();
+    EXPECT_EQ(solutions.propertyFocuses, 1);
+    window->runSourceControlOperation(3);
+    EXPECT_TRUE(solutions.sourceControlOperations.isEmpty());
+    solutions.itemKind = 0;
+    window->runSourceControlOperation(3);
+    window->runSourceControlOperation(5);
+    EXPECT_EQ(solutions.sourceControlOperations, (QList<int>{3, 5}));
 }
 
 TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)

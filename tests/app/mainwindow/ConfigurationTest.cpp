@@ -2,6 +2,7 @@
 // menus it fills each time they are shown.
 
 #include "SolutionTestSupport.h"
+#include "app/services/LanguageService.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/ConfigurationEditor.h"
@@ -153,6 +154,38 @@ TEST_F(ConfigurationTest, AProjectChangeRefillsTheBoxesAndNamesTheBuildActionsLi
     window->setBuildConfiguration(configurations);
     EXPECT_EQ(solutions.configurations.size(), before + 1);
     EXPECT_EQ(solutions.configurations.last(), boxItems().value(configurations));
+}
+
+// A code-index call in progress belongs to the old project: a change of the
+// active project and closing the solution cancel it.
+TEST_F(ConfigurationTest, AProjectChangeOrCloseCancelsABusyIndexCallAndTheStateIsApplied)
+{
+    struct Index : LanguageService {
+        bool codeIndexBusy() const override { return busy; }
+        void cancelCodeIndex() override
+        {
+            ++cancels;
+            busy = false;
+        }
+        bool busy = false;
+        int cancels = 0;
+    } index;
+    LanguageService* const before = services().language();
+    services().setLanguage(&index);
+    openSolution();
+    ProjectElement* zed = solutions.project(QStringLiteral("Zed"));
+    solutions.active = zed;
+    window->activeProjectChanged(zed);
+    EXPECT_EQ(index.cancels, 0);
+    index.busy = true;
+    window->setState(RezovoWindow::NotSet);
+    window->activeProjectChanged(zed);
+    EXPECT_EQ(index.cancels, 1);
+    EXPECT_EQ(window->state(), RezovoWindow::Idle);
+    index.busy = true;
+    EXPECT_TRUE(window->unloadSolution(QStringLiteral("Close")));
+    EXPECT_EQ(index.cancels, 2);
+    services().setLanguage(before);
 }
 
 TEST_F(ConfigurationTest, WithoutASolutionTheMenusSayThereIsNothing)

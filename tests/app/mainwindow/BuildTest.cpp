@@ -9,6 +9,7 @@
 #include "gui/output/BuildLogItem.h"
 #include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
+#include "objfile/ObjectFileInterface.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/q3/Q3ListView.h"
 
@@ -141,6 +142,97 @@ TEST_F(BuildTest, ExplorerCommandsNeedTheirItem)
     window->runSourceControlOperation(3);
     window->runSourceControlOperation(5);
     EXPECT_EQ(solutions.sourceControlOperations, (QList<int>{3, 5}));
+}
+
+// Each build setting gives its bit of the flags word; "Show Build
+// Information" gives it when off.
+TEST_F(BuildTest, BuildSettingsGiveTheirFlagBits)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    const struct {
+        const char* key;
+        int bit;
+        bool whenOn;
+    } bits[] = {
+        {"Environment/Build/Show Build Information", 0x8, false},
+        {"Environment/Build/Keep Going On Error", 0x80, true},
+        {"Environment/Build/Disable Unity Build", 0x400, true},
+        {"Environment/Build/Show Command Lines", 0x800, true},
+        {"Environment/Build/Parallel Project Building", 0x1000, true},
+    };
+    const int mask = 0x8 | 0x80 | 0x400 | 0x800 | 0x1000;
+    for (const auto& one : bits) {
+        SCOPED_TRACE(one.key);
+        for (const bool on : {false, true}) {
+            for (const auto& other : bits)
+                setting(other.key)->setPropertyValue(
+                    QString::fromLatin1((&other == &one ? on : !other.whenOn) ? "Yes" : "No"));
+            calls.clear();
+            window->build(7);
+            ASSERT_EQ(calls.size(), 1);
+            EXPECT_EQ(calls[0].flags & mask, on == one.whenOn ? one.bit : 0) << on;
+        }
+    }
+    for (const auto& one : bits)
+        setting(one.key)->setPropertyValue(setting(one.key)->propertyClass()->defaultValue());
+}
+
+// An object file that reads nothing.
+class EmptyObjectFile : public ObjectFileInterface {
+public:
+    unsigned codeSize() override { return 0; }
+    unsigned dataSize() override { return 0; }
+    unsigned constSize() override { return 0; }
+    void rewindSymbols() override {}
+    std::unique_ptr<SymbolInformation> nextSymbol() override { return nullptr; }
+    std::unique_ptr<SymbolInformation> findSymbol(const QString&) override { return nullptr; }
+    bool segments(std::vector<std::unique_ptr<SegmentInformation>>&) override { return false; }
+    bool sections(std::vector<std::unique_ptr<SectionInformation>>&) override { return false; }
+    Path path() override { return Path(); }
+    void rewindCallGraph() override {}
+    std::unique_ptr<SymbolInformation> nextCallGraphRoot() override { return nullptr; }
+    bool callees(uint32_t, std::vector<CallSite>&) override { return false; }
+};
+
+// Only a build that made something drops the cached object file and the
+// symbols; one up to date or failed keeps them.
+TEST_F(BuildTest, OnlyABuildThatMadeSomethingDropsTheObjectFileAndSymbols)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    EmptyObjectFile objectFile;
+    for (int result : {0, 2, 3, 1}) {
+        SCOPED_TRACE(result);
+        window->setCachedObjectFile(&objectFile);
+        const int before = search.symbolInvalidations;
+        schedulerResult = result;
+        window->build(7);
+        EXPECT_EQ(window->cachedObjectFile() == nullptr, result == 1);
+        EXPECT_EQ(search.symbolInvalidations > before, result == 1);
+    }
+    window->setCachedObjectFile(nullptr);
+}
+
+// "Save Project File On Build" saves the solution first; a failed save stops
+// the build before it starts.
+TEST_F(BuildTest, SaveProjectFileOnBuildSavesFirstAndAFailureStops)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("No"));
+    EXPECT_TRUE(window->build(7));
+    EXPECT_EQ(solutions.saves, 0);
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("Yes"));
+    EXPECT_TRUE(window->build(7));
+    EXPECT_EQ(solutions.saves, 1);
+    EXPECT_EQ(calls.size(), 2);
+    solutions.failSaves = true;
+    EXPECT_FALSE(window->build(7));
+    EXPECT_EQ(solutions.saves, 2);
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(window->state(), RezovoWindow::Idle);
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("No"));
 }
 
 TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)

@@ -265,9 +265,11 @@ public:
     void runFindInFiles(QDialog*, const FindParameters& parameters) override { requests.append(parameters); }
     void prepareFindInFiles(QDialog*, const QString& text) override { prepared.append(text); }
     void runFindInFilesDialog(QDialog*) override { ++dialogRuns; }
+    void invalidateSymbols() override { ++symbolInvalidations; }
     QList<FindParameters> requests;
     QStringList prepared;
     int dialogRuns = 0;
+    int symbolInvalidations = 0;
 };
 
 // The window's test fixture with the text and binary factories and the

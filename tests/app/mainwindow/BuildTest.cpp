@@ -4,6 +4,8 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/ExportBuilder.h"
+#include "app/mainwindow/PlainRezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
@@ -440,6 +442,47 @@ TEST_F(BuildTest, CancelHangsUpTheRunningCommandAndTheLogEndsTerminated)
     EXPECT_FALSE(window->build(0));
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(topRows().last(), QStringLiteral("Build terminated"));
+}
+
+// A window whose debugger is not to be stopped, as after "&No" to the
+// question: no build kind starts.
+class DebuggingWindow : public PlainRezovoWindow {
+public:
+    bool confirmStopDebugging() override
+    {
+        ++questions;
+        return false;
+    }
+    int questions = 0;
+};
+
+class RefusedStopTest : public BuildTest {
+protected:
+    void SetUp() override
+    {
+        StartUp::setWindowFactory([] { return static_cast<RezovoWindow*>(new DebuggingWindow); });
+        BuildTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BuildTest::TearDown();
+        StartUp::setWindowFactory(nullptr);
+    }
+};
+
+TEST_F(RefusedStopTest, NoBuildStartsWhenTheDebuggerMayNotStop)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    log()->addMessage(QStringLiteral("kept"), 0);
+    const QStringList rows = topRows();
+    for (int kind : {0, 2, 7, 20, 29}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(window->build(kind));
+    }
+    EXPECT_EQ(static_cast<DebuggingWindow*>(window.get())->questions, 5);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(topRows(), rows);
 }
 
 } // namespace

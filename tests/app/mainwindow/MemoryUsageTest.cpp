@@ -4,10 +4,15 @@
 #include "SolutionTestSupport.h"
 #include "TextRecorder.h"
 #include "app/mainwindow/MemoryUsage.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "objfile/SymbolInformation.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 
 namespace doctest {
 namespace {
@@ -198,6 +203,127 @@ TEST_F(MemoryUsageTest, SummaryRowSlotsGaugesTextsAndTopLine)
             EXPECT_NEAR(drawn->left, x, 1.0);
         EXPECT_NEAR(drawn->baseline, one.top + ascent, 1.0);
     }
+}
+
+class MemoryRowsTest : public MemoryUsageTest {
+protected:
+    void SetUp() override
+    {
+        MemoryUsageTest::SetUp();
+        usage = qobject_cast<MemoryUsageWindow*>(window->toolWindow(QStringLiteral("MemoryUsage")));
+        ASSERT_NE(usage, nullptr);
+        usage->fill(placeSections(segments({{"FLASH", 0x08000000, 0x80000, 0}, {"RAM", 0x20000000, 0x2000, 0}}),
+                                  sections({{".text", 0x08000000, 0x1000}, {".bss", 0x20000000, 0x100}})));
+        window->showWindow(usage);
+        QCoreApplication::processEvents();
+        flash = dynamic_cast<MeterListViewItem*>(usage->listView()->firstChild());
+        ASSERT_NE(flash, nullptr);
+        ram = dynamic_cast<MeterListViewItem*>(flash->nextSibling());
+        ASSERT_NE(ram, nullptr);
+    }
+    void TearDown() override
+    {
+        flatStyle = false;
+        MemoryUsageTest::TearDown();
+    }
+    QImage paint(MeterListViewItem* row, const QPalette& palette) const
+    {
+        QImage image(300, row->height(), QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        QPainter painter(&image);
+        row->paintCell(&painter, palette, 0, image.width(), 0);
+        return image;
+    }
+
+    MemoryUsageWindow* usage = nullptr;
+    MeterListViewItem* flash = nullptr;
+    MeterListViewItem* ram = nullptr;
+};
+
+// The current row on the hover gradient, or on the highlight with its own
+// text colour under the flat style; other rows on the base colour; a group
+// row's branch shows whether it is open; the address and usage texts in the
+// Dark colour unless the style is flat.
+TEST_F(MemoryRowsTest, RowsPaintTheirStateAndFollowTheFlatStyle)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 200));
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::HighlightedText, QColor(250, 250, 0));
+    palette.setColor(QPalette::Dark, QColor(120, 0, 0));
+    usage->listView()->setCurrentItem(ram);
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat);
+        flatStyle = flat;
+        const QImage plain = paint(flash, palette);
+        const QImage current = paint(ram, palette);
+        const QPoint corner(290, plain.height() - 2);
+        EXPECT_EQ(plain.pixelColor(corner), QColor(Qt::white));
+        if (flat)
+            EXPECT_EQ(current.pixelColor(corner), QColor(0, 0, 200));
+        else
+            EXPECT_TRUE(current.pixelColor(corner) != QColor(Qt::white) &&
+                        current.pixelColor(corner) != QColor(0, 0, 200));
+
+        TextRecorder recorder(QSize(300, flash->height()));
+        {
+            QPainter painter(&recorder);
+            flash->paintCell(&painter, palette, 0, 300, 0);
+            ram->paintCell(&painter, palette, 0, 300, 0);
+        }
+        const QColor secondary = flat ? QColor(Qt::black) : QColor(120, 0, 0);
+        ASSERT_NE(recorder.find(QStringLiteral("08000000-0807ffff")), nullptr);
+        EXPECT_EQ(recorder.find(QStringLiteral("08000000-0807ffff"))->colour, secondary);
+        ASSERT_NE(recorder.find(QStringLiteral("free of")), nullptr);
+        EXPECT_EQ(recorder.find(QStringLiteral("free of"))->colour, secondary);
+        ASSERT_NE(recorder.find(QStringLiteral("RAM")), nullptr);
+        EXPECT_EQ(recorder.find(QStringLiteral("RAM"))->colour, flat ? QColor(250, 250, 0) : QColor(Qt::black));
+    }
+    flatStyle = false;
+    // The branch at (40, height - 14) turns with the row.
+    const QRect branch(40, flash->height() - 14, 9, 9);
+    const QImage closed = paint(flash, palette).copy(branch);
+    flash->setOpen(true);
+    const QImage open = paint(flash, palette).copy(branch);
+    EXPECT_NE(closed, open);
+    QImage blank(branch.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_NE(closed, blank);
+}
+
+TEST_F(MemoryRowsTest, ALeftClickOrTheContextMenuOpensAndClosesASegmentRow)
+{
+    MemoryUsageListView* list = usage->listView();
+    list->mouseButtonPressed(1, flash, QPoint(), 0);
+    EXPECT_TRUE(flash->isOpen());
+    list->mouseButtonPressed(2, flash, QPoint(), 0);
+    EXPECT_TRUE(flash->isOpen());
+    list->mouseButtonPressed(1, flash, QPoint(), 0);
+    EXPECT_FALSE(flash->isOpen());
+
+    // The menu's one entry, chosen from a timer while the menu runs.
+    QStringList entries;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            if (!action->text().isEmpty())
+                entries << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start(5);
+    list->contextMenuRequested(flash, QPoint(10, 10), 0);
+    EXPECT_TRUE(flash->isOpen());
+    list->contextMenuRequested(flash, QPoint(10, 10), 0);
+    EXPECT_FALSE(flash->isOpen());
+    // A section row has no menu.
+    flash->setOpen(true);
+    list->contextMenuRequested(flash->firstChild(), QPoint(10, 10), 0);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("&Show Memory Sections"), QStringLiteral("&Hide Memory Sections")}));
 }
 
 } // namespace

@@ -7,7 +7,12 @@
 #include "app/mainwindow/ActionWiring.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/DropdownAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/core/NamedObjects.h"
+#include "gui/output/BuildTools.h"
+#include "gui/output/Tool.h"
 #include "gui/style/WidgetStrip.h"
 
 #include "tests/support/ZqPaths.h"
@@ -237,6 +242,62 @@ TEST_F(WiringTest, TheViewMenuShowsTheMemoryUsageWindow)
     usage->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown->isVisible());
+}
+
+// Each reload reads the user's tools file and the definition's search
+// providers afresh: the lists and the web-search menu hold each once; a
+// broken tools file leaves no tools.
+TEST_F(WiringTest, ReloadingReadsTheUserToolsAndSearchProvidersAfresh)
+{
+    QTemporaryDir directory;
+    QFile original(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(original.readAll());
+    const int end = text.lastIndexOf(QStringLiteral("</gui>"));
+    ASSERT_GT(end, 0);
+    text.insert(end, QStringLiteral("<definemenu name=\"Providers\"><searchproviders><item name=\"Search.Docs\">"
+                                    "<text>Docs</text><query>https://example.org/?q=%1</query></item>"
+                                    "</searchproviders></definemenu>\n"));
+    QFile changed(directory.filePath(QStringLiteral("gui.xml")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(text.toUtf8());
+    changed.close();
+    GUIBuilder other;
+    ASSERT_TRUE(other.loadMessageScheme(changed.fileName()));
+    currentGUIBuilder = &other;
+    const QString tools = EnvironmentSettings::rezovoUserDir() + QStringLiteral("/tools.xml");
+    QDir().mkpath(EnvironmentSettings::rezovoUserDir());
+    QFile file(tools);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<tools><item name=\"Tool.Mine\"><text>Mine</text><message>Mine</message></item></tools>\n");
+    file.close();
+
+    makeWindow(true);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round)
+            window->reloadToolsAndMenus();
+        ASSERT_EQ(window->userTools().size(), 1);
+        EXPECT_EQ(window->userTools().first()->objectName(), QStringLiteral("Tool.Mine"));
+        ASSERT_TRUE(window->hasSearchProviders());
+        EXPECT_EQ(window->searchProviders().size(), 1);
+        RezovoPopupMenu* web = window->popupMenu(QStringLiteral("SearchWithMenu"));
+        ASSERT_NE(web, nullptr);
+        int docs = 0;
+        for (QAction* entry : static_cast<QMenu*>(web)->actions())
+            docs += entry->text() == QLatin1String("Docs") ? 1 : 0;
+        EXPECT_EQ(docs, 1);
+    }
+    EXPECT_NE(window->codeFormatter(), nullptr);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<tools><item name=\"Tool.Half\"><message>x");
+    file.close();
+    window->reloadToolsAndMenus();
+    EXPECT_TRUE(window->userTools().isEmpty());
+    QFile::remove(tools);
+    window.reset();
+    currentGUIBuilder = builder.get();
 }
 
 TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)

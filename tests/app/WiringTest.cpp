@@ -3,8 +3,11 @@
 // late, deferred build and close commands, the GUI definition's parts.
 
 #include "AppTestWindows.h"
+#include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
 #include "app/mainwindow/ActionWiring.h"
+#include "app/services/Services.h"
+#include "app/services/SourceControlService.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
@@ -298,6 +301,48 @@ TEST_F(WiringTest, ReloadingReadsTheUserToolsAndSearchProvidersAfresh)
     QFile::remove(tools);
     window.reset();
     currentGUIBuilder = builder.get();
+}
+
+// The source-control menu lists the provider's extra commands while source
+// control is set up, each once; an item runs its own command.
+TEST_F(WiringTest, ExtraSourceControlCommandsRunTheItemChosen)
+{
+    struct Extras : SourceControlService {
+        QStringList extraCommandNames() const override { return names; }
+        void runExtraCommand(const QString& name) override { ran << name; }
+        QStringList names;
+        QStringList ran;
+    } extras;
+    ExplorerDouble explorer;
+    ProjectExplorerService* const explorerBefore = services().projectExplorer();
+    SourceControlService* const sourceControlBefore = services().sourceControl();
+    services().setProjectExplorer(&explorer);
+    services().setSourceControl(&extras);
+    makeWindow(true);
+    RezovoPopupMenu* menu = sourceControlFileMenu();
+    ASSERT_NE(menu, nullptr);
+    const int before = menu->count();
+    extras.names = QStringList{QStringLiteral("Blame"), QStringLiteral("Shelve")};
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->count(), before);
+
+    explorer.sourceControl = true;
+    emit menu->aboutToShow();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->count(), before + 2);
+    EXPECT_EQ(menu->text(1), QStringLiteral("Shelve"));
+    ASSERT_NE(menu->findItem(1), nullptr);
+    menu->findItem(1)->trigger();
+    menu->findItem(0)->trigger();
+    EXPECT_EQ(extras.ran, (QStringList{QStringLiteral("Shelve"), QStringLiteral("Blame")}));
+
+    // A provider without extras leaves none behind.
+    extras.names.clear();
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->count(), before);
+    window.reset();
+    services().setProjectExplorer(explorerBefore);
+    services().setSourceControl(sourceControlBefore);
 }
 
 TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)

@@ -45,8 +45,6 @@ public:
     // executable starts a new process after its event loop ends.
     static void requestRestart() { s_restartRequested = true; }
     static bool restartRequested() { return s_restartRequested; }
-    // Tests run several restarting commands in one process.
-    static void clearRestartRequest() { s_restartRequested = false; }
 
 signals:
     void deviceChange(RezovoApplication::DeviceType type, RezovoApplication::DeviceEvent event);

@@ -2,11 +2,15 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/NewFileTemplates.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "qtx/Directories.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace doctest {
@@ -195,6 +199,73 @@ TEST_F(FileCommandsTest, FocusChainHelpersCountOnlyOwnPropertiesAndSkipTheSlotCo
     EXPECT_FALSE(action->isEnabled());
     window->enableActionByTarget(action, edit, nullptr, "isEnabled");
     EXPECT_TRUE(action->isEnabled());
+}
+
+// Save All and Exit saves the solution and every document and closes the
+// window only when every save worked.
+TEST_F(FileCommandsTest, SaveAllAndExitClosesOnlyWhenEverySaveWorked)
+{
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    text->modified = true;
+    text->saveResult = false;
+    const bool quits = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    run("fileSaveAllAndExit");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(solutions.saves, 1);
+    EXPECT_EQ(text->saves, 1);
+    text->saveResult = true;
+    text->modified = false;
+    run("fileSaveAllAndExit");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(solutions.saves, 2);
+    QGuiApplication::setQuitOnLastWindowClosed(quits);
+}
+
+// Close acts on the editor shown in the group that has the focus; with the
+// focus outside every group nothing closes.
+TEST_F(FileCommandsTest, CloseClosesTheEditorOfTheFocusedGroupOnly)
+{
+    QPointer<TextDocument> text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_FALSE(text.isNull());
+    auto* outside = new QLineEdit(window.get());
+    outside->show();
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    run("fileCloseClicked");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(text->isVisible());
+    text->setFocus();
+    QCoreApplication::processEvents();
+    run("fileCloseClicked");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text.isNull() || !text->isVisible());
+}
+
+// The open-in-editor commands open the file their text names, macros
+// expanded.
+TEST_F(FileCommandsTest, OpenInEditorOpensTheFileItsTextNamesWithMacrosExpanded)
+{
+    QDir().mkpath(EnvironmentSettings::rezovoUserDir());
+    const QString mine = EnvironmentSettings::rezovoUserDir() + QStringLiteral("/mine.txt");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine\n");
+    file.close();
+    RezovoAction action(QStringLiteral("$(RezovoUserDir)/mine.txt"), QStringLiteral("$(RezovoUserDir)/mine.txt"),
+                        QKeySequence(), window.get(), "TestOpenInEditor");
+    QObject::connect(&action, SIGNAL(activated()), window.get(), SLOT(openInFileEditor()));
+    emit action.activated();
+    QList<QString> paths;
+    for (Edit* editor : editors())
+        paths << QFileInfo(editor->path().toString()).canonicalFilePath();
+    EXPECT_TRUE(paths.contains(QFileInfo(mine).canonicalFilePath())) << paths.join(QLatin1Char(' ')).toStdString();
+    QFile::remove(mine);
 }
 
 } // namespace

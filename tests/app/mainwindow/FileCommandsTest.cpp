@@ -42,8 +42,12 @@ public:
         targets.append(target);
         return false;
     }
+    void openFromLocation(QWidget*, int location) override { locations.append(location); }
+    void goToSymbol(QWidget* parent, const QString&) override { symbolAnchors.append(parent); }
     QList<int> modes;
     QList<ProjectElement*> targets;
+    QList<int> locations;
+    QList<QWidget*> symbolAnchors;
 };
 
 class FileCommandsTest : public SolutionTest {
@@ -266,6 +270,26 @@ TEST_F(FileCommandsTest, OpenInEditorOpensTheFileItsTextNamesWithMacrosExpanded)
         paths << QFileInfo(editor->path().toString()).canonicalFilePath();
     EXPECT_TRUE(paths.contains(QFileInfo(mine).canonicalFilePath())) << paths.join(QLatin1Char(' ')).toStdString();
     QFile::remove(mine);
+}
+
+// Open from Solution falls back to Open File without a solution; Find Symbol
+// needs a document to anchor its popup on.
+TEST_F(FileCommandsTest, OpenFromSolutionAndFindSymbolNeedWhatTheyWorkOn)
+{
+    run("openFromSolutionClicked");
+    EXPECT_EQ(Chooser::asked.size(), 1);
+    EXPECT_TRUE(dialogs.locations.isEmpty());
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    run("openFromSolutionClicked");
+    EXPECT_EQ(dialogs.locations, QList<int>{7}); // the solution's files
+    EXPECT_EQ(Chooser::asked.size(), 1);
+
+    run("findSymbolClicked");
+    EXPECT_TRUE(dialogs.symbolAnchors.isEmpty());
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    run("findSymbolClicked");
+    EXPECT_EQ(dialogs.symbolAnchors, QList<QWidget*>{text});
 }
 
 } // namespace

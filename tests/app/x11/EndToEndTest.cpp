@@ -365,8 +365,8 @@ QList<SegmentFill> expectedFills(const QString& solution, const QString& elf)
 // A copied corpus project imported with duvurov_import and opened from the
 // command line; built with the build key; its memory usage shown from the
 // View menu; its makefile exported from the Build menu and built again with
-// make to the same ELF; two sources opened; the solution closed, its session
-// file listing them; opened again, the editors come back.
+// make to the same ELF; two sources opened with File > Open; the solution
+// closed, its session file listing them; opened again, the editors come back.
 TEST(EndToEnd, ImportBuildExportMakeAndSession)
 {
     Environment environment;
@@ -460,15 +460,31 @@ TEST(EndToEnd, ImportBuildExportMakeAndSession)
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     EXPECT_TRUE(fileBytes(elf) == windowElf) << "make's ELF differs from the window's";
 
-    // Two sources, handed over by a second start.
+    // Two sources opened with File > Open, their names typed into the dialog.
     const QString first = sources + QStringLiteral("/main.c");
     const QString second = sources + QStringLiteral("/stm32f0xx_it.c");
-    {
-        QProcess forward;
-        environment.start(forward, QString(), {first, second});
-        ASSERT_TRUE(forward.waitForFinished(15000));
+    for (const QString& source : {first, second}) {
+        const QStringList before = visibleWindows(program);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        const QString dialog = newWindow(program, before, 5000);
+        ASSERT_FALSE(dialog.isEmpty()) << "no Open File dialog";
+        QThread::msleep(500);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        screenshot(dialog, QStringLiteral("open-dialog"));
+        // The dialog matches what is typed against the files it lists.
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QFileInfo(source).fileName()});
+        QThread::msleep(500);
+        screenshot(dialog, QStringLiteral("open-dialog-typed"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QElapsedTimer closing;
+        closing.start();
+        while (visibleWindows(program).contains(dialog) && closing.elapsed() < 10000)
+            QThread::msleep(200);
+        EXPECT_FALSE(visibleWindows(program).contains(dialog)) << source.toStdString();
+        QThread::msleep(500);
     }
-    QThread::msleep(1000);
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     EXPECT_TRUE(focusedLine(2).endsWith(QStringLiteral("Src/stm32f0xx_it.c"))) << focusedLine(2).toStdString();
     screenshot(window, QStringLiteral("two-sources"));

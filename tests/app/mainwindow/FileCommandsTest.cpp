@@ -292,5 +292,21 @@ TEST_F(FileCommandsTest, OpenFromSolutionAndFindSymbolNeedWhatTheyWorkOn)
     EXPECT_EQ(dialogs.symbolAnchors, QList<QWidget*>{text});
 }
 
+// Quick open needs a solution and a document to anchor on; without either
+// it is the Open File dialog.
+TEST_F(FileCommandsTest, QuickOpenFallsBackToTheDialogWithoutASolutionOrADocument)
+{
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 1);
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 2);
+    EXPECT_TRUE(quickOpen.locations.isEmpty());
+    ASSERT_NE(open(writeFile(QStringLiteral("one.c"), "x\n")), nullptr);
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 2);
+    EXPECT_EQ(quickOpen.locations, QList<int>{7});
+}
+
 } // namespace
 } // namespace doctest

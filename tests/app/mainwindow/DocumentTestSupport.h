@@ -40,6 +40,16 @@ public:
     QString filePath;
 };
 
+// A panel with a help() slot of its own, as some tool windows have.
+class HelpPanel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int helps = 0;
+public slots:
+    void help() { ++helps; }
+};
+
 // Named, outside any namespace, as the code editor is, so that the window
 // and the commands that ask the focus widget's class take it for one.
 class CodeEdit : public QPlainTextEdit, public CodeDocument {

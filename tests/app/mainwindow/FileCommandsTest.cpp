@@ -160,6 +160,19 @@ TEST_F(FileCommandsTest, HelpFindsThePageAndTheInnermostAnchor)
     run("helpHelpClicked");
     ASSERT_FALSE(help.urls.isEmpty());
     EXPECT_EQ(help.urls.last(), rezovoDir() + QStringLiteral("/html/Debugging.htm#breakpoints"));
+
+    // A widget on the way up with a help() slot of its own takes the command.
+    auto* own = new HelpPanel(panel);
+    panel->layout()->addWidget(own);
+    auto* field = new QLineEdit(own);
+    own->show();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const int pages = help.urls.size();
+    run("helpHelpClicked");
+    EXPECT_EQ(own->helps, 1);
+    EXPECT_EQ(help.urls.size(), pages);
 }
 
 TEST_F(FileCommandsTest, ClosingTheFocusedToolWindowHidesItAndFocusesTheEditor)

@@ -1041,6 +1041,7 @@ public:
     bool runToCursor() override { return runToCaretLine(); }
     bool setNextStatement() override { return setNextStatementAtCaret() != 0; }
     void refreshDiagnosticMarks() override { markBuildMessages(); }
+    void clearDiagnosticMarks() override { markBuildMessages(QList<Bookmark>()); }
     // The text menu while it runs; null otherwise.
     RezovoPopupMenu* contextMenu = nullptr;
     // Set by a right press that ran a click action.

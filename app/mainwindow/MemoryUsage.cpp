@@ -5,6 +5,7 @@
 #include "WindowSettings.h"
 #include "app/services/Services.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "gui/widgets/RezovoProgressBar.h"
 #include "images/Pixmaps.h"
 #include "objfile/ObjectFileInterface.h"
@@ -205,18 +206,34 @@ void MeterListViewItem::paintCell(QPainter* painter, const QPalette& group, int 
     const int h = painter->fontMetrics().height();
     const int x0 = m_group ? 50 : 2;
     const bool current = listView() && listView()->currentItem() == this;
-    painter->fillRect(0, 0, width, height(), current ? group.color(QPalette::Highlight) : group.color(QPalette::Base));
-    if (m_group) {
-        const QPixmap* chip = memoryChipIcon();
-        if (chip)
-            painter->drawPixmap(8, (height() - chip->height()) / 2, *chip);
+    if (!current) {
+        painter->fillRect(0, 0, width, height(), group.color(QPalette::Base));
+    } else if (flatStyle) {
+        painter->fillRect(0, 0, width, height(), group.color(QPalette::Highlight));
+    } else {
+        painter->save();
+        painter->setClipRect(0, 0, width, height());
+        RezovoLinearGradient(27).paint(painter, QRectF(0, 0, width, height()), true, 0);
+        painter->restore();
     }
-    painter->setPen(group.color(QPalette::Text));
+    if (m_group) {
+        if (const QPixmap* chip = memoryChipIcon())
+            painter->drawPixmap(8, (height() - chip->height()) / 2, *chip);
+        if (childCount() > 0) {
+            if (const QPixmap* branch = isOpen() ? branchExpandedIcon() : branchCollapsedIcon())
+                painter->drawPixmap(40, height() - 14, *branch);
+        }
+    }
+    // The highlight takes its own text colour, as everywhere else.
+    const QColor text = group.color(current && flatStyle ? QPalette::HighlightedText : QPalette::Text);
+    painter->setPen(text);
     painter->drawText(QRect(x0, 2, width - x0, h), Qt::AlignLeft | Qt::AlignTop, m_title);
-    painter->setPen(group.color(QPalette::Dark));
+    if (!flatStyle)
+        painter->setPen(group.color(QPalette::Dark));
     if (!m_address.isEmpty())
         painter->drawText(QRect(x0, 2, width - 20 - x0, h), Qt::AlignRight | Qt::AlignTop, m_address);
     paintMeter(painter, x0, h + 4, (listView() ? listView()->columnWidth(0) : width) - 70, 20, m_scale, m_bars);
+    painter->setPen(flatStyle ? text : group.color(QPalette::Dark));
     painter->drawText(QRect(x0, h + 26, width - x0, h), Qt::AlignLeft | Qt::AlignTop, m_usage);
 }
 
@@ -256,7 +273,7 @@ void MemoryUsageListView::contextMenuRequested(Q3ListViewItem* item, const QPoin
 }
 
 MemoryUsageWindow::MemoryUsageWindow(QWidget* parent)
-    : RezovoDockWindow(QStringLiteral("Memory Usage"), QIcon(), QStringLiteral("Memory Usage"), parent,
+    : RezovoDockWindow(QStringLiteral("M&emory Usage"), QIcon(), QStringLiteral("Memory Usage"), parent,
                        "MemoryUsageWindow"),
       m_list(new MemoryUsageListView(this))
 {

@@ -35,6 +35,7 @@
 class BinaryFileESClass;
 class BuildESClass;
 class BuiltinScript;
+class CodeFormatterTool;
 class ScriptHostBridge;
 class DebugScriptObjectClass;
 class DiagnosticParser;
@@ -301,6 +302,8 @@ public:
     const QList<Tool*>& builtinTools() const { return m_builtinTools; }
     QList<ExternalTool*>& userTools() { return m_userTools; }
     QList<WebSearchTool*>& searchProviders() { return m_searchProviders; }
+    // The first built-in tool that formats code, or null.
+    CodeFormatterTool* codeFormatter() const;
 
     // Perspectives.
     static QStringList builtinPerspectives();
@@ -1040,6 +1043,10 @@ private:
         RightBottom,
         GroupCount
     };
+
+    // Runs the option's editor on the command's project in "Common"; an
+    // accepted edit is stored and the explorer told.
+    void editProjectOption(PropertyClass* option);
 
     // Construction steps.
     void createHistoryStores();

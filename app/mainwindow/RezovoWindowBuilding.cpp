@@ -325,6 +325,13 @@ bool RezovoWindow::runBuild(ProjectElement* element, bool batch, bool rebuild, b
         }
     }
 
+    // Sources may have changed: read them again, and drop the marks of the
+    // previous log.
+    m_lineCache.clear();
+    for (Edit* editor : allEditors()) {
+        if (auto* code = dynamic_cast<CodeDocument*>(editor))
+            code->clearDiagnosticMarks();
+    }
     refreshEditors();
     if (result == 0 || result == 1) {
         if (result == 1) {

@@ -291,6 +291,15 @@ void RezovoWindow::populateToolsMenu(ProjectElement* element)
     }
 }
 
+CodeFormatterTool* RezovoWindow::codeFormatter() const
+{
+    for (Tool* tool : m_builtinTools) {
+        if (auto* formatter = qobject_cast<CodeFormatterTool*>(tool))
+            return formatter;
+    }
+    return nullptr;
+}
+
 void RezovoWindow::populateToolsMenuForFile(const Bookmark& location)
 {
     populateToolsMenu(nullptr);

@@ -16,6 +16,8 @@
 #include "gui/docking/WindowGroup.h"
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/OutputWindow.h"
+#include "gui/properties/ConfigurationEditor.h"
+#include "gui/properties/MacroDialog.h"
 #include "gui/widgets/ListBoxTitle.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -25,6 +27,7 @@
 #include "project/model/ProjectSystem.h"
 #include "project/options/ConfigurationSets.h"
 #include "project/options/OptionLookup.h"
+#include "project/options/ProjectPropertyValue.h"
 #include "qtx/Directories.h"
 #include "qtx/FileHelpers.h"
 
@@ -588,7 +591,62 @@ void RezovoWindow::viewProjectProperties()
 {
     services().projectExplorer()->focusProperties();
 }
-void RezovoWindow::editProjectConfigurations() {}
-void RezovoWindow::editProjectDependencies() {}
-void RezovoWindow::editBatchBuildConfigurations() {}
-void RezovoWindow::viewProjectMacrosClicked() {}
+namespace {
+
+// The element the find gives for the explorer's current element, else for
+// the active project; null when neither has one.
+ProjectElement* commandTarget(ProjectElement* (*find)(ProjectElement*))
+{
+    ProjectExplorerService* explorer = services().projectExplorer();
+    if (ProjectElement* current = explorer->currentElement())
+        if (ProjectElement* found = find(current))
+            return found;
+    ProjectElement* active = explorer->activeProjectElement();
+    return active ? find(active) : nullptr;
+}
+
+} // namespace
+
+void RezovoWindow::editProjectOption(PropertyClass* option)
+{
+    ProjectElement* project = commandTarget(&ProjectSystem::enclosingProject);
+    if (!project || !option)
+        return;
+    ProjectPropertyValue value(option, commonConfigurationName(), project);
+    std::unique_ptr<PropertyEditor> editor(createPropertyEditor(option));
+    if (!editor)
+        return;
+    editor->loadValue(&value);
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    value.setValue(editor->storeValue());
+    services().projectExplorer()->projectPropertiesChanged(project);
+}
+
+void RezovoWindow::editProjectConfigurations()
+{
+    ProjectElement* solution = commandTarget(&ProjectSystem::enclosingSolution);
+    if (!solution)
+        return;
+    ConfigurationEditor editor(nullptr, this);
+    editor.setSolution(solution);
+    editor.exec();
+}
+
+void RezovoWindow::editProjectDependencies()
+{
+    if (g_projectSystem)
+        editProjectOption(g_projectSystem->builtin.project_dependencies);
+}
+
+void RezovoWindow::editBatchBuildConfigurations()
+{
+    if (g_projectSystem)
+        editProjectOption(g_projectSystem->builtin.batch_build_configurations);
+}
+
+void RezovoWindow::viewProjectMacrosClicked()
+{
+    MacroDialog dialog(this, services().projectExplorer()->currentElement(), buildConfiguration());
+    dialog.exec();
+}

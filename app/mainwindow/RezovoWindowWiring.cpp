@@ -15,8 +15,11 @@
 #include "gui/commands/RezovoToolBar.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/output/BuildLog.h"
+#include "gui/output/BuildTools.h"
 #include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
+#include "gui/output/Tool.h"
+#include "gui/output/ToolDefinitions.h"
 #include "gui/style/FluentRibbon.h"
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoComboBox.h"
@@ -26,6 +29,7 @@
 #include "qtx/q3/Q3PopupMenu.h"
 #include "script/host/ScriptSystem.h"
 
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSignalMapper>
@@ -216,6 +220,20 @@ void RezovoWindow::reloadToolsAndMenus()
     GUIBuilder* builder = currentGUIBuilder;
     if (!builder)
         return;
+    // Read afresh: the old tools leave their menus as they are deleted.
+    qDeleteAll(m_userTools);
+    m_userTools.clear();
+    qDeleteAll(m_searchProviders);
+    m_searchProviders.clear();
+    const QString userTools = userToolsFilePath();
+    QString error;
+    if (!builder->readUserTools(userTools, m_userTools, &error) && QFileInfo::exists(userTools) && m_statusBar)
+        m_statusBar->error(error);
+    builder->readSearchProviders(m_searchProviders);
+    if (RezovoPopupMenu* web = popupMenu(QStringLiteral("SearchWithMenu")))
+        addSearchProvidersTo(web);
+    populateToolsMenu(nullptr);
+
     QMenuBar* bar = menuBar();
     bar->clear();
     builder->populateMenuBarAware(bar, QStringLiteral("MainMenuBar"));

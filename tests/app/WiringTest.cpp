@@ -3,17 +3,26 @@
 // late, deferred build and close commands, the GUI definition's parts.
 
 #include "AppTestWindows.h"
+#include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
 #include "app/mainwindow/ActionWiring.h"
+#include "app/services/Services.h"
+#include "app/services/SourceControlService.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/DropdownAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/core/NamedObjects.h"
+#include "gui/output/BuildTools.h"
+#include "gui/output/Tool.h"
 #include "gui/style/WidgetStrip.h"
 
 #include "tests/support/ZqPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -209,6 +218,131 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }
+}
+
+TEST_F(WiringTest, TheViewMenuShowsTheMemoryUsageWindow)
+{
+    makeWindow(true);
+    window->show();
+    QMenu* view = nullptr;
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String("View"))
+            view = entry->menu();
+    }
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    QAction* usage = nullptr;
+    QStringList texts;
+    for (QAction* entry : view->actions()) {
+        texts << entry->text();
+        if (entry->text() == QLatin1String("M&emory Usage"))
+            usage = entry;
+    }
+    ASSERT_NE(usage, nullptr) << texts.join(QLatin1Char('|')).toStdString();
+    QWidget* shown = window->toolWindow(QString::fromLatin1(ToolWindowRoles::MemoryUsage));
+    ASSERT_NE(shown, nullptr);
+    shown->hide();
+    usage->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
+}
+
+// Each reload reads the user's tools file and the definition's search
+// providers afresh: the lists and the web-search menu hold each once; a
+// broken tools file leaves no tools.
+TEST_F(WiringTest, ReloadingReadsTheUserToolsAndSearchProvidersAfresh)
+{
+    QTemporaryDir directory;
+    QFile original(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(original.readAll());
+    const int end = text.lastIndexOf(QStringLiteral("</gui>"));
+    ASSERT_GT(end, 0);
+    text.insert(end, QStringLiteral("<definemenu name=\"Providers\"><searchproviders><item name=\"Search.Docs\">"
+                                    "<text>Docs</text><query>https://example.org/?q=%1</query></item>"
+                                    "</searchproviders></definemenu>\n"));
+    QFile changed(directory.filePath(QStringLiteral("gui.xml")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(text.toUtf8());
+    changed.close();
+    GUIBuilder other;
+    ASSERT_TRUE(other.loadMessageScheme(changed.fileName()));
+    currentGUIBuilder = &other;
+    const QString tools = EnvironmentSettings::rezovoUserDir() + QStringLiteral("/tools.xml");
+    QDir().mkpath(EnvironmentSettings::rezovoUserDir());
+    QFile file(tools);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<tools><item name=\"Tool.Mine\"><text>Mine</text><message>Mine</message></item></tools>\n");
+    file.close();
+
+    makeWindow(true);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round)
+            window->reloadToolsAndMenus();
+        ASSERT_EQ(window->userTools().size(), 1);
+        EXPECT_EQ(window->userTools().first()->objectName(), QStringLiteral("Tool.Mine"));
+        ASSERT_TRUE(window->hasSearchProviders());
+        EXPECT_EQ(window->searchProviders().size(), 1);
+        RezovoPopupMenu* web = window->popupMenu(QStringLiteral("SearchWithMenu"));
+        ASSERT_NE(web, nullptr);
+        int docs = 0;
+        for (QAction* entry : static_cast<QMenu*>(web)->actions())
+            docs += entry->text() == QLatin1String("Docs") ? 1 : 0;
+        EXPECT_EQ(docs, 1);
+    }
+    EXPECT_NE(window->codeFormatter(), nullptr);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<tools><item name=\"Tool.Half\"><message>x");
+    file.close();
+    window->reloadToolsAndMenus();
+    EXPECT_TRUE(window->userTools().isEmpty());
+    QFile::remove(tools);
+    window.reset();
+    currentGUIBuilder = builder.get();
+}
+
+// The source-control menu lists the provider's extra commands while source
+// control is set up, each once; an item runs its own command.
+TEST_F(WiringTest, ExtraSourceControlCommandsRunTheItemChosen)
+{
+    struct Extras : SourceControlService {
+        QStringList extraCommandNames() const override { return names; }
+        void runExtraCommand(const QString& name) override { ran << name; }
+        QStringList names;
+        QStringList ran;
+    } extras;
+    ExplorerDouble explorer;
+    ProjectExplorerService* const explorerBefore = services().projectExplorer();
+    SourceControlService* const sourceControlBefore = services().sourceControl();
+    services().setProjectExplorer(&explorer);
+    services().setSourceControl(&extras);
+    makeWindow(true);
+    RezovoPopupMenu* menu = sourceControlFileMenu();
+    ASSERT_NE(menu, nullptr);
+    const int before = menu->count();
+    extras.names = QStringList{QStringLiteral("Blame"), QStringLiteral("Shelve")};
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->count(), before);
+
+    explorer.sourceControl = true;
+    emit menu->aboutToShow();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->count(), before + 2);
+    EXPECT_EQ(menu->text(1), QStringLiteral("Shelve"));
+    ASSERT_NE(menu->findItem(1), nullptr);
+    menu->findItem(1)->trigger();
+    menu->findItem(0)->trigger();
+    EXPECT_EQ(extras.ran, (QStringList{QStringLiteral("Shelve"), QStringLiteral("Blame")}));
+
+    // A provider without extras leaves none behind.
+    extras.names.clear();
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->count(), before);
+    window.reset();
+    services().setProjectExplorer(explorerBefore);
+    services().setSourceControl(sourceControlBefore);
 }
 
 TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)

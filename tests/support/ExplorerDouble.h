@@ -54,6 +54,10 @@ public:
     bool sourceControlConfigured() const override { return sourceControl; }
     void clearBuildStatus(ProjectElement*) override { ++statusClears; }
     void refresh() override { ++refreshes; }
+    void projectPropertiesChanged(ProjectElement* element) override { propertyChanges.append(element); }
+    void focusProperties() override { ++propertyFocuses; }
+    int currentItemKind() const override { return itemKind; }
+    void runSourceControlCommand(int operation) override { sourceControlOperations.append(operation); }
 
     // The project of that name, else the first one; null without a solution.
     ProjectElement* project(const QString& name) const
@@ -76,6 +80,11 @@ public:
     ProjectElement* selection = nullptr;
     QStringList loads;
     QStringList configurations;
+    QList<ProjectElement*> propertyChanges;
+    QList<int> sourceControlOperations;
+    // What currentItemKind answers: -1 for no item.
+    int itemKind = -1;
+    int propertyFocuses = 0;
     bool failSaves = false;
     bool sourceControl = false;
     int saves = 0;

@@ -4,13 +4,19 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/ExportBuilder.h"
+#include "app/mainwindow/PlainRezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "app/services/ToolWindowRoles.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
+#include "objfile/ObjectFileInterface.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/q3/Q3ListView.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -70,6 +76,166 @@ protected:
         return rows;
     }
 };
+
+// Whatever a build ends in, the sources it may have rewritten are read again
+// and the open editors drop the marks of the previous log.
+TEST_F(BuildTest, EveryBuildRereadsSourceLinesAndClearsTheEditorsMarks)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    const QString source = writeFile(QStringLiteral("lines.c"), "before\n");
+    auto* editor = dynamic_cast<CodeEdit*>(window->openFile(Path(folder.path() + QStringLiteral("/one.c"))));
+    ASSERT_NE(editor, nullptr);
+    int round = 0;
+    for (int result : {0, 1, 2, 3}) {
+        SCOPED_TRACE(result);
+        const QString text = QStringLiteral("round %1").arg(++round);
+        EXPECT_FALSE(window->sourceFileLine(Path(source), 1).isEmpty());
+        writeFile(QStringLiteral("lines.c"), text.toUtf8() + "\n");
+        const int clears = editor->diagnosticClears;
+        schedulerResult = result;
+        window->build(7);
+        EXPECT_EQ(window->sourceFileLine(Path(source), 1), text);
+        EXPECT_EQ(editor->diagnosticClears, clears + 1);
+    }
+}
+
+// Clearing the log shows the transcript only by its setting and never takes
+// the focus; showing the transcript raises its pane in any case.
+TEST_F(BuildTest, BuildLogCommandsShowTheTranscriptByTheirSetting)
+{
+    auto* output = qobject_cast<OutputWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    ASSERT_NE(output, nullptr);
+    BuildLogInterface* other = window->createBuildLogPane(QStringLiteral("Other Tool"));
+    ASSERT_NE(other, nullptr);
+    auto* focus = new QLineEdit(window.get());
+    focus->show();
+    focus->setFocus();
+    QCoreApplication::processEvents();
+    for (const char* shown : {"No", "Yes"}) {
+        SCOPED_TRACE(shown);
+        setting("Environment/Show Transcript On Build")->setPropertyValue(QString::fromLatin1(shown));
+        output->showPane(QStringLiteral("Other Tool"));
+        output->hide();
+        log()->addMessage(QStringLiteral("left over"), 0);
+        window->clearAndShowBuildLog();
+        EXPECT_EQ(log()->listView()->childCount(), 0);
+        const bool yes = QByteArray(shown) == "Yes";
+        EXPECT_EQ(output->isVisible(), yes);
+        EXPECT_EQ(output->currentPane() == log(), yes);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
+    output->showPane(QStringLiteral("Other Tool"));
+    output->hide();
+    QMetaObject::invokeMethod(window.get(), "showTranscript");
+    EXPECT_TRUE(output->isVisible());
+    EXPECT_EQ(output->currentPane(), log());
+}
+
+// The explorer commands go to the explorer; a source-control operation only
+// with an item selected there.
+TEST_F(BuildTest, ExplorerCommandsNeedTheirItem)
+{
+    window->viewProjectProperties();
+    EXPECT_EQ(solutions.propertyFocuses, 1);
+    window->runSourceControlOperation(3);
+    EXPECT_TRUE(solutions.sourceControlOperations.isEmpty());
+    solutions.itemKind = 0;
+    window->runSourceControlOperation(3);
+    window->runSourceControlOperation(5);
+    EXPECT_EQ(solutions.sourceControlOperations, (QList<int>{3, 5}));
+}
+
+// Each build setting gives its bit of the flags word; "Show Build
+// Information" gives it when off.
+TEST_F(BuildTest, BuildSettingsGiveTheirFlagBits)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    const struct {
+        const char* key;
+        int bit;
+        bool whenOn;
+    } bits[] = {
+        {"Environment/Build/Show Build Information", 0x8, false},
+        {"Environment/Build/Keep Going On Error", 0x80, true},
+        {"Environment/Build/Disable Unity Build", 0x400, true},
+        {"Environment/Build/Show Command Lines", 0x800, true},
+        {"Environment/Build/Parallel Project Building", 0x1000, true},
+    };
+    const int mask = 0x8 | 0x80 | 0x400 | 0x800 | 0x1000;
+    for (const auto& one : bits) {
+        SCOPED_TRACE(one.key);
+        for (const bool on : {false, true}) {
+            for (const auto& other : bits)
+                setting(other.key)->setPropertyValue(
+                    QString::fromLatin1((&other == &one ? on : !other.whenOn) ? "Yes" : "No"));
+            calls.clear();
+            window->build(7);
+            ASSERT_EQ(calls.size(), 1);
+            EXPECT_EQ(calls[0].flags & mask, on == one.whenOn ? one.bit : 0) << on;
+        }
+    }
+    for (const auto& one : bits)
+        setting(one.key)->setPropertyValue(setting(one.key)->propertyClass()->defaultValue());
+}
+
+// An object file that reads nothing.
+class EmptyObjectFile : public ObjectFileInterface {
+public:
+    unsigned codeSize() override { return 0; }
+    unsigned dataSize() override { return 0; }
+    unsigned constSize() override { return 0; }
+    void rewindSymbols() override {}
+    std::unique_ptr<SymbolInformation> nextSymbol() override { return nullptr; }
+    std::unique_ptr<SymbolInformation> findSymbol(const QString&) override { return nullptr; }
+    bool segments(std::vector<std::unique_ptr<SegmentInformation>>&) override { return false; }
+    bool sections(std::vector<std::unique_ptr<SectionInformation>>&) override { return false; }
+    Path path() override { return Path(); }
+    void rewindCallGraph() override {}
+    std::unique_ptr<SymbolInformation> nextCallGraphRoot() override { return nullptr; }
+    bool callees(uint32_t, std::vector<CallSite>&) override { return false; }
+};
+
+// Only a build that made something drops the cached object file and the
+// symbols; one up to date or failed keeps them.
+TEST_F(BuildTest, OnlyABuildThatMadeSomethingDropsTheObjectFileAndSymbols)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    EmptyObjectFile objectFile;
+    for (int result : {0, 2, 3, 1}) {
+        SCOPED_TRACE(result);
+        window->setCachedObjectFile(&objectFile);
+        const int before = search.symbolInvalidations;
+        schedulerResult = result;
+        window->build(7);
+        EXPECT_EQ(window->cachedObjectFile() == nullptr, result == 1);
+        EXPECT_EQ(search.symbolInvalidations > before, result == 1);
+    }
+    window->setCachedObjectFile(nullptr);
+}
+
+// "Save Project File On Build" saves the solution first; a failed save stops
+// the build before it starts.
+TEST_F(BuildTest, SaveProjectFileOnBuildSavesFirstAndAFailureStops)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("No"));
+    EXPECT_TRUE(window->build(7));
+    EXPECT_EQ(solutions.saves, 0);
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("Yes"));
+    EXPECT_TRUE(window->build(7));
+    EXPECT_EQ(solutions.saves, 1);
+    EXPECT_EQ(calls.size(), 2);
+    solutions.failSaves = true;
+    EXPECT_FALSE(window->build(7));
+    EXPECT_EQ(solutions.saves, 2);
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(window->state(), RezovoWindow::Idle);
+    setting("Environment/Build/Save Project File On Build")->setPropertyValue(QStringLiteral("No"));
+}
 
 TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)
 {
@@ -276,6 +442,47 @@ TEST_F(BuildTest, CancelHangsUpTheRunningCommandAndTheLogEndsTerminated)
     EXPECT_FALSE(window->build(0));
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(topRows().last(), QStringLiteral("Build terminated"));
+}
+
+// A window whose debugger is not to be stopped, as after "&No" to the
+// question: no build kind starts.
+class DebuggingWindow : public PlainRezovoWindow {
+public:
+    bool confirmStopDebugging() override
+    {
+        ++questions;
+        return false;
+    }
+    int questions = 0;
+};
+
+class RefusedStopTest : public BuildTest {
+protected:
+    void SetUp() override
+    {
+        StartUp::setWindowFactory([] { return static_cast<RezovoWindow*>(new DebuggingWindow); });
+        BuildTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BuildTest::TearDown();
+        StartUp::setWindowFactory(nullptr);
+    }
+};
+
+TEST_F(RefusedStopTest, NoBuildStartsWhenTheDebuggerMayNotStop)
+{
+    openDemo();
+    solutions.active = solutions.project(QStringLiteral("First"));
+    log()->addMessage(QStringLiteral("kept"), 0);
+    const QStringList rows = topRows();
+    for (int kind : {0, 2, 7, 20, 29}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(window->build(kind));
+    }
+    EXPECT_EQ(static_cast<DebuggingWindow*>(window.get())->questions, 5);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(topRows(), rows);
 }
 
 } // namespace

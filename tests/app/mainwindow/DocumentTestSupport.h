@@ -40,6 +40,16 @@ public:
     QString filePath;
 };
 
+// A panel with a help() slot of its own, as some tool windows have.
+class HelpPanel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int helps = 0;
+public slots:
+    void help() { ++helps; }
+};
+
 // Named, outside any namespace, as the code editor is, so that the window
 // and the commands that ask the focus widget's class take it for one.
 class CodeEdit : public QPlainTextEdit, public CodeDocument {
@@ -160,6 +170,7 @@ public:
     void gotoLine(int line, int column, const QString&) override { moveCaretTo(line, column); }
     bool hasFindHighlight() const override { return findHighlight; }
     void clearFindHighlight() override { findHighlight = false; }
+    void clearDiagnosticMarks() override { ++diagnosticClears; }
     void appendMarginTip(const QString& text) override
     {
         marginTip += (marginTip.isEmpty() ? QString() : QStringLiteral("\n")) + text;
@@ -181,6 +192,7 @@ public:
     int saves = 0;
     int loads = 0;
     int syncs = 0;
+    int diagnosticClears = 0;
 
 signals:
     void finished();
@@ -263,9 +275,11 @@ public:
     void runFindInFiles(QDialog*, const FindParameters& parameters) override { requests.append(parameters); }
     void prepareFindInFiles(QDialog*, const QString& text) override { prepared.append(text); }
     void runFindInFilesDialog(QDialog*) override { ++dialogRuns; }
+    void invalidateSymbols() override { ++symbolInvalidations; }
     QList<FindParameters> requests;
     QStringList prepared;
     int dialogRuns = 0;
+    int symbolInvalidations = 0;
 };
 
 // The window's test fixture with the text and binary factories and the

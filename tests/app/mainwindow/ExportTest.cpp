@@ -5,10 +5,15 @@
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/ExportBuilder.h"
 #include "app/mainwindow/MemoryUsage.h"
+#include "app/mainwindow/PlainRezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "base/HException.h"
+#include "gui/output/BuildLog.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "objfile/ElfFile.h"
 #include "objfile/ObjectFileInterface.h"
 #include "project/model/ProjectSystem.h"
+#include "qtx/q3/Q3ListView.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -88,6 +93,21 @@ public:
 
     ElfFile elf;
     QString file;
+};
+
+// The plain window reading a build's output with the ELF reader; told to,
+// it fails as a broken object file does.
+class ElfLoadingWindow : public PlainRezovoWindow {
+public:
+    ObjectFileInterface* loadObjectFile(const QString& path, bool) override
+    {
+        if (failLoads)
+            throw HException("broken object file");
+        return new ElfObjectFile(path);
+    }
+    void releaseObjectFile(ObjectFileInterface* objectFile) override { delete objectFile; }
+
+    bool failLoads = false;
 };
 
 // The GPIO example of the corpus imported into a copy, opened in the window.
@@ -224,10 +244,24 @@ TEST_F(ExportTest, TheMemoryUsageRowsAgreeWithBinutils)
     auto* usage = qobject_cast<MemoryUsageWindow*>(window->toolWindow(QStringLiteral("MemoryUsage")));
     ASSERT_NE(usage, nullptr);
     usage->update();
+
+    // The loaded program segments, as readelf reads the program headers.
+    QString programs;
+    ASSERT_EQ(run("arm-none-eabi-readelf", {"-lW", elf}, &programs), 0);
+    QStringList loads;
+    for (const QString& line : programs.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() >= 6 && words[0] == QLatin1String("LOAD") && words[5].toUInt(nullptr, 16) != 0)
+            loads << formatAddressRange(words[2].toUInt(nullptr, 16), words[5].toUInt(nullptr, 16));
+    }
+    ASSERT_FALSE(loads.isEmpty()) << programs.toStdString();
+    QStringList segments;
+
     QSet<QString> shown;
     for (Q3ListViewItem* segment = usage->listView()->firstChild(); segment; segment = segment->nextSibling()) {
         auto* row = dynamic_cast<MeterListViewItem*>(segment);
         ASSERT_NE(row, nullptr);
+        segments << row->addressText();
         const QStringList range = row->addressText().split(QLatin1Char('-'));
         ASSERT_EQ(range.size(), 2) << row->addressText().toStdString();
         const uint32_t first = range[0].toUInt(nullptr, 16);
@@ -242,8 +276,73 @@ TEST_F(ExportTest, TheMemoryUsageRowsAgreeWithBinutils)
             shown.insert(section->title());
         }
     }
-    EXPECT_FALSE(shown.isEmpty());
+    // Every allocated section is shown, each in the one segment that holds
+    // it; a segment that holds none is left out.
+    const QStringList keys = expected.keys();
+    EXPECT_EQ(shown, QSet<QString>(keys.begin(), keys.end()));
+    for (const QString& range : segments)
+        EXPECT_TRUE(loads.contains(range)) << range.toStdString() << " of " << programs.toStdString();
     window->setCachedObjectFile(nullptr);
+}
+
+// The same over a window that reads the ELF it built.
+class MemorySummaryTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        StartUp::setWindowFactory([] { return static_cast<RezovoWindow*>(new ElfLoadingWindow); });
+        ExportTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ExportTest::TearDown();
+        StartUp::setWindowFactory(nullptr);
+    }
+};
+
+TEST_F(MemorySummaryTest, ABuildOfTheActiveProjectEndsWithItsMemorySummaryAndABrokenOutputFailsIt)
+{
+    window->openSolution(projectDir + QStringLiteral("/project.qvProject"));
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    solutions.active = solutions.project(QString());
+    window->buildConfigurationBox()->clear();
+    window->buildConfigurationBox()->insertItem(QStringLiteral("Debug External"));
+    window->buildConfigurationBox()->setCurrentItem(0);
+    Q3ListView* list = mainBuildLogWidget()->listView();
+
+    // Each build's log ends with the summary, selected.
+    for (const char* round : {"first", "second"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(window->build(7));
+        auto* summary = dynamic_cast<MemorySummaryListViewItem*>(list->lastItem());
+        ASSERT_NE(summary, nullptr);
+        EXPECT_TRUE(list->isSelected(summary));
+        EXPECT_EQ(summary, list->lastItem());
+    }
+    const QString elf = elfPath();
+    QString sizes;
+    ASSERT_EQ(run("arm-none-eabi-size", {"-A", elf}, &sizes), 0);
+    // What the loaded sections take, as binutils counts it, is what the
+    // summary's segments hold.
+    uint64_t allocated = 0;
+    for (const QString& line : sizes.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0].startsWith(QLatin1Char('.')) && words[2].toUInt() != 0)
+            allocated += words[1].toUInt();
+    }
+    uint64_t used = 0;
+    for (const MemorySegmentSummary& segment : dynamic_cast<MemorySummaryListViewItem*>(list->lastItem())->segments())
+        used += segment.used;
+    EXPECT_GT(allocated, 0u);
+    EXPECT_EQ(used, allocated) << sizes.toStdString();
+
+    // An object file that cannot be read turns the build into a failure
+    // after its closing line: no summary.
+    static_cast<ElfLoadingWindow*>(window.get())->failLoads = true;
+    EXPECT_FALSE(window->build(7));
+    EXPECT_EQ(dynamic_cast<MemorySummaryListViewItem*>(list->lastItem()), nullptr);
+    EXPECT_TRUE(list->lastItem()->text(0).startsWith(QStringLiteral("Build ")))
+        << list->lastItem()->text(0).toStdString();
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/NewFileTemplates.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "qtx/Directories.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace doctest {
@@ -38,8 +42,12 @@ public:
         targets.append(target);
         return false;
     }
+    void openFromLocation(QWidget*, int location) override { locations.append(location); }
+    void goToSymbol(QWidget* parent, const QString&) override { symbolAnchors.append(parent); }
     QList<int> modes;
     QList<ProjectElement*> targets;
+    QList<int> locations;
+    QList<QWidget*> symbolAnchors;
 };
 
 class FileCommandsTest : public SolutionTest {
@@ -152,6 +160,19 @@ TEST_F(FileCommandsTest, HelpFindsThePageAndTheInnermostAnchor)
     run("helpHelpClicked");
     ASSERT_FALSE(help.urls.isEmpty());
     EXPECT_EQ(help.urls.last(), rezovoDir() + QStringLiteral("/html/Debugging.htm#breakpoints"));
+
+    // A widget on the way up with a help() slot of its own takes the command.
+    auto* own = new HelpPanel(panel);
+    panel->layout()->addWidget(own);
+    auto* field = new QLineEdit(own);
+    own->show();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const int pages = help.urls.size();
+    run("helpHelpClicked");
+    EXPECT_EQ(own->helps, 1);
+    EXPECT_EQ(help.urls.size(), pages);
 }
 
 TEST_F(FileCommandsTest, ClosingTheFocusedToolWindowHidesItAndFocusesTheEditor)
@@ -195,6 +216,109 @@ TEST_F(FileCommandsTest, FocusChainHelpersCountOnlyOwnPropertiesAndSkipTheSlotCo
     EXPECT_FALSE(action->isEnabled());
     window->enableActionByTarget(action, edit, nullptr, "isEnabled");
     EXPECT_TRUE(action->isEnabled());
+}
+
+// Save All and Exit saves the solution and every document and closes the
+// window only when every save worked.
+TEST_F(FileCommandsTest, SaveAllAndExitClosesOnlyWhenEverySaveWorked)
+{
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    text->modified = true;
+    text->saveResult = false;
+    const bool quits = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    run("fileSaveAllAndExit");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(solutions.saves, 1);
+    EXPECT_EQ(text->saves, 1);
+    text->saveResult = true;
+    text->modified = false;
+    run("fileSaveAllAndExit");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(solutions.saves, 2);
+    QGuiApplication::setQuitOnLastWindowClosed(quits);
+}
+
+// Close acts on the editor shown in the group that has the focus; with the
+// focus outside every group nothing closes.
+TEST_F(FileCommandsTest, CloseClosesTheEditorOfTheFocusedGroupOnly)
+{
+    QPointer<TextDocument> text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_FALSE(text.isNull());
+    auto* outside = new QLineEdit(window.get());
+    outside->show();
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    run("fileCloseClicked");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(text.isNull());
+    EXPECT_TRUE(text->isVisible());
+    text->setFocus();
+    QCoreApplication::processEvents();
+    run("fileCloseClicked");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text.isNull() || !text->isVisible());
+}
+
+// The open-in-editor commands open the file their text names, macros
+// expanded.
+TEST_F(FileCommandsTest, OpenInEditorOpensTheFileItsTextNamesWithMacrosExpanded)
+{
+    QDir().mkpath(EnvironmentSettings::rezovoUserDir());
+    const QString mine = EnvironmentSettings::rezovoUserDir() + QStringLiteral("/mine.txt");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine\n");
+    file.close();
+    RezovoAction action(QStringLiteral("$(RezovoUserDir)/mine.txt"), QStringLiteral("$(RezovoUserDir)/mine.txt"),
+                        QKeySequence(), window.get(), "TestOpenInEditor");
+    QObject::connect(&action, SIGNAL(activated()), window.get(), SLOT(openInFileEditor()));
+    emit action.activated();
+    QList<QString> paths;
+    for (Edit* editor : editors())
+        paths << QFileInfo(editor->path().toString()).canonicalFilePath();
+    EXPECT_TRUE(paths.contains(QFileInfo(mine).canonicalFilePath())) << paths.join(QLatin1Char(' ')).toStdString();
+    QFile::remove(mine);
+}
+
+// Open from Solution falls back to Open File without a solution; Find Symbol
+// needs a document to anchor its popup on.
+TEST_F(FileCommandsTest, OpenFromSolutionAndFindSymbolNeedWhatTheyWorkOn)
+{
+    run("openFromSolutionClicked");
+    EXPECT_EQ(Chooser::asked.size(), 1);
+    EXPECT_TRUE(dialogs.locations.isEmpty());
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    run("openFromSolutionClicked");
+    EXPECT_EQ(dialogs.locations, QList<int>{7}); // the solution's files
+    EXPECT_EQ(Chooser::asked.size(), 1);
+
+    run("findSymbolClicked");
+    EXPECT_TRUE(dialogs.symbolAnchors.isEmpty());
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    run("findSymbolClicked");
+    EXPECT_EQ(dialogs.symbolAnchors, QList<QWidget*>{text});
+}
+
+// Quick open needs a solution and a document to anchor on; without either
+// it is the Open File dialog.
+TEST_F(FileCommandsTest, QuickOpenFallsBackToTheDialogWithoutASolutionOrADocument)
+{
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 1);
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 2);
+    EXPECT_TRUE(quickOpen.locations.isEmpty());
+    ASSERT_NE(open(writeFile(QStringLiteral("one.c"), "x\n")), nullptr);
+    run("openQuickClicked");
+    EXPECT_EQ(Chooser::asked.size(), 2);
+    EXPECT_EQ(quickOpen.locations, QList<int>{7});
 }
 
 } // namespace

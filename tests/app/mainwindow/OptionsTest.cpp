@@ -3,6 +3,7 @@
 
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/RezovoApplication.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -56,6 +57,46 @@ TEST_F(OptionsTest, RemovingTheUserDirectoryNeverFollowsALinkOutOfIt)
     for (const QString& refused : {plain, QStringLiteral("/"), QDir::homePath()})
         EXPECT_FALSE(RezovoWindow::removeUserDirectory(refused)) << refused.toStdString();
     EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("/data")));
+}
+
+// The three reset commands ask first; "&No", or a solution that cannot be
+// closed, leaves everything as it was. (Confirmed, they end the event loop,
+// which would end this test program's dialogs too.)
+TEST_F(OptionsTest, ResetCommandsAskFirstAndStopWhenTheSolutionStaysOpen)
+{
+    const struct {
+        const char* slot;
+        const char* title;
+    } commands[] = {
+        {"restoreDefaultEnvironmentSettingsClicked", "Restoring Default Environment Options"},
+        {"restoreDefaultWindowSettingsClicked", "Restoring Default Window Settings"},
+        {"removeAllUserDataClicked", "Removing All User Data"},
+    };
+    const QString solution = writeSolution(QStringLiteral("Demo.qvProject"));
+    window->openSolution(solution);
+    EnvironmentPropertyValue* threads = setting("Environment/Build/Building Threads");
+    ASSERT_NE(threads, nullptr);
+    threads->setPropertyValue(QStringLiteral("3"));
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.slot);
+        const QString title = QString::fromLatin1(command.title);
+        boxes.clear();
+        answers = {4};
+        QMetaObject::invokeMethod(window.get(), command.slot);
+        EXPECT_EQ(headings(), QStringList{title});
+
+        boxes.clear();
+        answers = {3};
+        window->setState(RezovoWindow::Building);
+        QMetaObject::invokeMethod(window.get(), command.slot);
+        window->setState(RezovoWindow::Idle);
+        EXPECT_EQ(headings(), (QStringList{title, title}));
+        EXPECT_EQ(boxes.value(1).text.toStdString(), "You cannot exit or close a solution while building.");
+
+        EXPECT_EQ(window->currentSolutionPath(), solution);
+        EXPECT_EQ(threads->value(), QStringLiteral("3"));
+        EXPECT_FALSE(RezovoApplication::restartRequested());
+    }
 }
 
 TEST_F(OptionsTest, SessionSettingsMatchWholeKeys)

@@ -11,6 +11,7 @@
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "qtx/q3/Q3ListView.h"
+#include "script/host/ScriptSystem.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -118,6 +119,22 @@ TEST_F(SolutionTest, ClosingIsRefusedWhileDebuggingBuildingOrRunningAScript)
         EXPECT_TRUE(window->displayEnabled());
         window->setState(RezovoWindow::Idle);
     }
+
+    // A script that is running.
+    struct RunningScript : ScriptSystem {
+        bool runScript(const QString&, bool, const QString&, const QString&) override { return true; }
+        bool isRunning() override { return true; }
+        bool stopRequested() override { return false; }
+        void requestStop() override {}
+    } running;
+    ScriptSystem* const before = scriptSystem;
+    scriptSystem = &running;
+    boxes.clear();
+    EXPECT_FALSE(window->unloadSolution(QStringLiteral("Close")));
+    scriptSystem = before;
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text.toStdString(), "You cannot exit or close a solution while a script is running.");
+    EXPECT_EQ(window->currentSolutionPath(), path);
 }
 
 TEST_F(SolutionTest, TheUnsavedEditsQuestionListsUpToTwentyNamesElseCounts)

@@ -278,11 +278,95 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A gauge seen in a picture: along its middle row, the green pixels and
+// all the pixels inside its frame.
+struct Gauge {
+    int green;
+    int inner;
+};
+
+// The gauges in the area, top to bottom: rows that run from a frame pixel
+// through at least 20 pixels of green or grey fill to a frame pixel.
+QList<Gauge> gaugesIn(const QImage& image, const QRect& area)
+{
+    const QRgb frame = qRgb(163, 163, 163);
+    const auto isGreen = [](QRgb p) { return qGreen(p) > qRed(p) + 30 && qGreen(p) > qBlue(p) + 30; };
+    const auto isGrey = [](QRgb p) {
+        return qRed(p) < 240 && std::abs(qRed(p) - qGreen(p)) <= 16 && std::abs(qGreen(p) - qBlue(p)) <= 16;
+    };
+    QList<QList<Gauge>> groups;
+    int lastRow = -2;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x < area.right(); ++x) {
+            if (image.pixel(x, y) != frame)
+                continue;
+            int end = x + 1;
+            int green = 0;
+            while (end <= area.right() && image.pixel(end, y) != frame &&
+                   (isGreen(image.pixel(end, y)) || isGrey(image.pixel(end, y)))) {
+                green += isGreen(image.pixel(end, y)) ? 1 : 0;
+                ++end;
+            }
+            if (end > area.right() || image.pixel(end, y) != frame || end - x - 1 < 20)
+                continue;
+            if (y != lastRow + 1)
+                groups.append(QList<Gauge>());
+            groups.last().append({green, end - x - 1});
+            lastRow = y;
+            break;
+        }
+    }
+    QList<Gauge> gauges;
+    for (const QList<Gauge>& rows : groups)
+        gauges.append(rows.at(rows.size() / 2));
+    return gauges;
+}
+
+// A memory segment of the project and the bytes of the ELF's allocated
+// sections that start in it, as arm-none-eabi-size -A lists them.
+struct SegmentFill {
+    QString name;
+    uint64_t size;
+    uint64_t used;
+};
+
+QList<SegmentFill> expectedFills(const QString& solution, const QString& elf)
+{
+    QFile project(solution);
+    if (!project.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch placements =
+        QRegularExpression(QStringLiteral("linker_section_placements_segments=\"([^\"]*)\""))
+            .match(QString::fromUtf8(project.readAll()));
+    const QStringList sizes = runTool(QStringLiteral("arm-none-eabi-size"), {QStringLiteral("-A"), elf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QList<SegmentFill> fills;
+    for (const QString& segment : placements.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        // "FLASH RX 0x8000000 0x10000"
+        const QStringList words = segment.simplified().split(QLatin1Char(' '));
+        if (words.size() != 4)
+            return {};
+        const uint64_t start = words[2].toULongLong(nullptr, 16);
+        const uint64_t size = words[3].toULongLong(nullptr, 16);
+        uint64_t used = 0;
+        for (const QString& line : sizes) {
+            const QStringList row = line.simplified().split(QLatin1Char(' '));
+            if (row.size() != 3 || !row[0].startsWith(QLatin1Char('.')))
+                continue;
+            const uint64_t address = row[2].toULongLong();
+            if (address >= start && address < start + size)
+                used += row[1].toULongLong();
+        }
+        fills.append({words[0], size, used});
+    }
+    return fills;
+}
+
 // A copied corpus project imported with duvurov_import and opened from the
-// command line; built with the build key; its makefile exported from the
-// Build menu and built again with make to the same ELF; two sources opened;
-// the solution closed, its session file listing them; opened again, the
-// editors come back.
+// command line; built with the build key; its memory usage shown from the
+// View menu; its makefile exported from the Build menu and built again with
+// make to the same ELF; two sources opened with File > Open; the solution
+// closed, its session file listing them; opened again, the editors come back.
 TEST(EndToEnd, ImportBuildExportMakeAndSession)
 {
     Environment environment;
@@ -326,6 +410,34 @@ TEST(EndToEnd, ImportBuildExportMakeAndSession)
     const QByteArray windowElf = fileBytes(elf);
     ASSERT_FALSE(windowElf.isEmpty());
 
+    // View > Memory Usage, on a window that fits the screen: a gauge per
+    // memory segment of the project, filled as far as binutils counts the
+    // sections placed in it.
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+v")});
+    screenshot(window, QStringLiteral("view-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("e")});
+    QThread::msleep(1000);
+    const QImage usage = screenshot(window, QStringLiteral("memory-usage"));
+    const QList<SegmentFill> expected = expectedFills(solution, elf);
+    ASSERT_EQ(expected.size(), 2);
+    QRect column;
+    for (const QRect& plate : headingPlates(usage))
+        if (column.isNull() || plate.left() > column.left())
+            column = plate;
+    ASSERT_FALSE(column.isNull());
+    column = QRect(QPoint(column.left(), column.bottom() + 1), QPoint(usage.width() - 1, usage.height() - 30));
+    const QList<Gauge> gauges = gaugesIn(usage, column);
+    ASSERT_EQ(gauges.size(), expected.size());
+    for (int i = 0; i < gauges.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_GT(expected[i].used, 0u);
+        EXPECT_NEAR(gauges[i].green, double(expected[i].used) * gauges[i].inner / expected[i].size, 3.0)
+            << gauges[i].inner;
+    }
+
     // Build > Export > Export Makefile Selection, with the project row
     // selected as the solution opened.
     const QDateTime beforeExport = QDateTime::currentDateTime().addSecs(-1);
@@ -348,15 +460,31 @@ TEST(EndToEnd, ImportBuildExportMakeAndSession)
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     EXPECT_TRUE(fileBytes(elf) == windowElf) << "make's ELF differs from the window's";
 
-    // Two sources, handed over by a second start.
+    // Two sources opened with File > Open, their names typed into the dialog.
     const QString first = sources + QStringLiteral("/main.c");
     const QString second = sources + QStringLiteral("/stm32f0xx_it.c");
-    {
-        QProcess forward;
-        environment.start(forward, QString(), {first, second});
-        ASSERT_TRUE(forward.waitForFinished(15000));
+    for (const QString& source : {first, second}) {
+        const QStringList before = visibleWindows(program);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        const QString dialog = newWindow(program, before, 5000);
+        ASSERT_FALSE(dialog.isEmpty()) << "no Open File dialog";
+        QThread::msleep(500);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        screenshot(dialog, QStringLiteral("open-dialog"));
+        // The dialog matches what is typed against the files it lists.
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QFileInfo(source).fileName()});
+        QThread::msleep(500);
+        screenshot(dialog, QStringLiteral("open-dialog-typed"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QElapsedTimer closing;
+        closing.start();
+        while (visibleWindows(program).contains(dialog) && closing.elapsed() < 10000)
+            QThread::msleep(200);
+        EXPECT_FALSE(visibleWindows(program).contains(dialog)) << source.toStdString();
+        QThread::msleep(500);
     }
-    QThread::msleep(1000);
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     EXPECT_TRUE(focusedLine(2).endsWith(QStringLiteral("Src/stm32f0xx_it.c"))) << focusedLine(2).toStdString();
     screenshot(window, QStringLiteral("two-sources"));

@@ -412,6 +412,11 @@ TEST_F(NavigationTest, ARealCompileMarksItsWarningAndErrorLines)
     edit->markBuildMessages(records);
     for (int n = 0; n < edit->lineCount(); ++n)
         EXPECT_EQ(edit->document.lineFlags(n) & 6, expected[n]) << "line " << n;
+    // Clearing after a build leaves the other marks of a line alone.
+    edit->document.setLineFlags(2, edit->document.lineFlags(2) | CodeEditLine::Bookmark);
+    edit->clearDiagnosticMarks();
+    for (int n = 0; n < edit->lineCount(); ++n)
+        EXPECT_EQ(edit->document.lineFlags(n) & 7, n == 2 ? 1 : 0) << "line " << n;
 }
 
 TEST_F(NavigationTest, MarkupWrapsTheWordAndAHorizontalLineKeepsTheSelection)

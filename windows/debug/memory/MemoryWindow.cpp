@@ -18,6 +18,8 @@
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/style/WidgetStrip.h"
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Icons.h"
 #include "project/model/ProjectElement.h"
@@ -80,10 +82,11 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(0);
-    auto field = [&](const char* label, const char* objectName, const char* tip, int chars) {
+    auto field = [&](const char* label, const char* objectName, const char* tip, int chars, const char* hint) {
         auto* text = new QLabel(QLatin1String(label), row);
-        auto* edit = new QLineEdit(row);
-        edit->setObjectName(QLatin1String(objectName));
+        auto* edit = new RezovoLineEdit(row, objectName);
+        edit->setHintShownWithFocus(false);
+        edit->setDescription(QLatin1String(hint));
         edit->setFont(alternate);
         edit->setToolTip(QLatin1String(tip));
         edit->setMinimumWidth(chars * space);
@@ -97,8 +100,7 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     auto* spaceLayout = new QHBoxLayout(m_spaceContainer);
     spaceLayout->setContentsMargins(0, 0, 0, 0);
     spaceLayout->addWidget(new QLabel(QStringLiteral("Memory: "), m_spaceContainer));
-    m_spaceBox = new QComboBox(m_spaceContainer);
-    m_spaceBox->setObjectName(QStringLiteral("MemorySpaceCombo:flat"));
+    m_spaceBox = new RezovoComboBoxQt4(m_spaceContainer, "MemorySpaceCombo:flat");
     m_spaceBox->setToolTip(QStringLiteral("The memory space to view"));
     m_spaceBox->setFocusPolicy(Qt::NoFocus);
     m_spaceBox->setFont(alternate);
@@ -107,12 +109,10 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     layout->addWidget(m_spaceContainer);
     layout->addSpacing(5);
     m_spaceContainer->hide();
-    m_addressField = field("Address: ", "memory-address-line-edit:flat", "The address to view", 11);
-    m_sizeField = field("Size: ", "memory-size-line-edit:flat", "The number of bytes to view (optional)", 11);
-    m_sizeField->setPlaceholderText(QStringLiteral("Auto"));
+    m_addressField = field("Address: ", "memory-address-line-edit:flat", "The address to view", 11, "");
+    m_sizeField = field("Size: ", "memory-size-line-edit:flat", "The number of bytes to view (optional)", 11, "Auto");
     m_columnsField =
-        field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11);
-    m_columnsField->setPlaceholderText(QStringLiteral("Auto"));
+        field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11, "Auto");
     m_columnsField->setValidator(new ColumnValidator(m_columnsField));
     auto button = [&]() {
         auto* b = new RezovoToolButton(row);

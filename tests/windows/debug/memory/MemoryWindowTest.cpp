@@ -9,6 +9,8 @@
 #include "app/services/SessionNames.h"
 #include "gui/commands/Actions.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "images/Icons.h"
@@ -399,6 +401,16 @@ TEST_F(DisplayWindowTest, OptionButtonsShowTheirChoiceAndPopUpTheirMenus)
         ASSERT_NE(shown, nullptr) << option.name;
         EXPECT_EQ(shown->icon().cacheKey(), option.icon()->cacheKey()) << option.name;
     }
+    // The size and column fields hint "Auto" only without the focus.
+    for (QLineEdit* field : {memory->sizeField(), memory->columnsField()}) {
+        auto* edit = qobject_cast<RezovoLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->description(), QStringLiteral("Auto"));
+        EXPECT_FALSE(edit->alwaysShowDescription());
+    }
+    auto* spaces = qobject_cast<RezovoComboBoxQt4*>(memory->spaceBox());
+    ASSERT_NE(spaces, nullptr);
+    EXPECT_TRUE(spaces->isFlat());
     // An unknown base keeps the choice.
     memory->setRadix(7);
     EXPECT_EQ(memory->radix(), 16);

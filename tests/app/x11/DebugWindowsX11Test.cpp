@@ -19,7 +19,9 @@
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 
 namespace debugwindowsx11 {
 namespace {
@@ -305,6 +307,49 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
                                  .arg(bytes.captured(1), bytes.captured(2), bytes.captured(3), bytes.captured(4));
     EXPECT_TRUE(rows.startsWith(expected, Qt::CaseInsensitive))
         << "memory window rows '" << rows.toStdString() << "', qemu's bytes " << expected.toStdString();
+
+    // Select All from the context menu (the last entry but one), then Save
+    // Selection As > Intel Hex File and the file dialog, all by keys.
+    click(700, 600, 3);
+    for (const char* k : {"Up", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QLatin1String(k)});
+    QThread::msleep(300);
+    screenshot(window, QStringLiteral("memory-all-selected"));
+    QTemporaryDir saved;
+    const QString file = saved.filePath(QStringLiteral("block.hex"));
+    click(700, 600, 3);
+    xdotool({QStringLiteral("key"), QStringLiteral("l")});
+    QThread::msleep(600);
+    screenshot(QStringLiteral("root"), QStringLiteral("memory-save-selection-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("i")});
+    QThread::msleep(1500);
+    xdotool({QStringLiteral("type"), file});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo(file).size() && waited.elapsed() < 10000)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo::exists(file)) << "no file saved through the menu";
+    // srec_cat reads the file back from the block's address; qemu's monitor
+    // holds the same bytes.
+    const std::string image = commandOutput("srec_cat " + shellQuote(file.toStdString()) + " -intel -offset -0x" +
+                                            QByteArray::number(address, 16).toStdString() + " -o - -binary");
+    ASSERT_GE(image.size(), 4u);
+    ASSERT_LE(image.size(), 4096u);
+    const QByteArray dump =
+        monitor.answer("xp /" + QByteArray::number(int(image.size())) + "xb 0x" + QByteArray::number(address, 16));
+    std::string held;
+    for (const QString& row : QString::fromLatin1(dump).split(QLatin1Char('\n'))) {
+        const int colon = row.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("0x([0-9a-f]{2})\\b")).globalMatch(row.mid(colon + 1));
+        while (it.hasNext())
+            held.push_back(char(it.next().captured(1).toUInt(nullptr, 16)));
+    }
+    EXPECT_EQ(image[0], 7) << "the selection starts at total";
+    EXPECT_TRUE(image == held) << image.size() << " bytes saved, " << held.size() << " read by qemu";
 
     finish(program, window);
 }

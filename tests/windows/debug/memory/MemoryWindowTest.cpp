@@ -686,6 +686,20 @@ TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
         for (int b = 0; b < 4; ++b)
             target->memory.setByte(0x20000100 + 4 * i + quint32(b), quint8(colours[i] >> (8 * b)));
     auto* frame = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+    // The size fields hint their meaning only without the focus; the refresh
+    // button shows its icon.
+    for (const auto& field :
+         {std::make_pair(frame->widthField(), "Width"), std::make_pair(frame->heightField(), "Height")}) {
+        auto* edit = qobject_cast<RezovoLineEdit*>(field.first);
+        ASSERT_NE(edit, nullptr) << field.second;
+        EXPECT_EQ(edit->description(), QLatin1String(field.second));
+        EXPECT_FALSE(edit->alwaysShowDescription());
+    }
+    bool refreshIconShown = false;
+    for (QToolButton* button : frame->findChildren<QToolButton*>())
+        refreshIconShown |=
+            button->text() == QLatin1String("Refresh") && button->icon().cacheKey() == refreshIcon()->cacheKey();
+    EXPECT_TRUE(refreshIconShown);
     frame->setAddressText(QStringLiteral("0x20000100"));
     frame->widthField()->setText(QStringLiteral("2"));
     frame->heightField()->setText(QStringLiteral("2"));

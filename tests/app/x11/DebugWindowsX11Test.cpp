@@ -13,7 +13,8 @@
 // the stop, and GPIOA switched on in its groups popup with the words
 // gdb-multiarch reads on a second qemu. A structure's member edited in
 // Watch 1 is what the program reads on its next line: the member it
-// computes shows red at the next stop, and gdb reads both afterwards.
+// computes shows red at the next stop with its value tip under the
+// resting pointer, and gdb reads both afterwards.
 
 #include "QvRezovoX11.h"
 
@@ -505,6 +506,23 @@ TEST_F(WatchEditX11Test, MemberEditedInTheWatchWindowReachesTheProgram)
     shown = screenshot(window, QStringLiteral("watch-edit-changed-red"));
     EXPECT_GT(redIn(shown, value, secondRow), 10) << "second is not red after the stop";
     EXPECT_EQ(redIn(shown, value, firstRow), 0) << "first, the same at both stops, is red";
+    // The pointer resting on second's row shows the value tip below it.
+    const QImage beforeTip = screenshot(QStringLiteral("root"), QStringLiteral("watch-edit-before-tip"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(plate.left() + 60),
+             QString::number(secondRow)});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(plate.left() + 62),
+             QString::number(secondRow)});
+    QThread::msleep(1500);
+    const QImage tip = screenshot(QStringLiteral("root"), QStringLiteral("watch-edit-value-tip"));
+    ASSERT_EQ(tip.size(), beforeTip.size());
+    const QPoint pointer = windowOrigin(window) + QPoint(plate.left() + 62, secondRow);
+    // Only the right column: the editor's caret blinks.
+    QRect below;
+    for (int y = pointer.y() + 10; y < tip.height(); ++y)
+        for (int x = pointer.x() - 70; x < tip.width(); ++x)
+            if (tip.pixel(x, y) != beforeTip.pixel(x, y))
+                below |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(below.width() > 80 && below.height() > 30) << "no value tip below the pointer";
     finish(program, window);
 
     // gdb on the same qemu, once our link has let go, reads the edit and

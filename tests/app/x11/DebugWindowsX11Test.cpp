@@ -11,7 +11,10 @@
 // STM32F407's CMSIS-SVD file as the project's register definition file,
 // Registers 1 shows the CPU group with the values qemu's monitor reads at
 // the stop, and GPIOA switched on in its groups popup with the words
-// gdb-multiarch reads on a second qemu.
+// gdb-multiarch reads on a second qemu. A structure's member edited in
+// Watch 1 is what the program reads on its next line: the member it
+// computes shows red at the next stop with its value tip under the
+// resting pointer, and gdb reads both afterwards.
 
 #include "QvRezovoX11.h"
 
@@ -79,7 +82,7 @@ protected:
         if (!missing.empty())
             GTEST_SKIP() << missing;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "/steps.c"), source()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "/" + fixture), source()));
         int status = 0;
         const std::string output = commandOutput(
             "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
@@ -178,6 +181,8 @@ protected:
         }
     }
 
+    // The program's source, copied as the project's steps.c.
+    std::string fixture = "steps.c";
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
     Monitor monitor;
@@ -453,6 +458,152 @@ TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
     const QRegularExpressionMatch watch =
         QRegularExpression(QStringLiteral("<Watch[^>]*expression=\"total\"")).match(text);
     EXPECT_TRUE(watch.hasMatch()) << text.toStdString();
+}
+
+// The program with a structure whose member main reads on its second line.
+class WatchEditX11Test : public DebugWindowsX11Test {
+protected:
+    WatchEditX11Test() { fixture = "couple.c"; }
+};
+
+TEST_F(WatchEditX11Test, MemberEditedInTheWatchWindowReachesTheProgram)
+{
+    const int line = lineHolding(source(), QStringLiteral("couple.second = couple.first * 10;"));
+    ASSERT_GT(line, 0);
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    // The whole screen, so that the right column shows the watch values.
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("1024")});
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("watch-edit-run-to-main")), 0u);
+    // Past "int i = 1;": the next line reads couple.first.
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("watch-edit-step")), 0u);
+    // Debug > Debug Windows > Watch 1, then "couple" selected on its line
+    // and Debug > Data > Add To Watch.
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(line)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")});
+    key(window, "alt+d");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    QThread::msleep(1500);
+    const QImage added = screenshot(window, QStringLiteral("watch-edit-added"));
+    // Watch 1 heads the right column.
+    const auto watchPlate = [](const QImage& image) {
+        QRect plate;
+        for (const QRect& found : headingPlates(image))
+            if (plate.isNull() || found.left() > plate.left() + 20 ||
+                (std::abs(found.left() - plate.left()) <= 20 && found.top() < plate.top()))
+                plate = found;
+        return plate;
+    };
+    QRect plate = watchPlate(added);
+    ASSERT_FALSE(plate.isNull()) << "no heading of Watch 1";
+    // The separator left of the right column, dragged to the left, and the
+    // header's divider after Expression dragged near the plate: the values
+    // show on the screen.
+    const auto drag = [&](const QPoint& from, const QPoint& to) {
+        const auto move = [&](int x, int y) {
+            return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                               QString::number(x),          QString::number(y),         QStringLiteral("sleep"),
+                               QStringLiteral("0.3")};
+        };
+        xdotool(move(from.x(), from.y()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                move(from.x() - 40, to.y()) + move(to.x(), to.y()) +
+                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(800);
+    };
+    drag(QPoint(plate.left() - 7, plate.top() + 150), QPoint(700, plate.top() + 150));
+    QImage shown = screenshot(window, QStringLiteral("watch-edit-wide"));
+    plate = watchPlate(shown);
+    ASSERT_FALSE(plate.isNull()) << "no heading of Watch 1";
+    // The header row, the rows of couple and its two members below it.
+    const int header = plate.top() + 79, coupleRow = plate.top() + 100, firstRow = coupleRow + 19,
+              secondRow = firstRow + 19;
+    const auto grey = [&](int x) { return qGray(shown.pixel(x, header)); };
+    int divider = -1;
+    for (int x = plate.left() + 150; x + 1 < shown.width() && divider < 0; ++x)
+        if (grey(x) < 0xE0 && grey(x - 1) > 0xE8 && grey(x + 1) > 0xE8)
+            divider = x;
+    ASSERT_GT(divider, 0) << "no divider after the Expression heading";
+    drag(QPoint(divider, header), QPoint(plate.left() + 120, header));
+    const int value = plate.left() + 160;
+
+    // couple opened at its arrow (a click on its expression would edit
+    // it); a click on first's value starts the edit.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(plate.left() + 7),
+             QString::number(coupleRow), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(800);
+    shown = screenshot(window, QStringLiteral("watch-edit-opened"));
+    // Red text in a row's value cell.
+    const auto redIn = [](const QImage& image, int x, int y) {
+        int red = 0;
+        for (int row = y - 6; row <= y + 6; ++row)
+            for (int column = x - 35; column < image.width(); ++column) {
+                const QRgb pixel = image.pixel(column, row);
+                red += qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+            }
+        return red;
+    };
+    EXPECT_EQ(redIn(shown, value, secondRow), 0) << "second is red before the edit";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(value),
+             QString::number(firstRow), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("12")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(800);
+    screenshot(window, QStringLiteral("watch-edit-member-edited"));
+
+    // Step Over runs "couple.second = couple.first * 10;" with the edited
+    // first: second changes and shows red.
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("watch-edit-next-stop")), 0u);
+    QThread::msleep(1000);
+    shown = screenshot(window, QStringLiteral("watch-edit-changed-red"));
+    EXPECT_GT(redIn(shown, value, secondRow), 10) << "second is not red after the stop";
+    EXPECT_EQ(redIn(shown, value, firstRow), 0) << "first, the same at both stops, is red";
+    // The pointer resting on second's row shows the value tip below it.
+    const QImage beforeTip = screenshot(QStringLiteral("root"), QStringLiteral("watch-edit-before-tip"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(plate.left() + 60),
+             QString::number(secondRow)});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(plate.left() + 62),
+             QString::number(secondRow)});
+    QThread::msleep(1500);
+    const QImage tip = screenshot(QStringLiteral("root"), QStringLiteral("watch-edit-value-tip"));
+    ASSERT_EQ(tip.size(), beforeTip.size());
+    const QPoint pointer = windowOrigin(window) + QPoint(plate.left() + 62, secondRow);
+    // Only the right column: the editor's caret blinks.
+    QRect below;
+    for (int y = pointer.y() + 10; y < tip.height(); ++y)
+        for (int x = pointer.x() - 70; x < tip.width(); ++x)
+            if (tip.pixel(x, y) != beforeTip.pixel(x, y))
+                below |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(below.width() > 80 && below.height() > 30) << "no value tip below the pointer";
+    finish(program, window);
+
+    // gdb on the same qemu, once our link has let go, reads the edit and
+    // what the program made of it.
+    const std::string read = qemutarget::gdbBatch(qemu.port(), {"output couple", "echo \\n"}, nullptr, elf());
+    EXPECT_NE(read.find("{first = 12, second = 120}"), std::string::npos) << read;
 }
 
 // Each target-state window and the registers window opens from Debug >

@@ -289,6 +289,12 @@ TEST_F(NavigationTest, OpenWithListsTheEnabledToolsOnly)
         }
         EXPECT_EQ(listed.size(), enabled) << path.toStdString();
     }
+    // Every built-in tool has its entry's words, also where only the
+    // explorer's context menu lists it.
+    for (Tool* tool : window->builtinTools()) {
+        EXPECT_FALSE(tool->menuText().isEmpty()) << tool->objectName().toStdString();
+        EXPECT_FALSE(tool->text().isEmpty()) << tool->objectName().toStdString();
+    }
 }
 
 } // namespace

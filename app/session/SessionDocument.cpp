@@ -328,6 +328,13 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
     bool filesSeen = false;
     int depth = 0;
     std::vector<QDomElement> open;
+    // The element the reader stands at, with its attributes, in the document.
+    auto elementOf = [&](const QString& tag) {
+        QDomElement element = content.document.createElement(tag);
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        return element;
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -345,16 +352,12 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
                     mode = Files;
                 }
                 if (mode == Section) {
-                    QDomElement element = content.document.createElement(tag);
-                    for (const QXmlStreamAttribute& attribute : reader.attributes())
-                        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                    const QDomElement element = elementOf(tag);
                     content.sections.insert(tag, element);
                     open.push_back(element);
                 }
             } else if (depth > 2 && mode == Section) {
-                QDomElement element = content.document.createElement(reader.qualifiedName().toString());
-                for (const QXmlStreamAttribute& attribute : reader.attributes())
-                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                const QDomElement element = elementOf(reader.qualifiedName().toString());
                 open.back().appendChild(element);
                 open.push_back(element);
             } else if (depth == 3 && mode == Files && name == QLatin1String("SessionOpenFile") &&

@@ -175,64 +175,138 @@ bool HistoryManager::itemLessThan(Bookmark& a, Bookmark& b, const int columns[3]
 
 namespace {
 
-// A record's value of one column as it sorts, read once: times as local
+// A record's value of one column as it sorts, read once: texts as they are,
+// the other kinds that compare as numbers as one number (times as local
 // milliseconds, since turning a local time into an instant asks the time-zone
-// data each time.
-QVariant sortKey(const QVariant& value)
+// data each time), and any other kind as equal to everything.
+struct SortKey {
+    enum Kind { Equal, Number, Text };
+    Kind kind = Equal;
+    qlonglong number = 0;
+    QString text;
+};
+
+SortKey sortKey(const QVariant& value)
 {
-    if (value.userType() != QMetaType::QDateTime)
-        return value;
-    QDateTime time = value.toDateTime();
-    if (!time.isValid())
-        return QVariant(std::numeric_limits<qlonglong>::min());
-    if (time.timeSpec() != Qt::LocalTime)
-        time = time.toLocalTime();
-    return QVariant(time.date().toJulianDay() * qlonglong(86400000) + time.time().msecsSinceStartOfDay());
+    SortKey key;
+    switch (value.userType()) {
+    case QMetaType::QString:
+        key.kind = SortKey::Text;
+        key.text = value.toString();
+        break;
+    case QMetaType::Int:
+        key.kind = SortKey::Number;
+        key.number = value.toInt();
+        break;
+    case QMetaType::Bool:
+        key.kind = SortKey::Number;
+        key.number = value.toBool() ? 1 : 0;
+        break;
+    case QMetaType::LongLong:
+        key.kind = SortKey::Number;
+        key.number = value.toLongLong();
+        break;
+    case QMetaType::QDateTime: {
+        key.kind = SortKey::Number;
+        QDateTime time = value.toDateTime();
+        if (!time.isValid()) {
+            key.number = std::numeric_limits<qlonglong>::min();
+            break;
+        }
+        if (time.timeSpec() != Qt::LocalTime)
+            time = time.toLocalTime();
+        key.number = time.date().toJulianDay() * qlonglong(86400000) + time.time().msecsSinceStartOfDay();
+        break;
+    }
+    default:
+        break;
+    }
+    return key;
 }
 
-int compareKeys(const QVariant& a, const QVariant& b)
+int compareKeys(const SortKey& a, const SortKey& b)
 {
-    if (a.userType() == QMetaType::LongLong) {
-        const qlonglong x = a.toLongLong();
-        const qlonglong y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
+    switch (a.kind) {
+    case SortKey::Text:
+        return a.text.compare(b.text);
+    case SortKey::Number:
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    default:
+        return 0;
     }
-    return compareValues(a, b);
+}
+
+} // namespace
+
+namespace {
+
+// Columns whose value a record works out, and keeps, when first asked.
+bool valueFillsRecord(int column)
+{
+    return column == 11 || column == 22 || column == 23;
+}
+
+// The order of a records' positions by the keys of the given columns.
+std::vector<int> sortedOrder(const std::vector<SortKey> (&keys)[3], const int (&columns)[3], size_t count)
+{
+    std::vector<int> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&keys, &columns](int a, int b) {
+        for (int c = 0; c < 3; ++c) {
+            if (columns[c] == 0)
+                continue;
+            const int result = compareKeys(keys[c][size_t(a)], keys[c][size_t(b)]);
+            if (result != 0)
+                return Bookmark::isDescendingField(columns[c]) ? result > 0 : result < 0;
+        }
+        return false;
+    });
+    return order;
 }
 
 } // namespace
 
 QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int maximum) const
 {
-    QList<Bookmark> records = m_items.values();
     if (column1 == 0 && column2 == 0)
-        return records;
+        return m_items.values();
     const int columns[3] = {column1, column2, column3};
-    struct Keyed {
-        int index;
-        QVariant keys[3];
-    };
-    std::vector<Keyed> keyed(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        keyed[size_t(i)].index = i;
+    const size_t count = size_t(m_items.size());
+    const size_t kept = maximum >= 0 ? std::min(count, size_t(maximum)) : count;
+    std::vector<SortKey> keys[3];
+    for (int c = 0; c < 3; ++c)
+        if (columns[c] != 0)
+            keys[c].reserve(count);
+    QList<Bookmark> records;
+    if (std::none_of(std::begin(columns), std::end(columns), valueFillsRecord)) {
+        // The keys come from the stored records, which these columns leave
+        // as they are, and only the records kept are copied.
+        std::vector<const Bookmark*> stored;
+        stored.reserve(count);
+        for (const Bookmark& record : m_items) {
+            stored.push_back(&record);
+            for (int c = 0; c < 3; ++c)
+                if (columns[c] != 0)
+                    keys[c].push_back(sortKey(const_cast<Bookmark&>(record).value(columns[c])));
+        }
+        const std::vector<int> order = sortedOrder(keys, columns, count);
+        records.reserve(int(kept));
+        for (size_t i = 0; i < kept; ++i)
+            records.append(*stored[size_t(order[i])]);
+        return records;
+    }
+    // The keys come from the copies returned, which keep what they worked out.
+    records = m_items.values();
+    for (int i = 0; i < records.size(); ++i)
         for (int c = 0; c < 3; ++c)
             if (columns[c] != 0)
-                keyed[size_t(i)].keys[c] = sortKey(records[i].value(columns[c]));
-    }
-    std::sort(keyed.begin(), keyed.end(), [&columns](const Keyed& a, const Keyed& b) {
-        for (int c = 0; c < 3; ++c) {
-            if (columns[c] == 0)
-                continue;
-            const int order = compareKeys(a.keys[c], b.keys[c]);
-            if (order != 0)
-                return Bookmark::isDescendingField(columns[c]) ? order > 0 : order < 0;
-        }
-        return false;
-    });
+                keys[c].push_back(sortKey(records[i].value(columns[c])));
+    const std::vector<int> order = sortedOrder(keys, columns, count);
     // Puts the copies in that order by swapping them (no copy of a record).
-    std::vector<int> destination(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        destination[size_t(keyed[i].index)] = int(i);
+    std::vector<int> destination(count);
+    for (size_t i = 0; i < count; ++i)
+        destination[size_t(order[i])] = int(i);
     for (int i = 0; i < records.size(); ++i) {
         while (destination[size_t(i)] != i) {
             const int j = destination[size_t(i)];
@@ -240,8 +314,8 @@ QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int
             std::swap(destination[size_t(i)], destination[size_t(j)]);
         }
     }
-    if (maximum >= 0 && records.size() > maximum)
-        records.erase(records.begin() + maximum, records.end());
+    if (records.size() > int(kept))
+        records.erase(records.begin() + int(kept), records.end());
     return records;
 }
 

@@ -300,6 +300,8 @@ TEST_F(HistoryStoreTest, ItemsSortByTheGivenColumns)
         // Importance counts unrated as 3; ties go to the next column.
         {{2, 4, 0}, 9999, {"/a.c", "/b.c", "/c.c", "/e.c", "/d.c"}},
         {{0, 2, 4}, 9999, {"/a.c", "/b.c", "/c.c", "/e.c", "/d.c"}},
+        // A column the records work out when asked (all in one folder), then titles.
+        {{11, 1, 0}, 4, {"/d.c", "/a.c", "/b.c", "/c.c"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(paths(store->items(c.columns[0], c.columns[1], c.columns[2], c.maximum)), c.paths)

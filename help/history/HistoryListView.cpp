@@ -111,7 +111,8 @@ Bookmark* rowBookmark(Q3ListViewItem* item)
 }
 
 // The group heading texts of one population: the date kinds read today
-// once, not once per entry.
+// once, not once per entry, and work out a day's text once for a run of
+// entries of that day.
 class GroupTexts {
 public:
     explicit GroupTexts(int kind) : m_kind(kind), m_today(QDate::currentDate()) {}
@@ -120,17 +121,33 @@ public:
     {
         switch (m_kind) {
         case FieldLastVisited:
+            return dayText(entry.lastVisited);
         case FieldLastClosed:
+            return dayText(entry.lastClosed);
         case FieldPublished:
-            return relativeDateText(entry.value(m_kind).toDateTime().date(), m_today);
+            return dayText(entry.published);
         default:
             return entry.displayText(m_kind);
         }
     }
 
 private:
+    QString dayText(const QDateTime& time)
+    {
+        const QDate day = time.date();
+        if (!m_dayKnown || day != m_day) {
+            m_day = day;
+            m_dayText = relativeDateText(day, m_today);
+            m_dayKnown = true;
+        }
+        return m_dayText;
+    }
+
     int m_kind;
     QDate m_today;
+    QDate m_day;
+    QString m_dayText;
+    bool m_dayKnown = false;
 };
 
 } // namespace
@@ -241,24 +258,32 @@ void HistoryListView::populateTable()
     QList<RezovoListViewItem*> headings;
     Q3ListViewItem* lastTop = nullptr;
     Q3ListViewItem* lastChild = nullptr;
+    // A heading gets its rows before it joins the view, which is then told
+    // of each group once instead of each row.
+    auto attach = [this](RezovoListViewItem* heading, const QString& text) {
+        insertTopLevelItem(topLevelItemCount(), heading);
+        heading->setHeadingStyle(1);
+        heading->setText(0, text);
+    };
     for (Bookmark& entry : entries) {
         if (primary != 0) {
             const QString text = groupTexts.text(entry);
             if (text != group) {
+                if (!headings.isEmpty())
+                    attach(headings.last(), group);
                 group = text;
-                auto* heading = new RezovoListViewItem(this, lastTop);
-                heading->setHeadingStyle(1);
-                heading->setText(0, text);
-                headings.append(heading);
-                lastTop = heading;
+                headings.append(new RezovoListViewItem(static_cast<Q3ListView*>(nullptr), nullptr));
                 lastChild = nullptr;
             }
         }
+        // The row takes the copy the store made.
         if (!headings.isEmpty())
-            lastChild = new HyperlinkListViewItem(headings.last(), lastChild, entry);
+            lastChild = new HyperlinkListViewItem(headings.last(), lastChild, std::move(entry));
         else
-            lastTop = new HyperlinkListViewItem(this, lastTop, entry);
+            lastTop = new HyperlinkListViewItem(this, lastTop, std::move(entry));
     }
+    if (!headings.isEmpty())
+        attach(headings.last(), group);
     for (RezovoListViewItem* heading : qAsConst(headings))
         heading->setOpen(true);
     resumeSorting();
@@ -466,6 +491,18 @@ HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewI
 
 HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, const Bookmark& bookmark)
     : RezovoListViewItem(parent, after), m_bookmark(bookmark)
+{
+    initialize();
+}
+
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark&& bookmark)
+    : RezovoListViewItem(parent, after), m_bookmark(std::move(bookmark))
+{
+    initialize();
+}
+
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark&& bookmark)
+    : RezovoListViewItem(parent, after), m_bookmark(std::move(bookmark))
 {
     initialize();
 }

@@ -98,6 +98,8 @@ class HyperlinkListViewItem : public RezovoListViewItem {
 public:
     HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, const Bookmark& bookmark);
     HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, const Bookmark& bookmark);
+    HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark&& bookmark);
+    HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark&& bookmark);
     ~HyperlinkListViewItem() override;
 
     QString text(int column) const override;

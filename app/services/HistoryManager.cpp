@@ -249,16 +249,25 @@ bool valueFillsRecord(int column)
 // The order of a records' positions by the keys of the given columns.
 std::vector<int> sortedOrder(const std::vector<SortKey> (&keys)[3], const int (&columns)[3], size_t count)
 {
+    // The given columns' keys and directions, looked up once.
+    const SortKey* given[3] = {};
+    bool descending[3] = {};
+    int used = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (columns[c] == 0)
+            continue;
+        given[used] = keys[c].data();
+        descending[used] = Bookmark::isDescendingField(columns[c]);
+        ++used;
+    }
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&keys, &columns](int a, int b) {
-        for (int c = 0; c < 3; ++c) {
-            if (columns[c] == 0)
-                continue;
-            const int result = compareKeys(keys[c][size_t(a)], keys[c][size_t(b)]);
+    std::sort(order.begin(), order.end(), [&given, &descending, used](int a, int b) {
+        for (int c = 0; c < used; ++c) {
+            const int result = compareKeys(given[c][a], given[c][b]);
             if (result != 0)
-                return Bookmark::isDescendingField(columns[c]) ? result > 0 : result < 0;
+                return descending[c] ? result > 0 : result < 0;
         }
         return false;
     });

@@ -186,42 +186,67 @@ struct SortKey {
     QString text;
 };
 
-SortKey sortKey(const QVariant& value)
+SortKey textKey(const QString& text)
 {
     SortKey key;
+    key.kind = SortKey::Text;
+    key.text = text;
+    return key;
+}
+
+SortKey numberKey(qlonglong number)
+{
+    SortKey key;
+    key.kind = SortKey::Number;
+    key.number = number;
+    return key;
+}
+
+SortKey timeKey(QDateTime time)
+{
+    if (!time.isValid())
+        return numberKey(std::numeric_limits<qlonglong>::min());
+    if (time.timeSpec() != Qt::LocalTime)
+        time = time.toLocalTime();
+    return numberKey(time.date().toJulianDay() * qlonglong(86400000) + time.time().msecsSinceStartOfDay());
+}
+
+SortKey sortKey(const QVariant& value)
+{
     switch (value.userType()) {
     case QMetaType::QString:
-        key.kind = SortKey::Text;
-        key.text = value.toString();
-        break;
+        return textKey(value.toString());
     case QMetaType::Int:
-        key.kind = SortKey::Number;
-        key.number = value.toInt();
-        break;
+        return numberKey(value.toInt());
     case QMetaType::Bool:
-        key.kind = SortKey::Number;
-        key.number = value.toBool() ? 1 : 0;
-        break;
+        return numberKey(value.toBool() ? 1 : 0);
     case QMetaType::LongLong:
-        key.kind = SortKey::Number;
-        key.number = value.toLongLong();
-        break;
-    case QMetaType::QDateTime: {
-        key.kind = SortKey::Number;
-        QDateTime time = value.toDateTime();
-        if (!time.isValid()) {
-            key.number = std::numeric_limits<qlonglong>::min();
-            break;
-        }
-        if (time.timeSpec() != Qt::LocalTime)
-            time = time.toLocalTime();
-        key.number = time.date().toJulianDay() * qlonglong(86400000) + time.time().msecsSinceStartOfDay();
-        break;
-    }
+        return numberKey(value.toLongLong());
+    case QMetaType::QDateTime:
+        return timeKey(value.toDateTime());
     default:
-        break;
+        return SortKey();
     }
-    return key;
+}
+
+// The key of a stored record's column: the usual ones straight from their
+// fields, as value() gives them, the others through value().
+SortKey storedSortKey(const Bookmark& record, int column)
+{
+    switch (column) {
+    case 1:
+        return textKey(record.title);
+    case 4:
+        return textKey(record.path);
+    case 7:
+        return timeKey(record.lastVisited);
+    case 8:
+        return timeKey(record.lastClosed);
+    case 12:
+        return timeKey(record.published);
+    default:
+        return sortKey(const_cast<Bookmark&>(record).value(column));
+    }
 }
 
 int compareKeys(const SortKey& a, const SortKey& b)
@@ -297,7 +322,7 @@ QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int
             stored.push_back(&record);
             for (int c = 0; c < 3; ++c)
                 if (columns[c] != 0)
-                    keys[c].push_back(sortKey(const_cast<Bookmark&>(record).value(columns[c])));
+                    keys[c].push_back(storedSortKey(record, columns[c]));
         }
         const std::vector<int> order = sortedOrder(keys, columns, count);
         records.reserve(int(kept));

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-// Seconds, or -1 with error set when qemu or gdb failed.
+// Seconds, or -1 with error set when qemu or gdb failed. With timeConnect
+// the timed commands start with gdb's "target remote" (the setup then runs
+// before the connection).
 inline double bestGdbSeconds(const std::string& elf, const std::vector<std::string>& setup,
                              const std::vector<std::string>& timed, std::string& error,
-                             const std::string& machine = "mps2-an385")
+                             const std::string& machine = "mps2-an385", bool timeConnect = false)
 {
-    std::vector<std::string> commands = setup;
-    commands.push_back("python import time; t = time.time()");
-    commands.insert(commands.end(), timed.begin(), timed.end());
-    commands.push_back("python print('@seconds', time.time() - t)");
     double best = -1;
     for (int run = 0; run < fullOrSmoke(3); ++run) {
         qemusession::Qemu qemu;
@@ -27,7 +25,13 @@ inline double bestGdbSeconds(const std::string& elf, const std::vector<std::stri
             error = "qemu did not start: " + qemu.lastError();
             return -1;
         }
-        const std::string output = qemutarget::gdbBatch(qemu.port(), commands, nullptr, elf);
+        std::vector<std::string> commands = setup;
+        commands.push_back("python import time; t = time.time()");
+        if (timeConnect)
+            commands.push_back(qemutarget::remoteCommand(qemu.port()));
+        commands.insert(commands.end(), timed.begin(), timed.end());
+        commands.push_back("python print('@seconds', time.time() - t)");
+        const std::string output = qemutarget::gdbBatch(qemu.port(), commands, nullptr, elf, !timeConnect);
         double seconds = -1;
         for (const std::string& line : lines(output))
             std::sscanf(line.c_str(), "@seconds %lf", &seconds);

@@ -1,7 +1,8 @@
 // A debug start of the product window on qemu (connect, reset, download of
-// a 64 KiB program, run to main) beside gdb-multiarch's load, break main and
-// continue on a second qemu, gdb's start-up deducted: the ratio counter is
-// ours over the anchor's wall time (target: at most 1.0). Then the
+// a 64 KiB program, run to main) beside gdb-multiarch's target remote, load,
+// break main and continue on a second qemu, gdb's start-up deducted, both
+// the best of fresh starts: the ratio counter is ours over the anchor's wall
+// time (target: at most 1.0). Then the
 // environment's CPU share while the program runs under the 1 ms debug timer
 // (target: at most 5% of one core).
 #include "BenchGdb.h"
@@ -91,7 +92,8 @@ void BM_DebugStartAndRunning(benchmark::State& state)
         return;
     }
     std::string error;
-    const double anchor = bestGdbSeconds(elf, {}, {"load", "break main", "continue"}, error);
+    const double anchor =
+        bestGdbSeconds(elf, {}, {"load", "break main", "continue"}, error, "mps2-an385", /*timeConnect=*/true);
     if (anchor < 0) {
         state.SkipWithError(error.c_str());
         return;
@@ -123,9 +125,8 @@ void BM_DebugStartAndRunning(benchmark::State& state)
     explorer.active = app;
     auto* target =
         dynamic_cast<GdbServerTargetInterface*>(window->targetInterfaceRegistry()->find(QByteArray("GDB Server")));
-    qemusession::Qemu qemu;
-    if (!target || !app || !qemu.start(elf)) {
-        state.SkipWithError("no target, project or qemu");
+    if (!target || !app) {
+        state.SkipWithError("no target or project");
         return;
     }
     GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
@@ -135,38 +136,55 @@ void BM_DebugStartAndRunning(benchmark::State& state)
     set(backEnd.typeClass, "Custom");
     set(backEnd.autostartServerClass, "No");
     set(backEnd.hostnameClass, "127.0.0.1");
-    set(backEnd.portClass, std::to_string(qemu.port()));
     set(backEnd.resetCommandClass, "system_reset");
     set(backEnd.connectTimeoutClass, "5");
     window->setAutoConnectTarget(QStringLiteral("GDB Server"));
 
-    double seconds = 0;
+    // The best of as many starts as the anchor has, each on a fresh qemu as
+    // gdb's are; the last one then runs on.
+    double seconds = -1;
     double cpuShare = -1;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        window->debugStart(app, QStringLiteral("Debug"), 11);
-        const bool stopped = waitForState(window, RezovoWindow::Stopped, 30000);
-        seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        if (!stopped) {
-            state.SkipWithError("the program did not stop at main");
-            break;
+        const int starts = fullOrSmoke(3);
+        for (int start = 0; start < starts; ++start) {
+            qemusession::Qemu qemu;
+            if (!qemu.start(elf)) {
+                state.SkipWithError("qemu did not start");
+                break;
+            }
+            set(backEnd.portClass, std::to_string(qemu.port()));
+            QElapsedTimer timer;
+            timer.start();
+            window->debugStart(app, QStringLiteral("Debug"), 11);
+            const bool stopped = waitForState(window, RezovoWindow::Stopped, 30000);
+            const double taken = double(timer.nsecsElapsed()) / 1e9;
+            if (!stopped) {
+                state.SkipWithError("the program did not stop at main");
+                break;
+            }
+            seconds = seconds < 0 || taken < seconds ? taken : seconds;
+            if (start == starts - 1) {
+                // The program runs on; the debug timer polls it every millisecond.
+                window->setState(RezovoWindow::Running);
+                window->debugGo();
+                const int runMs = smokeRun() ? 500 : 5000;
+                const double cpuStart = processCpuSeconds();
+                QElapsedTimer running;
+                running.start();
+                runEventLoop(runMs);
+                cpuShare = (processCpuSeconds() - cpuStart) / (double(running.elapsed()) / 1000.0);
+            }
+            window->debugStopClicked();
+            if (!waitForState(window, RezovoWindow::Idle, 30000)) {
+                state.SkipWithError("the session did not stop");
+                break;
+            }
         }
-        // The program runs on; the debug timer polls it every millisecond.
-        window->setState(RezovoWindow::Running);
-        window->debugGo();
-        const int runMs = smokeRun() ? 500 : 5000;
-        const double cpuStart = processCpuSeconds();
-        QElapsedTimer running;
-        running.start();
-        runEventLoop(runMs);
-        cpuShare = (processCpuSeconds() - cpuStart) / (double(running.elapsed()) / 1000.0);
-        window->debugStopClicked();
+        state.SetIterationTime(seconds > 0 ? seconds : 0);
     }
     state.counters["ratio"] = anchor > 0 ? seconds / anchor : -1;
     state.counters["cpu_share"] = cpuShare;
-    state.SetLabel("anchor: gdb-multiarch load, break main, continue");
+    state.SetLabel("anchor: gdb-multiarch target remote, load, break main, continue");
     explorer.closeSolution();
     main.destroyWindow();
     StartUp::setWindowFactory(nullptr);

@@ -6,6 +6,7 @@
 #include "DropData.h"
 #include "RezovoWindow.h"
 #include "app/services/FileDialog.h"
+#include "app/services/SourceControl.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/GUIBuilder.h"
@@ -87,6 +88,12 @@ void RezovoWindow::dropEvent(QDropEvent* event)
 
 void RezovoWindow::customEvent(QEvent* event)
 {
+    // A status result comes here only when no explorer takes the results:
+    // nothing is left to do with it but to end the query.
+    if (event->type() == QEvent::Type(SourceControlStatusUpdateEvent::EventType)) {
+        setSourceControlQueryRunning(false);
+        return;
+    }
     QMainWindow::customEvent(event);
 }
 

@@ -210,6 +210,10 @@ bool RezovoBuilder::commandFinished(ProjectElement* element, const QString& conf
     // A command that was waited for, or that could not start, was judged already.
     if (!pending)
         return true;
+    // A quiet child is left alone: poll would wait for it and hold back the
+    // other slots and the GUI; waitForBuilders waits for all of them.
+    if (!isReady())
+        return false;
     int status = 0;
     if (poll(&status))
         return false;

@@ -91,6 +91,8 @@ void ConfigurationCheckListEditor::createEditingWidget(QGridLayout* grid, int ro
     connect(m_list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this,
             &ConfigurationCheckListEditor::doubleClicked);
     connect(m_list, &Q3ListView::spacePressed, this, &ConfigurationCheckListEditor::doubleClicked);
+    // The list takes Return from the dialog's default button.
+    connect(m_list, &Q3ListView::returnPressed, this, &ConfigurationCheckListEditor::accept);
     // The list has already flipped the box it reports.
     connect(m_list, &RezovoListView::checkboxClicked, this, [](Q3ListViewItem* item) {
         if (item)

@@ -9,13 +9,13 @@
 
 #include "qtx/q3/Q3ComboBox.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <QPixmap>
 #include <QPointer>
 
 class QComboBox;
-class QLabel;
 class Q3ListBox;
 class RezovoLineEdit;
 

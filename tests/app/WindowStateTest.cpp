@@ -1,8 +1,9 @@
 // The window's saved state: geometry, maximised and full screen, the tool-bar
-// layout, a refused close, the clock and its date, and garbage in the stored
-// texts.
+// layout, a refused close, the clock and its date, garbage in the stored
+// texts, and a source-control result that no explorer takes.
 
 #include "MainWindowTestSupport.h"
+#include "app/services/SourceControl.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -174,6 +175,16 @@ TEST_F(WindowStateTest, ClockAndTheDateRenewedAtMidnight)
     loop.exec();
     EXPECT_EQ(main->clockLabel()->text().toStdString(), "00:07");
     EXPECT_EQ(main->clockLabel()->toolTip(), expectedTip(QDate(2024, 3, 6)));
+}
+
+TEST_F(WindowStateTest, AStatusResultNobodyTakesEndsTheQuery)
+{
+    RezovoWindow* main = makeWindow(true);
+    setSourceControlQueryRunning(true);
+    QCoreApplication::postEvent(
+        main, new SourceControlStatusUpdateEvent(SourceControlFileStatus(), QStringLiteral("a.c"), QString()));
+    QCoreApplication::sendPostedEvents(main);
+    EXPECT_FALSE(sourceControlQueryRunning());
 }
 
 } // namespace

@@ -50,6 +50,11 @@ DynamicFolderEditor::DynamicFolderEditor(PropertyValue* value, QWidget* parent, 
     box->addStretch();
     addButtons(0x2001, 0x4002);
     loadValue(value);
+    // Return in the folder's field is OK, as in the other fields; typing
+    // replaces the folder.
+    connect(sourceFolder, &FileSelectorComboBox::fileSelected, this, &DynamicFolderEditor::accept);
+    sourceFolder->lineEdit()->setFocus();
+    sourceFolder->lineEdit()->selectAll();
 }
 
 void DynamicFolderEditor::loadValue(PropertyValue* value)

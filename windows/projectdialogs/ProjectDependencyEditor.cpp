@@ -63,6 +63,8 @@ void ProjectDependencyEditor::buildEditor(QGridLayout* grid, int row)
     connect(list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this,
             &ProjectDependencyEditor::doubleClicked);
     connect(list, &Q3ListView::spacePressed, this, &ProjectDependencyEditor::doubleClicked);
+    // The list takes Return from the dialog's default button.
+    connect(list, &Q3ListView::returnPressed, this, &ProjectDependencyEditor::accept);
     // The list has already flipped the box it reports.
     connect(list, &RezovoListView::checkboxClicked, this, [](Q3ListViewItem* item) {
         if (item)

@@ -275,6 +275,24 @@ TEST_F(RezovoBuilderFixture, StartedCommandsAreJudgedByPolling)
     EXPECT_TRUE(system.buildFailed);
 }
 
+TEST_F(RezovoBuilderFixture, AskingAboutAQuietChildNeverWaitsForIt)
+{
+    RezovoBuilder builder(1, nullptr, log.get(), nullptr, 0);
+    builder.startCommand(dir.path(), {"sleep", "30"}, QString());
+    QElapsedTimer timer;
+    timer.start();
+    // Each wait here would keep the other slots' next commands from starting.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(builder.commandFinished(nullptr, QString()));
+    EXPECT_LT(timer.elapsed(), 200);
+    builder.terminate();
+    timer.restart();
+    while (!builder.commandFinished(nullptr, QString()) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(system.buildFailed);
+}
+
 TEST_F(RezovoBuilderFixture, WaitingForBuildersSleepsWhileTheirChildrenAreQuiet)
 {
     RezovoIdler idler(log.get());

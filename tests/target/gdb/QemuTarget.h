@@ -265,13 +265,21 @@ public:
 // What gdb-multiarch prints for the commands, run in batch mode against the
 // server on the port (the firmware loaded for its symbols); statusOut gets
 // pclose's status.
+// Without connect the commands must say "target remote" themselves
+// (remoteCommand), for example after a timer starts.
+inline std::string remoteCommand(int port)
+{
+    return "target remote 127.0.0.1:" + std::to_string(port);
+}
+
 inline std::string gdbBatch(int port, const std::vector<std::string>& commands, int* statusOut = nullptr,
-                            const std::string& firmware = firmwarePath())
+                            const std::string& firmware = firmwarePath(), bool connect = true)
 {
     std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx -ex 'set pagination off' -ex 'set confirm off'";
     // A loaded machine's qemu may answer later than gdb's two seconds.
     command += " -ex 'set remotetimeout 30'";
-    command += " -ex " + shellQuote("target remote 127.0.0.1:" + std::to_string(port));
+    if (connect)
+        command += " -ex " + shellQuote(remoteCommand(port));
     for (const std::string& line : commands)
         command += " -ex " + shellQuote(line);
     command += " " + shellQuote(firmware) + " 2>&1";

@@ -289,13 +289,22 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
     screenshot(QStringLiteral("root"), QStringLiteral("memory-data-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("m")});
     QThread::msleep(1500);
-    screenshot(window, QStringLiteral("memory-window"));
+    const QImage shown = screenshot(window, QStringLiteral("memory-window"));
     auto click = [&](int x, int y, int button) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
                  QString::number(y), QStringLiteral("click"), QString::number(button)});
     };
+    // "Memory 1" is the bottom dock's current window: the leftmost of the
+    // lowest heading plates; its view starts under the plate and its fields.
+    QRect plate;
+    for (const QRect& found : headingPlates(shown))
+        if (plate.isNull() || found.top() > plate.top() + 8 ||
+            (std::abs(found.top() - plate.top()) <= 8 && found.left() < plate.left()))
+            plate = found;
+    ASSERT_FALSE(plate.isNull()) << "no heading plates";
+    const QPoint inView(plate.left() + 200, plate.bottom() + 47);
     // The view's context menu copies its rows.
-    click(700, 600, 3);
+    click(inView.x(), inView.y(), 3);
     screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     const QString rows = runTool(QStringLiteral("xclip"),
@@ -317,7 +326,7 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
     // Select All from the context menu (the last entry but one), then Save
     // Selection As > Intel Hex File and the file dialog, all by keys.
     const QImage unselected = screenshot(window, QStringLiteral("memory-copied"));
-    click(700, 600, 3);
+    click(inView.x(), inView.y(), 3);
     for (const char* k : {"Up", "Up", "Return"})
         xdotool({QStringLiteral("key"), QLatin1String(k)});
     QThread::msleep(300);
@@ -327,7 +336,7 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
     // bytes qemu's monitor holds there.
     const auto saveSelection = [&](const QString& name, quint32 from, std::string& held) {
         const QString file = saved.filePath(name);
-        click(700, 600, 3);
+        click(inView.x(), inView.y(), 3);
         xdotool({QStringLiteral("key"), QStringLiteral("l")});
         QThread::msleep(600);
         screenshot(QStringLiteral("root"), QStringLiteral("memory-save-selection-menu"));

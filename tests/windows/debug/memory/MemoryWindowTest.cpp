@@ -361,7 +361,11 @@ TEST_F(DisplayWindowTest, OptionButtonsShowTheirChoiceAndPopUpTheirMenus)
 {
     window->show();
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    // Room for the tools, as a dock gives it: a window narrower than its tool
+    // strip clips the buttons.
+    memory->resize(900, 300);
     memory->show();
+    QApplication::processEvents();
     memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
     // The button showing a choice of the group, found by its tool tip.
     const auto button = [memory](const QString& tip) -> QToolButton* {

@@ -9,10 +9,35 @@
 #include "project/options/PropertyClass.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 
 namespace {
 
 QList<RezovoDockWindow*>* dockWindowList = nullptr;
+
+// A tool strip that asks for no minimum width: a dock narrower than its tools
+// clips them at the right, laid out at their own minimum, instead of widening
+// the main window past the screen.
+class DockToolStrip : public WidgetStrip {
+public:
+    using WidgetStrip::WidgetStrip;
+    QSize minimumSizeHint() const override { return QSize(0, WidgetStrip::minimumSizeHint().height()); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The layout has already been given the strip's own rectangle.
+        const bool handled = WidgetStrip::event(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show) {
+            QLayout* tools = layout();
+            const int width = tools ? tools->minimumSize().width() : 0;
+            if (width > this->width())
+                tools->setGeometry(QRect(0, 0, width, height()));
+        }
+        return handled;
+    }
+};
 
 } // namespace
 
@@ -106,7 +131,8 @@ int RezovoDockWindow::defaultDockState(const QString& perspective)
 WidgetStrip* RezovoDockWindow::dockToolbar()
 {
     if (!m_dockToolbar) {
-        m_dockToolbar = new WidgetStrip(this, "DockToolbar");
+        m_dockToolbar = new DockToolStrip(this, "DockToolbar");
+        m_dockToolbar->outerLayout()->setSizeConstraint(QLayout::SetNoConstraint);
         m_dockToolbar->setMargin(2);
         m_boxLayout->insertWidget(0, m_dockToolbar);
         applyToolbarSetting();

@@ -22,7 +22,10 @@
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QRect>
+#include <QTemporaryDir>
 
 namespace debugwindowsx11 {
 namespace {
@@ -286,13 +289,22 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
     screenshot(QStringLiteral("root"), QStringLiteral("memory-data-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("m")});
     QThread::msleep(1500);
-    screenshot(window, QStringLiteral("memory-window"));
+    const QImage shown = screenshot(window, QStringLiteral("memory-window"));
     auto click = [&](int x, int y, int button) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
                  QString::number(y), QStringLiteral("click"), QString::number(button)});
     };
+    // "Memory 1" is the bottom dock's current window: the leftmost of the
+    // lowest heading plates; its view starts under the plate and its fields.
+    QRect plate;
+    for (const QRect& found : headingPlates(shown))
+        if (plate.isNull() || found.top() > plate.top() + 8 ||
+            (std::abs(found.top() - plate.top()) <= 8 && found.left() < plate.left()))
+            plate = found;
+    ASSERT_FALSE(plate.isNull()) << "no heading plates";
+    const QPoint inView(plate.left() + 200, plate.bottom() + 47);
     // The view's context menu copies its rows.
-    click(700, 600, 3);
+    click(inView.x(), inView.y(), 3);
     screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     const QString rows = runTool(QStringLiteral("xclip"),
@@ -310,6 +322,78 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
                                  .arg(bytes.captured(1), bytes.captured(2), bytes.captured(3), bytes.captured(4));
     EXPECT_TRUE(rows.startsWith(expected, Qt::CaseInsensitive))
         << "memory window rows '" << rows.toStdString() << "', qemu's bytes " << expected.toStdString();
+
+    // Select All from the context menu (the last entry but one), then Save
+    // Selection As > Intel Hex File and the file dialog, all by keys.
+    const QImage unselected = screenshot(window, QStringLiteral("memory-copied"));
+    click(inView.x(), inView.y(), 3);
+    for (const char* k : {"Up", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QLatin1String(k)});
+    QThread::msleep(300);
+    const QImage selected = screenshot(window, QStringLiteral("memory-all-selected"));
+    QTemporaryDir saved;
+    // The saved selection as srec_cat reads it from the address, and the
+    // bytes qemu's monitor holds there.
+    const auto saveSelection = [&](const QString& name, quint32 from, std::string& held) {
+        const QString file = saved.filePath(name);
+        click(inView.x(), inView.y(), 3);
+        xdotool({QStringLiteral("key"), QStringLiteral("l")});
+        QThread::msleep(600);
+        screenshot(QStringLiteral("root"), QStringLiteral("memory-save-selection-menu"));
+        xdotool({QStringLiteral("key"), QStringLiteral("i")});
+        QThread::msleep(1500);
+        xdotool({QStringLiteral("type"), file});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo(file).size() && waited.elapsed() < 10000)
+            QThread::msleep(100);
+        const std::string image = commandOutput("srec_cat " + shellQuote(file.toStdString()) + " -intel -offset -0x" +
+                                                QByteArray::number(from, 16).toStdString() + " -o - -binary");
+        held.clear();
+        if (image.empty() || image.size() > 4096)
+            return image;
+        const QByteArray dump =
+            monitor.answer("xp /" + QByteArray::number(int(image.size())) + "xb 0x" + QByteArray::number(from, 16));
+        for (const QString& row : QString::fromLatin1(dump).split(QLatin1Char('\n'))) {
+            const int colon = row.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            QRegularExpressionMatchIterator it =
+                QRegularExpression(QStringLiteral("0x([0-9a-f]{2})\\b")).globalMatch(row.mid(colon + 1));
+            while (it.hasNext())
+                held.push_back(char(it.next().captured(1).toUInt(nullptr, 16)));
+        }
+        return image;
+    };
+    std::string held;
+    const std::string all = saveSelection(QStringLiteral("all.hex"), address, held);
+    ASSERT_GE(all.size(), 4u) << "no selection saved through the menu";
+    EXPECT_EQ(all[0], 7) << "the selection starts at total";
+    EXPECT_TRUE(all == held) << all.size() << " bytes saved, " << held.size() << " read by qemu";
+
+    // The four cells of total are where Select All turned pixels to the
+    // highlight; a click on the second and a Shift-click on the fourth
+    // select total's last three bytes.
+    QRect cells;
+    for (int y = 0; y < qMin(selected.height(), unselected.height()); ++y)
+        for (int x = 0; x < qMin(selected.width(), unselected.width()); ++x) {
+            const QColor now = selected.pixelColor(x, y);
+            if (now != unselected.pixelColor(x, y) && now.blue() > now.red() + 60)
+                cells |= QRect(x, y, 1, 1);
+        }
+    ASSERT_TRUE(cells.width() > 20 && cells.height() > 4) << "no highlighted cells";
+    const int row = cells.center().y();
+    const auto cellX = [&](int cell) { return cells.left() + cells.width() * (2 * cell + 1) / 8; };
+    click(cellX(1), row, 1);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+    click(cellX(3), row, 1);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+    QThread::msleep(300);
+    screenshot(window, QStringLiteral("memory-shift-click"));
+    const std::string part = saveSelection(QStringLiteral("part.hex"), address + 1, held);
+    EXPECT_EQ(part.size(), 3u) << "Shift-click from the second cell to the fourth";
+    EXPECT_TRUE(part == held) << part.size() << " bytes saved, " << held.size() << " read by qemu";
 
     finish(program, window);
 }

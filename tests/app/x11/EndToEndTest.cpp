@@ -64,6 +64,12 @@ TEST(EndToEnd, FirstStartPerspectiveStatusBarExitAndRestart)
     screenshot(window, QStringLiteral("perspective-list"));
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     screenshot(window, QStringLiteral("debug-perspective"));
+    // The Debug perspective's docks, the memory window's tools among them,
+    // leave the main window within the screen.
+    const QStringList screen =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
+    ASSERT_EQ(screen.size(), 2);
+    EXPECT_LE(windowSize(window).width(), screen[0].toInt());
 
     // View > Status Bar > Hide Status Bar, by the menus' letters.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

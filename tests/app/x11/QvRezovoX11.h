@@ -191,6 +191,26 @@ inline QList<QRect> headingPlates(const QImage& image)
     return found;
 }
 
+// The middles of the light runs minLength to maxLength pixels long between
+// dark frame pixels along row y from left to right: the insides of framed
+// buttons, read along a row above their texts and icons, left to right.
+inline QList<int> framedRuns(const QImage& image, int y, int left, int right, int minLength, int maxLength)
+{
+    QList<int> middles;
+    int start = -1;
+    for (int x = qMax(0, left); x < qMin(right, image.width()) && y >= 0 && y < image.height(); ++x) {
+        const bool frame = qGray(image.pixel(x, y)) < 215;
+        if (!frame && start < 0)
+            start = x;
+        if (frame && start >= 0) {
+            if (x - start >= minLength && x - start <= maxLength)
+                middles.append(start + (x - start) / 2);
+            start = -1;
+        }
+    }
+    return middles;
+}
+
 // The plate of the window shown in the bottom dock: the lowest one.
 inline QRect lowestHeadingPlate(const QImage& image)
 {

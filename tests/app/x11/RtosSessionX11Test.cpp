@@ -433,6 +433,21 @@ TEST_F(RtosSessionX11Test, ThreadsBlockedTaskFrameScbFieldAndSvdDataSheet)
             for (int x = 0; x < shown.width(); ++x)
                 if (shown.pixel(x, y) != before.pixel(x, y))
                     changed |= QRect(x, y, 1, 1);
+        // The threads window is the right column's top dock: its squares lie
+        // between its plate and the plate of the dock below it (opening it
+        // may move the columns, and the registers' squares with them).
+        QRect top, below;
+        for (const QRect& plate : headingPlates(shown))
+            if (top.isNull() || plate.left() > top.left() + 8 ||
+                (std::abs(plate.left() - top.left()) <= 8 && plate.top() < top.top()))
+                top = plate;
+        for (const QRect& plate : headingPlates(shown))
+            if (std::abs(plate.left() - top.left()) <= 8 && plate.top() > top.bottom() &&
+                (below.isNull() || plate.top() < below.top()))
+                below = plate;
+        if (!top.isNull())
+            changed &= QRect(top.left() - 8, top.top(), shown.width(),
+                             (below.isNull() ? shown.height() : below.top()) - top.top());
         if (!changed.isNull())
             squares = stateSquares(shown, changed);
     }

@@ -292,10 +292,15 @@ TEST_F(SearchWindowsX11Test, ReferencesRefinedAndReplacedThenTheSymbolBrowserAft
     QThread::msleep(500);
     click(plate.left() + 200, plate.top() + 71);
     type(QStringLiteral("(HAL_GPIO_TogglePin)"));
-    // Next selects the one row left, Replace replaces there.
-    click(plate.left() + 278, plate.top() + 98);
+    // Next selects the one row left, Replace replaces there: the third and
+    // the fourth of the buttons under the fields (Replace All, Prev, Next,
+    // Replace), which share the window's width.
+    const QList<int> buttons = framedRuns(screenshot(window, QStringLiteral("references-refined")), plate.top() + 89,
+                                          plate.left() - 4, found.width(), 40, 300);
+    ASSERT_GE(buttons.size(), 4) << "buttons under the references window's fields: " << buttons.size();
+    click(buttons[2], plate.top() + 98);
     QThread::msleep(1000);
-    click(plate.left() + 389, plate.top() + 98);
+    click(buttons[3], plate.top() + 98);
     QThread::msleep(1000);
     screenshot(window, QStringLiteral("references-replaced"));
     key({QStringLiteral("ctrl+shift+s")});

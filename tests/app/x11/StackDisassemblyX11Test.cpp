@@ -117,6 +117,78 @@ bool breakpointRed(QRgb pixel)
     return qRed(pixel) > 170 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
 }
 
+// The heading plates of the window's three columns of docks, found in its
+// picture: the left column's and the right column's (the top row of plates)
+// and the bottom dock's under the editors (the lowest plate between them);
+// bottomRight is the lowest plate right of that one there, if any. The docks'
+// widths follow the window's width and their contents: places inside a dock
+// are taken from its plate.
+struct DockPlates {
+    QRect left, right, bottom, bottomRight;
+    bool valid() const { return !left.isNull() && !right.isNull() && left != right; }
+};
+
+DockPlates dockPlates(const QImage& image)
+{
+    const QList<QRect> plates = headingPlates(image);
+    DockPlates found;
+    int top = image.height();
+    for (const QRect& plate : plates)
+        top = qMin(top, plate.top());
+    for (const QRect& plate : plates) {
+        if (plate.top() > top + 8)
+            continue;
+        if (found.left.isNull() || plate.left() < found.left.left())
+            found.left = plate;
+        if (found.right.isNull() || plate.left() > found.right.left())
+            found.right = plate;
+    }
+    for (const QRect& plate : plates) {
+        if (plate.left() > found.left.right() && plate.left() < found.right.left() && plate.top() > top + 8 &&
+            (found.bottom.isNull() || plate.left() < found.bottom.left()))
+            found.bottom = plate;
+    }
+    for (const QRect& plate : plates) {
+        if (!found.bottom.isNull() && plate.left() > found.bottom.right() && plate.left() < found.right.left() &&
+            std::abs(plate.top() - found.bottom.top()) <= 8)
+            found.bottomRight = plate;
+    }
+    return found;
+}
+
+// The middles of a tool strip's framed buttons after its first wide gap
+// (where its text button stands lower than the framed buttons' tops), left
+// to right, read along row y between left and right: the buttons' insides
+// are the light runs 30 to 50 pixels long between their frames.
+QList<int> buttonsAfterTheTextButton(const QImage& image, int y, int left, int right)
+{
+    QList<int> middles;
+    bool afterText = false;
+    int start = -1;
+    for (int x = left; x < qMin(right, image.width()) && y < image.height(); ++x) {
+        const bool frame = qGray(image.pixel(x, y)) < 215;
+        if (!frame && start < 0)
+            start = x;
+        if (frame && start >= 0) {
+            const int length = x - start;
+            if (length >= 80)
+                afterText = true;
+            else if (afterText && length >= 30 && length <= 50)
+                middles.append(start + length / 2);
+            start = -1;
+        }
+    }
+    return middles;
+}
+
+QString describe(const DockPlates& plates)
+{
+    auto text = [](const QRect& r) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return text(plates.left) + text(plates.right) + text(plates.bottom) + text(plates.bottomRight);
+}
+
 class StackDisassemblyX11Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,6 +328,20 @@ protected:
         xdotool(arguments << QStringLiteral("1"));
         QThread::msleep(800);
     }
+    // Drags the splitter handle just left of a right-column dock's plate by
+    // that many pixels to the left.
+    void dragSplitterLeftOf(const QString& window, const QRect& plate, int distance)
+    {
+        const QPoint origin = windowOrigin(window);
+        const int x = origin.x() + plate.left() - 7;
+        const QString y = QString::number(origin.y() + plate.bottom() + 200);
+        xdotool({QStringLiteral("mousemove"), QString::number(x), y});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 100; step <= distance; step += 100)
+            xdotool({QStringLiteral("mousemove"), QString::number(qMax(1, x - step)), y});
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(800);
+    }
     QString clipboard()
     {
         return runTool(QStringLiteral("xclip"),
@@ -374,26 +460,34 @@ TEST_F(StackDisassemblyX11Test, LocateInnerBreakInItsMarginAndTheElfViewShowsThe
     const QString window = startApplication(program);
     ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
     ASSERT_NE(runToTheStopLine(window), 0u) << "no stop at the stop line";
-    screenshot(window, QStringLiteral("disassembly-at-stop-here"));
+    const QImage atStop = screenshot(window, QStringLiteral("disassembly-at-stop-here"));
+    // The disassembly window is the left column's dock, the editors lie
+    // between the left column and the bottom dock's plate below them.
+    const DockPlates plates = dockPlates(atStop);
+    ASSERT_TRUE(plates.valid() && !plates.bottom.isNull()) << describe(plates).toStdString();
+    const QRect disassembly = plates.left;
+    const int margin = disassembly.left() + 10;
+    const int bottom = atStop.height() - 14;
 
-    // "inner" in the locate field: the view's caret on inner's first
-    // instruction, the line marked.
-    click(window, 104, 271);
+    // "inner" in the locate field under the heading: the view's caret on
+    // inner's first instruction, the line marked.
+    click(window, disassembly.left() + 96, disassembly.bottom() + 22);
     xdotool({QStringLiteral("type"), QStringLiteral("inner")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(800);
     const QImage located = screenshot(window, QStringLiteral("disassembly-located-inner"));
     EXPECT_EQ(caretLine(window), objdumpInstruction(inner));
     // The marked line's band in the listing column, pale yellow.
-    const QList<int> marked = rowsOfColour(located, 185, 290, 960, [](QRgb pixel) {
-        return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 200 && qBlue(pixel) < 245;
-    });
-    ASSERT_EQ(marked.size(), 1) << "marked rows: " << marked.size();
+    const QList<int> marked =
+        rowsOfColour(located, disassembly.left() + 177, disassembly.bottom() + 41, bottom, [](QRgb pixel) {
+            return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 200 && qBlue(pixel) < 245;
+        });
+    ASSERT_EQ(marked.size(), 1) << "marked rows: " << marked.size() << " " << describe(plates).toStdString();
 
     // A click in that line's margin sets the breakpoint; Go stops there.
-    click(window, 18, marked.first());
+    click(window, margin, marked.first());
     const QImage withBreakpoint = screenshot(window, QStringLiteral("disassembly-breakpoint-on-inner"));
-    EXPECT_EQ(rowsOfColour(withBreakpoint, 18, marked.first() - 8, marked.first() + 8, breakpointRed).size(), 1);
+    EXPECT_EQ(rowsOfColour(withBreakpoint, margin, marked.first() - 8, marked.first() + 8, breakpointRed).size(), 1);
     key(window, "F5");
     EXPECT_EQ(stoppedAt(window, QStringLiteral("disassembly-stopped-at-inner")), gdbPc.captured(1).toUInt(nullptr, 16));
 
@@ -411,8 +505,18 @@ TEST_F(StackDisassemblyX11Test, LocateInnerBreakInItsMarginAndTheElfViewShowsThe
     const QString elfLine = caretLine(window);
     EXPECT_TRUE(elfLine.startsWith(QString::number(inner, 16) + QLatin1Char(':'))) << elfLine.toStdString();
     EXPECT_TRUE(elfLine.endsWith(objdumpInstruction(inner))) << elfLine.toStdString();
+    // The marks in the editor's margin: the editor's left edge is the bottom
+    // dock's, the rows are those between the editor's tools and that dock.
+    auto editorMarks = [&](const QImage& image) {
+        QList<int> rows;
+        for (int x = plates.bottom.left() - 4; x < plates.bottom.left() + 40; ++x)
+            for (int row : rowsOfColour(image, x, disassembly.bottom() + 36, plates.bottom.top() - 12, breakpointRed))
+                if (!rows.contains(row / 8) && !rows.contains(row / 8 - 1) && !rows.contains(row / 8 + 1))
+                    rows.append(row / 8);
+        return rows;
+    };
     const QImage elfView = screenshot(window, QStringLiteral("elf-view-breakpoint-on-inner"));
-    const QList<int> elfMarks = rowsOfColour(elfView, 224, 285, 960, breakpointRed);
+    const QList<int> elfMarks = editorMarks(elfView);
     EXPECT_EQ(elfMarks.size(), 1) << "breakpoint marks in the ELF view: " << elfMarks.size();
 
     // Toggled off in the ELF view, the breakpoint leaves the disassembly
@@ -420,8 +524,8 @@ TEST_F(StackDisassemblyX11Test, LocateInnerBreakInItsMarginAndTheElfViewShowsThe
     key(window, "F9");
     QThread::msleep(800);
     const QImage cleared = screenshot(window, QStringLiteral("elf-view-breakpoint-cleared"));
-    EXPECT_TRUE(rowsOfColour(cleared, 224, 285, 960, breakpointRed).isEmpty());
-    EXPECT_TRUE(rowsOfColour(cleared, 18, marked.first() - 8, marked.first() + 8, breakpointRed).isEmpty());
+    EXPECT_TRUE(editorMarks(cleared).isEmpty());
+    EXPECT_TRUE(rowsOfColour(cleared, margin, marked.first() - 8, marked.first() + 8, breakpointRed).isEmpty());
 
     finish(program, window);
 }
@@ -499,20 +603,38 @@ TEST_F(StackDisassemblyX11Test, LocalsGlobalsAndAutosShowWhatGdbPrints)
     const QString window = startApplication(program);
     ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
     ASSERT_NE(runToTheStopLine(window), 0u) << "no stop at the stop line";
-    // The window is wider than the screen: its right edge, where the
-    // variable windows' tabs and buttons are, moved onto it.
+    // The whole window on the screen; the variable windows are the right
+    // column's top dock, widened by the splitter at its left as far as the
+    // middle column lets it. Their tabs lie at the right end of its heading,
+    // from the window's right edge, which the dock's is; the Copy To
+    // Clipboard button is found among the buttons of the tool strip under
+    // them (a dock narrower than the strip clips it at the right).
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    QThread::msleep(1000);
+    const DockPlates narrow = dockPlates(screenshot(window, QStringLiteral("variables-shown")));
+    ASSERT_TRUE(narrow.valid()) << describe(narrow).toStdString();
+    dragSplitterLeftOf(window, narrow.right, 600);
+    const DockPlates plates = dockPlates(screenshot(window, QStringLiteral("variables-widened")));
+    ASSERT_TRUE(plates.valid() && !plates.bottomRight.isNull()) << describe(plates).toStdString();
     const int width = windowGeometry(window, QStringLiteral("WIDTH"));
     ASSERT_GT(width, 0);
-    const int shift = qMax(0, width - 1280);
-    xdotool({QStringLiteral("windowmove"), window, QString::number(-shift), QStringLiteral("0")});
-    QThread::msleep(1000);
-    auto copyOf = [&](int tabX, const QString& step) {
+    // toolsBefore: the window's own buttons between the strip's Locate
+    // Memory button and Copy To Clipboard.
+    auto copyOf = [&](int tabFromRight, int toolsBefore, const QString& step) -> QString {
         runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '' | xclip -selection clipboard")});
-        click(window, shift + tabX, 238);
-        click(window, shift + 1207, 273);
+        click(window, width - tabFromRight, plates.right.center().y());
+        const QList<int> buttons = buttonsAfterTheTextButton(screenshot(window, step + QStringLiteral("-tab")),
+                                                             plates.right.bottom() + 9, plates.right.left(), width);
+        EXPECT_GT(buttons.size(), toolsBefore)
+            << step.toStdString() << ": no Copy To Clipboard button " << describe(plates).toStdString();
+        if (buttons.size() <= toolsBefore)
+            return QString();
+        click(window, buttons[toolsBefore], plates.right.bottom() + 24);
         screenshot(QStringLiteral("root"), step);
         return clipboard();
     };
+    // Outer's row in the call stack: main, outer, inner, stop_here.
+    const QPoint outerRow(plates.bottomRight.left() + 60, plates.bottomRight.bottom() + 58);
     auto expectRows = [&](const QMap<QString, QString>& shown, const QMap<QString, QString>& reference,
                           const QString& what) {
         int compared = 0;
@@ -529,19 +651,19 @@ TEST_F(StackDisassemblyX11Test, LocalsGlobalsAndAutosShowWhatGdbPrints)
     };
 
     // Locals: stop_here's arguments.
-    const QMap<QString, QString> locals = copiedRows(copyOf(1025, QStringLiteral("locals-copied")));
+    const QMap<QString, QString> locals = copiedRows(copyOf(255, 0, QStringLiteral("locals-copied")));
     EXPECT_EQ(locals.keys(), args.keys());
     EXPECT_EQ(expectRows(locals, args, QStringLiteral("locals")), 4);
 
     // Globals: global_counter among them.
-    const QMap<QString, QString> globals = copiedRows(copyOf(1086, QStringLiteral("globals-copied")));
+    const QMap<QString, QString> globals = copiedRows(copyOf(194, 0, QStringLiteral("globals-copied")));
     const auto counter = QRegularExpression(QStringLiteral("@@globals\\n(-?\\d+)")).match(gdb);
     ASSERT_TRUE(counter.hasMatch()) << gdb.toStdString();
     EXPECT_EQ(globals.value(QStringLiteral("global_counter")).section(QLatin1Char(' '), 0, 0), counter.captured(1))
         << copiedRows(clipboard()).keys().join(',').toStdString();
 
     // Autos of the stop line, each printed by gdb at the same stop.
-    const QMap<QString, QString> autos = copiedRows(copyOf(1145, QStringLiteral("autos-copied")));
+    const QMap<QString, QString> autos = copiedRows(copyOf(135, 1, QStringLiteral("autos-copied")));
     ASSERT_GE(autos.size(), 4) << clipboard().toStdString();
     const QStringList texts = autos.keys();
     std::string prints;
@@ -558,8 +680,8 @@ TEST_F(StackDisassemblyX11Test, LocalsGlobalsAndAutosShowWhatGdbPrints)
     EXPECT_GE(expectRows(autos, autoValues, QStringLiteral("autos")), 4) << printed.toStdString();
 
     // outer's frame from its call-stack row.
-    click(window, 850, 910, true);
-    const QMap<QString, QString> outerShown = copiedRows(copyOf(1025, QStringLiteral("locals-of-outer-copied")));
+    click(window, outerRow.x(), outerRow.y(), true);
+    const QMap<QString, QString> outerShown = copiedRows(copyOf(255, 0, QStringLiteral("locals-of-outer-copied")));
     EXPECT_GE(expectRows(outerShown, outer, QStringLiteral("outer")), 3);
 
     finish(program, window);
@@ -579,26 +701,26 @@ TEST_F(StackDisassemblyX11Test, CallGraphWithoutASessionCutsTheRecursion)
     xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Up"),
              QStringLiteral("Up"), QStringLiteral("Return")});
     QThread::msleep(1500);
-    // Its dock widened by the splitter at its left.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("1065"), QStringLiteral("500")});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int x = 1000; x >= 500; x -= 100)
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QStringLiteral("500")});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::msleep(800);
-    auto redRows = [](const QImage& image) {
+    // Its dock, the right column's, widened by the splitter at its left.
+    const DockPlates shown = dockPlates(screenshot(QStringLiteral("root"), QStringLiteral("call-graph-shown")));
+    ASSERT_TRUE(shown.valid()) << describe(shown).toStdString();
+    dragSplitterLeftOf(window, shown.right, 600);
+    const QImage before = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-without-session"));
+    const QRect graph = dockPlates(before).right;
+    ASSERT_FALSE(graph.isNull());
+    auto redRows = [&](const QImage& image) {
         QList<int> rows;
-        for (int x = 836; x < 1270; x += 2)
-            for (int row : rowsOfColour(image, x, 318, 970, breakpointRed))
+        for (int x = graph.left() - 4; x < image.width() - 10; x += 2)
+            for (int row : rowsOfColour(image, x, graph.bottom() + 69, image.height() - 54, breakpointRed))
                 if (!rows.contains(row / 4))
                     rows.append(row / 4);
         return rows;
     };
-    const QImage before = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-without-session"));
     EXPECT_TRUE(redRows(before).isEmpty());
 
-    click(window, 926, 327);
-    click(window, 936, 273);
+    // Reset_Handler's row, the first, then the strip's Expand button.
+    click(window, graph.left() + 86, graph.bottom() + 78);
+    click(window, graph.left() + 96, graph.bottom() + 24);
     const QImage expanded = screenshot(QStringLiteral("root"), QStringLiteral("call-graph-reset-handler-expanded"));
     EXPECT_FALSE(redRows(expanded).isEmpty()) << "no red cycle suffix in the expanded call graph";
 

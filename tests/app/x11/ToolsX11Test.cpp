@@ -228,7 +228,20 @@ QImage statusCell(const QString& window, int y)
     const QString file = directory.filePath(QStringLiteral("cell.png"));
     runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
     const QImage shot(file);
-    return shot.isNull() ? QImage() : shot.copy(399, y - 7, 14, 14);
+    if (shot.isNull())
+        return QImage();
+    // The explorer's status column, wherever the explorer's width puts it:
+    // the first place in the row, from the left, with the clean status's
+    // green or the modified status's orange.
+    for (int x = 0; x < shot.width() / 2; ++x)
+        for (int dy = -7; dy <= 7; ++dy) {
+            const QColor colour = shot.pixelColor(x, qBound(0, y + dy, shot.height() - 1));
+            const bool green = colour.green() > 150 && colour.red() < 120 && colour.green() - colour.blue() > 40;
+            const bool orange = colour.red() > 230 && colour.red() - colour.blue() > 80;
+            if (green || orange)
+                return shot.copy(qMax(0, x - 3), y - 7, 14, 14);
+        }
+    return shot.copy(0, y - 7, 14, 14);
 }
 
 // Whether the cell has the modified look (orange, as rows with changes).

@@ -10,6 +10,7 @@
 #include "GuiTestSupport.h"
 #include "tests/gui/core/SettingsTestSupport.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
@@ -169,6 +170,44 @@ TEST(ToolWindow, ToolStripFollowsTheDockToolbarSetting)
     EXPECT_FALSE(strip->isVisible());
     window.dockToolbarSetting()->setValue(1);
     EXPECT_TRUE(strip->isVisible());
+}
+
+// A tool strip wider than its window sets no least width on the window (a
+// dock of such windows would widen the main window past the screen); a
+// window narrower than the strip clips the tools at the right, each keeping
+// its own width.
+TEST(ToolWindow, AWideToolStripSetsNoLeastWidthAndIsClippedNotSqueezed)
+{
+    SiteWindow window(QStringLiteral("Wide"), QStringLiteral("Wide"));
+    window.boxLayout()->addWidget(new QLabel(QStringLiteral("x")));
+    WidgetStrip* strip = window.dockToolbar();
+    QList<QLabel*> tools;
+    for (int i = 0; i < 3; ++i) {
+        auto* tool = new QLabel(QStringLiteral("tool %1").arg(i));
+        tool->setMinimumWidth(200);
+        strip->addWidget(tool);
+        tools.append(tool);
+    }
+    strip->currentRow()->addStretch(1);
+    window.resize(900, 100);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LT(window.minimumSizeHint().width(), 100);
+    EXPECT_LT(window.minimumWidth(), 100);
+    EXPECT_GE(strip->minimumSizeHint().height(), tools[0]->minimumSizeHint().height());
+
+    window.resize(250, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(strip->width(), 250);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tools[i]->width(), 200) << i;
+        EXPECT_EQ(tools[i]->x(), tools[0]->x() + 200 * i) << i;
+    }
+    // Wide enough again, the layout follows the window.
+    window.resize(900, 100);
+    QApplication::processEvents();
+    EXPECT_GE(tools[0]->width(), 200);
+    EXPECT_LE(tools[2]->geometry().right(), strip->width());
 }
 
 class ToolWindowSettings : public SettingsTest {};

@@ -8,7 +8,10 @@
 #include "dwarf/expression/ParserException.h"
 #include "gui/style/RezovoLinearGradient.h"
 #include "gui/style/WidgetStrip.h"
+#include "gui/widgets/RezovoComboBox.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Icons.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -33,8 +36,7 @@ FrameBufferWindow::FrameBufferWindow(const QString& caption, QWidget* parent, co
     const QStringList spaces = debugger ? debugger->addressSpaceNames() : QStringList();
     if (!spaces.isEmpty()) {
         layout->addWidget(new QLabel(QStringLiteral("Memory: "), row));
-        m_spaceBox = new QComboBox(row);
-        m_spaceBox->setObjectName(QStringLiteral("MemorySpaceCombo:flat"));
+        m_spaceBox = new RezovoComboBox(row, "MemorySpaceCombo:flat");
         m_spaceBox->setFocusPolicy(Qt::NoFocus);
         m_spaceBox->addItems(spaces);
         layout->addWidget(m_spaceBox);
@@ -42,9 +44,9 @@ FrameBufferWindow::FrameBufferWindow(const QString& caption, QWidget* parent, co
         connect(m_spaceBox, QOverload<int>::of(&QComboBox::activated), this, &FrameBufferWindow::addressSpaceChanged);
     }
     auto edit = [&](const char* objectName, const QString& hint) {
-        auto* field = new QLineEdit(row);
-        field->setObjectName(QLatin1String(objectName));
-        field->setPlaceholderText(hint);
+        auto* field = new RezovoLineEdit(row, objectName);
+        field->setHintShownWithFocus(false);
+        field->setDescription(hint);
         connect(field, &QLineEdit::returnPressed, this, &FrameBufferWindow::evaluate);
         return field;
     };
@@ -64,6 +66,8 @@ FrameBufferWindow::FrameBufferWindow(const QString& caption, QWidget* parent, co
     m_refreshButton = new QToolButton(row);
     m_refreshButton->setAutoRaise(true);
     m_refreshButton->setText(QStringLiteral("Refresh"));
+    m_refreshButton->setToolTip(QStringLiteral("Refresh"));
+    m_refreshButton->setIcon(*refreshIcon());
     m_refreshButton->setEnabled(false);
     connect(m_refreshButton, &QToolButton::pressed, this, &FrameBufferWindow::evaluate);
     layout->addWidget(m_refreshButton);

@@ -11,10 +11,17 @@
 #include "dwarf/VariableListBuilder.h"
 #include "dwarf/expression/ExpressionValue.h"
 #include "dwarf/expression/ParserException.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/commands/RezovoToolButton.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/style/WidgetStrip.h"
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Icons.h"
 #include "project/model/ProjectElement.h"
 #include "windows/binary/BinaryEdit.h"
 
@@ -75,10 +82,11 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(0);
-    auto field = [&](const char* label, const char* objectName, const char* tip, int chars) {
+    auto field = [&](const char* label, const char* objectName, const char* tip, int chars, const char* hint) {
         auto* text = new QLabel(QLatin1String(label), row);
-        auto* edit = new QLineEdit(row);
-        edit->setObjectName(QLatin1String(objectName));
+        auto* edit = new RezovoLineEdit(row, objectName);
+        edit->setHintShownWithFocus(false);
+        edit->setDescription(QLatin1String(hint));
         edit->setFont(alternate);
         edit->setToolTip(QLatin1String(tip));
         edit->setMinimumWidth(chars * space);
@@ -92,8 +100,7 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     auto* spaceLayout = new QHBoxLayout(m_spaceContainer);
     spaceLayout->setContentsMargins(0, 0, 0, 0);
     spaceLayout->addWidget(new QLabel(QStringLiteral("Memory: "), m_spaceContainer));
-    m_spaceBox = new QComboBox(m_spaceContainer);
-    m_spaceBox->setObjectName(QStringLiteral("MemorySpaceCombo:flat"));
+    m_spaceBox = new RezovoComboBoxQt4(m_spaceContainer, "MemorySpaceCombo:flat");
     m_spaceBox->setToolTip(QStringLiteral("The memory space to view"));
     m_spaceBox->setFocusPolicy(Qt::NoFocus);
     m_spaceBox->setFont(alternate);
@@ -102,15 +109,13 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     layout->addWidget(m_spaceContainer);
     layout->addSpacing(5);
     m_spaceContainer->hide();
-    m_addressField = field("Address: ", "memory-address-line-edit:flat", "The address to view", 11);
-    m_sizeField = field("Size: ", "memory-size-line-edit:flat", "The number of bytes to view (optional)", 11);
-    m_sizeField->setPlaceholderText(QStringLiteral("Auto"));
+    m_addressField = field("Address: ", "memory-address-line-edit:flat", "The address to view", 11, "");
+    m_sizeField = field("Size: ", "memory-size-line-edit:flat", "The number of bytes to view (optional)", 11, "Auto");
     m_columnsField =
-        field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11);
-    m_columnsField->setPlaceholderText(QStringLiteral("Auto"));
+        field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11, "Auto");
     m_columnsField->setValidator(new ColumnValidator(m_columnsField));
     auto button = [&]() {
-        auto* b = new QToolButton(row);
+        auto* b = new RezovoToolButton(row);
         b->setAutoRaise(true);
         layout->addWidget(b);
         layout->addSpacing(5);
@@ -121,10 +126,10 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     m_modeButton = button();
     m_orderButton = button();
     layout->addStretch();
-    m_refreshButton = new QToolButton(row);
+    m_refreshButton = new RezovoToolButton(row);
     m_refreshButton->setAutoRaise(true);
     m_refreshButton->setText(QStringLiteral("Refresh"));
-    m_refreshButton->setToolTip(QStringLiteral("Refresh"));
+    m_refreshButton->setIcon(*reloadIcon());
     layout->addWidget(m_refreshButton);
     strip->addWidget(row);
 
@@ -138,7 +143,7 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     connect(m_sizeField, &QLineEdit::editingFinished, this, &MemoryWindow::sizeUpdated);
     connect(m_sizeField, &QLineEdit::textEdited, this, &MemoryWindow::sizeChanged);
     connect(m_columnsField, &QLineEdit::editingFinished, this, &MemoryWindow::columnsUpdated);
-    connect(m_refreshButton, &QToolButton::pressed, this, &MemoryWindow::evaluate);
+    connect(m_refreshButton, &RezovoToolButton::pressed, this, &MemoryWindow::evaluate);
     connect(m_view, &MemoryWindowView::entryChanged, this, &MemoryWindow::entryChanged);
     connect(m_view, &MemoryWindowView::adjustStartAddress, this, &MemoryWindow::adjustAddress);
     connect(m_view, &MemoryWindowView::delayedRefreshRequired, this, &MemoryWindow::delayedRefresh);
@@ -148,10 +153,10 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
         connect(window, &RezovoWindow::invalidateMemoryWindows, this, &DisplayWindow::invalidate);
 
     m_view->setDisplayMode(DataAndText);
-    selectGroupValue(m_widthGroup, m_widthButton, 1);
-    selectGroupValue(m_baseGroup, m_baseButton, m_view->radix());
-    selectGroupValue(m_modeGroup, m_modeButton, DataAndText);
-    selectGroupValue(m_orderGroup, m_orderButton, m_view->addressOrder());
+    selectWidthAction(1);
+    selectBaseAction(m_view->radix());
+    selectDisplayModeAction(DataAndText);
+    selectAddressOrderAction(m_view->addressOrder());
 }
 
 MemoryWindow::~MemoryWindow() = default;
@@ -161,33 +166,27 @@ MemoryWindow* MemoryWindow::currentMemoryWindow()
     return g_currentMemoryWindow;
 }
 
-QActionGroup* MemoryWindow::makeGroup(const QList<QPair<QString, QString>>& texts, const QList<int>& values,
-                                      void (MemoryWindow::*apply)(int), QToolButton* button)
+QActionGroup* MemoryWindow::makeGroup(const QList<OptionEntry>& entries, RezovoToolButton* button,
+                                      void (MemoryWindow::*display)())
 {
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    auto* menu = new QMenu(this);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto* action = new QAction(texts[i].second, group);
-        action->setObjectName(texts[i].first);
-        action->setToolTip(texts[i].first);
-        action->setCheckable(true);
-        action->setData(values[i]);
+    auto* menu = new RezovoPopupMenu(this);
+    for (const OptionEntry& entry : entries) {
+        auto* action = new RezovoAction(QLatin1String(entry.text), *entry.icon(), QLatin1String(entry.menuText),
+                                        QKeySequence(), group, nullptr, true);
+        action->setObjectName(QLatin1String(entry.text));
+        action->setToolTip(QLatin1String(entry.text));
+        action->setData(entry.value);
         menu->addAction(action);
-        const int value = values[i];
-        connect(action, &QAction::toggled, this, [this, apply, value, group, button](bool on) {
-            if (!on || m_selectingGroupValue)
-                return;
-            selectGroupValue(group, button, value);
-            (this->*apply)(value);
-        });
+        connect(action, &QAction::toggled, this, entry.toggled);
     }
     button->setMenu(menu);
-    connect(button, &QToolButton::clicked, button, &QToolButton::showMenu);
+    connect(button, &RezovoToolButton::clicked, this, display);
     return group;
 }
 
-void MemoryWindow::selectGroupValue(QActionGroup* group, QToolButton* button, int value)
+void MemoryWindow::selectGroupValue(QActionGroup* group, RezovoToolButton* button, int value)
 {
     for (QAction* action : group->actions()) {
         if (action->data().toInt() != value)
@@ -207,35 +206,64 @@ void MemoryWindow::selectGroupValue(QActionGroup* group, QToolButton* button, in
     }
 }
 
+void MemoryWindow::selectBaseAction(int code)
+{
+    selectGroupValue(m_baseGroup, m_baseButton, code);
+}
+
+void MemoryWindow::selectWidthAction(int bytes)
+{
+    selectGroupValue(m_widthGroup, m_widthButton, bytes);
+}
+
+void MemoryWindow::selectDisplayModeAction(int mode)
+{
+    selectGroupValue(m_modeGroup, m_modeButton, mode);
+}
+
+void MemoryWindow::selectAddressOrderAction(int order)
+{
+    selectGroupValue(m_orderGroup, m_orderButton, order);
+}
+
 void MemoryWindow::buildActions()
 {
-    using Texts = QList<QPair<QString, QString>>;
-    m_baseGroup = makeGroup(Texts{{"Binary", "&Binary"},
-                                  {"Octal", "&Octal"},
-                                  {"Unsigned Decimal", "&Unsigned Decimal"},
-                                  {"Signed Decimal", "&Signed Decimal"},
-                                  {"Hexadecimal", "&Hexadecimal"}},
-                            {2, 8, 10, 11, 16}, &MemoryWindow::applyBase, m_baseButton);
-    m_widthGroup = makeGroup(Texts{{"8 Bits", "&8 Bits"}, {"16 Bits", "1&6 Bits"}, {"32 Bits", "&32 Bits"}}, {1, 2, 4},
-                             &MemoryWindow::applyWidth, m_widthButton);
-    m_modeGroup = makeGroup(Texts{{"View Data and Text", "View Data &and Text"},
-                                  {"View Data Only", "View &Data Only"},
-                                  {"View Text Only", "View &Text Only"}},
-                            {0, 1, 2}, &MemoryWindow::applyDisplayMode, m_modeButton);
-    m_orderGroup = makeGroup(Texts{{"Addresses Increment From Address", "Addresses &Increment From Address"},
-                                   {"Addresses Decrement From Address", "Addresses &Decrement From Address"},
-                                   {"Addresses Increment To Address", "Addresses I&ncrement To Address"},
-                                   {"Addresses Decrement To Address", "Addresses D&ecrement To Address"}},
-                             {0, 1, 3, 2}, &MemoryWindow::applyAddressOrder, m_orderButton);
-    m_autoEvaluate = new QAction(QStringLiteral("Auto &Evaluate"), this);
+    m_baseGroup =
+        makeGroup({{"Binary", "&Binary", binaryIcon, 2, &MemoryWindow::viewBase2Toggled},
+                   {"Octal", "&Octal", octalIcon, 8, &MemoryWindow::viewBase8Toggled},
+                   {"Unsigned Decimal", "&Unsigned Decimal", unsignedDecimalIcon, 10, &MemoryWindow::viewBase10Toggled},
+                   {"Signed Decimal", "&Signed Decimal", signedDecimalIcon, 11, &MemoryWindow::viewSignedBase10Toggled},
+                   {"Hexadecimal", "&Hexadecimal", hexadecimalIcon, 16, &MemoryWindow::viewBase16Toggled}},
+                  m_baseButton, &MemoryWindow::displayBaseMenu);
+    m_widthGroup = makeGroup({{"8 Bits", "&8 Bits", bits8Icon, 1, &MemoryWindow::viewWidth8Toggled},
+                              {"16 Bits", "1&6 Bits", bits16Icon, 2, &MemoryWindow::viewWidth16Toggled},
+                              {"32 Bits", "&32 Bits", bits32Icon, 4, &MemoryWindow::viewWidth32Toggled}},
+                             m_widthButton, &MemoryWindow::displayWidthMenu);
+    m_modeGroup = makeGroup(
+        {{"View Data and Text", "View Data &and Text", viewDataAndTextIcon, 0, &MemoryWindow::viewDataAndTextToggled},
+         {"View Data Only", "View &Data Only", viewDataOnlyIcon, 1, &MemoryWindow::viewDataOnlyToggled},
+         {"View Text Only", "View &Text Only", viewTextOnlyIcon, 2, &MemoryWindow::viewTextOnlyToggled}},
+        m_modeButton, &MemoryWindow::displayDataTextMenu);
+    m_orderGroup = makeGroup({{"Addresses Increment From Address", "Addresses &Increment From Address",
+                               addressesIncrementFromIcon, 0, &MemoryWindow::viewFromAddressAscendingToggled},
+                              {"Addresses Decrement From Address", "Addresses &Decrement From Address",
+                               addressesDecrementFromIcon, 1, &MemoryWindow::viewFromAddressDescendingToggled},
+                              {"Addresses Increment To Address", "Addresses I&ncrement To Address",
+                               addressesIncrementToIcon, 3, &MemoryWindow::viewToAddressAscendingToggled},
+                              {"Addresses Decrement To Address", "Addresses D&ecrement To Address",
+                               addressesDecrementToIcon, 2, &MemoryWindow::viewToAddressDescendingToggled}},
+                             m_orderButton, &MemoryWindow::displayAddressOrderMenu);
+    m_autoEvaluate = new RezovoAction(QStringLiteral("Auto Evaluate"), QStringLiteral("Auto &Evaluate"), QKeySequence(),
+                                      this, nullptr, true);
     m_autoEvaluate->setObjectName(QStringLiteral("Auto Evaluate"));
-    m_autoEvaluate->setCheckable(true);
-    m_accessByWidth = new QAction(QStringLiteral("Access Memory By Display &Width"), this);
+    m_accessByWidth =
+        new RezovoAction(QStringLiteral("Access Memory By Display Width"),
+                         QStringLiteral("Access Memory By Display &Width"), QKeySequence(), this, nullptr, true);
     m_accessByWidth->setObjectName(QStringLiteral("Access Memory By Display Width"));
-    m_accessByWidth->setCheckable(true);
-    connect(m_accessByWidth, &QAction::toggled, this, [this](bool) { readMemory(); });
+    connect(m_accessByWidth, &QAction::toggled, this, &MemoryWindow::accessByDisplaySizeToggled);
 
-    m_refreshMenu = new QMenu(QStringLiteral("Auto &Refresh"), this);
+    m_refreshMenu = new RezovoPopupMenu(this);
+    m_refreshMenu->setTitle(QStringLiteral("Auto &Refresh"));
     for (size_t i = 0; i < sizeof RefreshPeriods / sizeof RefreshPeriods[0]; ++i) {
         QAction* action = m_refreshMenu->addAction(QLatin1String(RefreshTexts[i]));
         action->setCheckable(true);
@@ -256,14 +284,46 @@ QString MemoryWindow::defaultDockSite(const QString& perspective)
 
 // Options.
 
-void MemoryWindow::applyBase(int code)
+void MemoryWindow::baseToggled(bool on, int code)
 {
+    if (!chosen(on))
+        return;
+    selectBaseAction(code);
     m_view->setRadix(code);
+}
+
+void MemoryWindow::viewBase2Toggled(bool on)
+{
+    baseToggled(on, 2);
+}
+
+void MemoryWindow::viewBase8Toggled(bool on)
+{
+    baseToggled(on, 8);
+}
+
+void MemoryWindow::viewBase10Toggled(bool on)
+{
+    baseToggled(on, 10);
+}
+
+void MemoryWindow::viewSignedBase10Toggled(bool on)
+{
+    baseToggled(on, 11);
+}
+
+void MemoryWindow::viewBase16Toggled(bool on)
+{
+    baseToggled(on, 16);
 }
 
 void MemoryWindow::setRadix(int code)
 {
-    selectGroupValue(m_baseGroup, m_baseButton, code);
+    // Only the menu's bases: the view has no digits for another.
+    const QList<QAction*> bases = m_baseGroup->actions();
+    if (std::none_of(bases.begin(), bases.end(), [code](QAction* a) { return a->data().toInt() == code; }))
+        return;
+    selectBaseAction(code);
     m_view->setRadix(code);
 }
 
@@ -272,9 +332,22 @@ int MemoryWindow::radix() const
     return m_view->radix();
 }
 
-void MemoryWindow::applyWidth(int bytes)
+void MemoryWindow::viewWidth8Toggled(bool on)
 {
-    sizeInBytesSelected(bytes);
+    if (chosen(on))
+        sizeInBytesSelected(1);
+}
+
+void MemoryWindow::viewWidth16Toggled(bool on)
+{
+    if (chosen(on))
+        sizeInBytesSelected(2);
+}
+
+void MemoryWindow::viewWidth32Toggled(bool on)
+{
+    if (chosen(on))
+        sizeInBytesSelected(4);
 }
 
 void MemoryWindow::setWidth(int bytes)
@@ -293,19 +366,65 @@ void MemoryWindow::sizeInBytesSelected(int bytes)
     if (ok && n > 0)
         m_columnsField->setText(QString::number(qMax(1, m_width * n / bytes)));
     m_width = bytes;
-    selectGroupValue(m_widthGroup, m_widthButton, bytes);
+    selectWidthAction(bytes);
     readMemory();
 }
 
-void MemoryWindow::applyDisplayMode(int mode)
+void MemoryWindow::displayModeToggled(bool on, int mode)
 {
+    if (!chosen(on))
+        return;
+    selectDisplayModeAction(mode);
     m_view->setDisplayMode(mode);
+}
+
+void MemoryWindow::viewDataAndTextToggled(bool on)
+{
+    displayModeToggled(on, 0);
+}
+
+void MemoryWindow::viewDataOnlyToggled(bool on)
+{
+    displayModeToggled(on, 1);
+}
+
+void MemoryWindow::viewTextOnlyToggled(bool on)
+{
+    displayModeToggled(on, 2);
 }
 
 void MemoryWindow::setDisplayMode(int mode)
 {
-    selectGroupValue(m_modeGroup, m_modeButton, mode);
+    selectDisplayModeAction(mode);
     m_view->setDisplayMode(mode);
+}
+
+void MemoryWindow::addressOrderToggled(bool on, int order)
+{
+    if (!chosen(on))
+        return;
+    selectAddressOrderAction(order);
+    applyAddressOrder(order);
+}
+
+void MemoryWindow::viewFromAddressAscendingToggled(bool on)
+{
+    addressOrderToggled(on, 0);
+}
+
+void MemoryWindow::viewFromAddressDescendingToggled(bool on)
+{
+    addressOrderToggled(on, 1);
+}
+
+void MemoryWindow::viewToAddressAscendingToggled(bool on)
+{
+    addressOrderToggled(on, 3);
+}
+
+void MemoryWindow::viewToAddressDescendingToggled(bool on)
+{
+    addressOrderToggled(on, 2);
 }
 
 void MemoryWindow::applyAddressOrder(int order)
@@ -318,8 +437,40 @@ void MemoryWindow::applyAddressOrder(int order)
 
 void MemoryWindow::setAddressOrder(int order)
 {
-    selectGroupValue(m_orderGroup, m_orderButton, order);
+    selectAddressOrderAction(order);
     applyAddressOrder(order);
+}
+
+void MemoryWindow::accessByDisplaySizeToggled(bool)
+{
+    readMemory();
+}
+
+void MemoryWindow::popUpMenu(RezovoToolButton* button)
+{
+    if (auto* menu = qobject_cast<Q3PopupMenu*>(button->menu()))
+        clearMenuShortcuts(menu);
+    button->showMenu();
+}
+
+void MemoryWindow::displayBaseMenu()
+{
+    popUpMenu(m_baseButton);
+}
+
+void MemoryWindow::displayWidthMenu()
+{
+    popUpMenu(m_widthButton);
+}
+
+void MemoryWindow::displayDataTextMenu()
+{
+    popUpMenu(m_modeButton);
+}
+
+void MemoryWindow::displayAddressOrderMenu()
+{
+    popUpMenu(m_orderButton);
 }
 
 bool MemoryWindow::autoEvaluate() const
@@ -350,7 +501,7 @@ void MemoryWindow::setRefreshPeriod(int ms)
         ms = 0;
     QString text = QStringLiteral("Refresh");
     for (size_t i = 0; i < sizeof RefreshPeriods / sizeof RefreshPeriods[0]; ++i) {
-        QAction* action = m_refreshMenu->actions().value(int(i));
+        QAction* action = static_cast<QMenu*>(m_refreshMenu)->actions().value(int(i));
         if (action)
             action->setChecked(RefreshPeriods[i] == ms);
         if (RefreshPeriods[i] == ms && ms > 0)
@@ -363,6 +514,7 @@ void MemoryWindow::setRefreshPeriod(int ms)
         m_refreshTimer->setSingleShot(false);
         m_refreshTimer->start(ms);
     }
+    m_refreshButton->setIcon(ms > 0 ? *autoRefreshIcon() : *reloadIcon());
     m_refreshButton->setToolTip(text);
 }
 
@@ -834,7 +986,7 @@ void MemoryWindow::restoreSession(QDomDocument&, QDomElement& element, const QSt
 void MemoryWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     const bool connected = targetConnected();
-    QMenu menu(this);
+    RezovoPopupMenu menu(this);
     menu.addActions(m_baseGroup->actions());
     menu.addSeparator();
     menu.addActions(m_widthGroup->actions());
@@ -864,8 +1016,18 @@ void MemoryWindow::contextMenuEvent(QContextMenuEvent* event)
         loadFrom->addAction(QLatin1String(entries[i]), this, [this, format] { load(format); })->setEnabled(connected);
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Select &All"), this, &MemoryWindow::selectAll);
-    menu.addAction(QStringLiteral("&Copy"), this, &MemoryWindow::copy);
+    // The environment's actions reach selectAll() and copy() through the
+    // focus; a window without them gets its own entries.
+    Actions* actions = Actions::instance();
+    if (Q3Action* action = actions ? actions->findAction(QStringLiteral("EditSelectAll")) : nullptr)
+        menu.addAction(action);
+    else
+        menu.addAction(QStringLiteral("Select &All"), this, &MemoryWindow::selectAll);
+    if (Q3Action* action = actions ? actions->findAction(QStringLiteral("EditCopy")) : nullptr)
+        menu.addAction(action);
+    else
+        menu.addAction(QStringLiteral("&Copy"), this, &MemoryWindow::copy);
+    clearMenuShortcuts(&menu);
     menu.exec(event->globalPos());
     event->accept();
 }

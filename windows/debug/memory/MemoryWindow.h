@@ -22,7 +22,8 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QTimer;
-class QToolButton;
+class RezovoPopupMenu;
+class RezovoToolButton;
 
 // The cells-per-row field: 0 to 256, an empty text allowed.
 class ColumnValidator : public QIntValidator {
@@ -150,6 +151,26 @@ private slots:
     void sizeChanged();
     void columnsUpdated();
     void requestEvaluate();
+    void viewBase2Toggled(bool on);
+    void viewBase8Toggled(bool on);
+    void viewBase10Toggled(bool on);
+    void viewSignedBase10Toggled(bool on);
+    void viewBase16Toggled(bool on);
+    void viewWidth8Toggled(bool on);
+    void viewWidth16Toggled(bool on);
+    void viewWidth32Toggled(bool on);
+    void viewDataAndTextToggled(bool on);
+    void viewDataOnlyToggled(bool on);
+    void viewTextOnlyToggled(bool on);
+    void viewFromAddressAscendingToggled(bool on);
+    void viewFromAddressDescendingToggled(bool on);
+    void viewToAddressAscendingToggled(bool on);
+    void viewToAddressDescendingToggled(bool on);
+    void accessByDisplaySizeToggled(bool on);
+    void displayBaseMenu();
+    void displayWidthMenu();
+    void displayDataTextMenu();
+    void displayAddressOrderMenu();
     void addressSpaceChanged(int index);
     void entryChanged(uint address, uint& value);
 
@@ -158,14 +179,28 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    struct OptionEntry {
+        const char* text;
+        const char* menuText;
+        QIcon* (*icon)();
+        int value;
+        void (MemoryWindow::*toggled)(bool);
+    };
     void buildActions();
-    QActionGroup* makeGroup(const QList<QPair<QString, QString>>& texts, const QList<int>& values,
-                            void (MemoryWindow::*apply)(int), QToolButton* button);
-    void selectGroupValue(QActionGroup* group, QToolButton* button, int value);
-    void applyBase(int code);
-    void applyWidth(int bytes);
-    void applyDisplayMode(int mode);
+    QActionGroup* makeGroup(const QList<OptionEntry>& entries, RezovoToolButton* button,
+                            void (MemoryWindow::*display)());
+    void selectGroupValue(QActionGroup* group, RezovoToolButton* button, int value);
+    void selectBaseAction(int code);
+    void selectWidthAction(int bytes);
+    void selectDisplayModeAction(int mode);
+    void selectAddressOrderAction(int order);
+    // On for a user's choice, off while the window switches an action on.
+    bool chosen(bool on) const { return on && !m_selectingGroupValue; }
+    void baseToggled(bool on, int code);
+    void displayModeToggled(bool on, int mode);
+    void addressOrderToggled(bool on, int order);
     void applyAddressOrder(int order);
+    void popUpMenu(RezovoToolButton* button);
     quint32 evaluateExpression(const QString& text);
     bool validateRange(quint32 address, quint32 size);
     void readMemory();
@@ -188,14 +223,14 @@ private:
     QActionGroup* m_widthGroup = nullptr;
     QActionGroup* m_modeGroup = nullptr;
     QActionGroup* m_orderGroup = nullptr;
-    QToolButton* m_baseButton = nullptr;
-    QToolButton* m_widthButton = nullptr;
-    QToolButton* m_modeButton = nullptr;
-    QToolButton* m_orderButton = nullptr;
-    QToolButton* m_refreshButton = nullptr;
+    RezovoToolButton* m_baseButton = nullptr;
+    RezovoToolButton* m_widthButton = nullptr;
+    RezovoToolButton* m_modeButton = nullptr;
+    RezovoToolButton* m_orderButton = nullptr;
+    RezovoToolButton* m_refreshButton = nullptr;
     QAction* m_autoEvaluate = nullptr;
     QAction* m_accessByWidth = nullptr;
-    QMenu* m_refreshMenu = nullptr;
+    RezovoPopupMenu* m_refreshMenu = nullptr;
     QList<QAction*> m_targetActions;
     QList<QAction*> m_selectionActions;
     int m_width = 1;

@@ -7,10 +7,15 @@
 #include "app/services/DocumentFactories.h"
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
+#include "gui/commands/Actions.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
+#include "images/Icons.h"
 #include "project/model/ProjectElement.h"
+#include "qtx/q3/Q3Action.h"
 #include "windows/binary/BinaryEdit.h"
 #include "windows/binary/FileBinaryEdit.h"
 #include "windows/debug/DisplayWindow.h"
@@ -37,6 +42,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
 
 using windowtest::MainWindowTest;
 
@@ -351,6 +357,120 @@ TEST_F(DisplayWindowTest, ContextMenuEntriesNeedATargetAndASelection)
     target->connected = true;
 }
 
+TEST_F(DisplayWindowTest, OptionButtonsShowTheirChoiceAndPopUpTheirMenus)
+{
+    window->show();
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    // Room for the tools, as a dock gives it: a window narrower than its tool
+    // strip clips the buttons.
+    memory->resize(900, 300);
+    memory->show();
+    QApplication::processEvents();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    // The button showing a choice of the group, found by its tool tip.
+    const auto button = [memory](const QString& tip) -> QToolButton* {
+        for (QToolButton* b : memory->findChildren<QToolButton*>())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    };
+    struct Option {
+        const char* name;
+        const char* menuText;
+        QIcon* (*icon)();
+        std::function<bool()> applied;
+    };
+    const Option options[] = {
+        {"Binary", "&Binary", binaryIcon, [memory] { return memory->radix() == 2; }},
+        {"Signed Decimal", "&Signed Decimal", signedDecimalIcon, [memory] { return memory->radix() == 11; }},
+        {"Hexadecimal", "&Hexadecimal", hexadecimalIcon, [memory] { return memory->radix() == 16; }},
+        {"32 Bits", "&32 Bits", bits32Icon, [memory] { return memory->width() == 4; }},
+        {"16 Bits", "1&6 Bits", bits16Icon, [memory] { return memory->width() == 2; }},
+        {"View Text Only", "View &Text Only", viewTextOnlyIcon,
+         [memory] { return memory->view()->displayMode() == 2; }},
+        {"Addresses Increment To Address", "Addresses I&ncrement To Address", addressesIncrementToIcon,
+         [memory] { return memory->view()->addressOrder() == 3; }},
+        {"Addresses Decrement From Address", "Addresses &Decrement From Address", addressesDecrementFromIcon,
+         [memory] { return memory->view()->addressOrder() == 1; }},
+    };
+    for (const Option& option : options) {
+        const QString name = QLatin1String(option.name);
+        auto* action = memory->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << option.name;
+        EXPECT_EQ(action->text(), QLatin1String(option.menuText)) << option.name;
+        EXPECT_EQ(action->icon().cacheKey(), option.icon()->cacheKey()) << option.name;
+        action->trigger();
+        EXPECT_TRUE(option.applied()) << option.name;
+        QToolButton* shown = button(name);
+        ASSERT_NE(shown, nullptr) << option.name;
+        EXPECT_EQ(shown->icon().cacheKey(), option.icon()->cacheKey()) << option.name;
+    }
+    // The size and column fields hint "Auto" only without the focus.
+    for (QLineEdit* field : {memory->sizeField(), memory->columnsField()}) {
+        auto* edit = qobject_cast<RezovoLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->description(), QStringLiteral("Auto"));
+        EXPECT_FALSE(edit->alwaysShowDescription());
+    }
+    auto* spaces = qobject_cast<RezovoComboBoxQt4*>(memory->spaceBox());
+    ASSERT_NE(spaces, nullptr);
+    EXPECT_TRUE(spaces->isFlat());
+    // An unknown base keeps the choice.
+    memory->setRadix(7);
+    EXPECT_EQ(memory->radix(), 16);
+    EXPECT_NE(button(QStringLiteral("Hexadecimal")), nullptr);
+
+    // A click pops the group's menu up under the button, without key hints.
+    QToolButton* base = button(QStringLiteral("Hexadecimal"));
+    ASSERT_NE(base, nullptr);
+    QStringList shown;
+    bool below = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            shown << action->text() + (action->shortcut().isEmpty() ? QString() : QStringLiteral("+key"));
+        below = menu->geometry().top() >= base->mapToGlobal(QPoint(0, 0)).y();
+        menu->close();
+    });
+    QTest::mouseClick(base, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList({"&Binary", "&Octal", "&Unsigned Decimal", "&Signed Decimal", "&Hexadecimal"}));
+    EXPECT_TRUE(below);
+
+    // The refresh button shows whether it refreshes by itself.
+    QToolButton* refresh = nullptr;
+    for (QToolButton* b : memory->findChildren<QToolButton*>())
+        if (b->text() == QLatin1String("Refresh"))
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->icon().cacheKey(), reloadIcon()->cacheKey());
+    memory->setRefreshPeriod(1000);
+    EXPECT_EQ(refresh->icon().cacheKey(), autoRefreshIcon()->cacheKey());
+    memory->setRefreshPeriod(0);
+    EXPECT_EQ(refresh->icon().cacheKey(), reloadIcon()->cacheKey());
+
+    // The context menu ends with the environment's Select All and Copy,
+    // which reach the window through the focus.
+    Actions* actions = Actions::instance();
+    ASSERT_NE(actions, nullptr);
+    Q3Action* selectAll = actions->findAction(QStringLiteral("EditSelectAll"));
+    Q3Action* copy = actions->findAction(QStringLiteral("EditCopy"));
+    ASSERT_TRUE(selectAll && copy);
+    QList<QAction*> tail;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        tail = menu->actions().mid(menu->actions().size() - 2);
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memory->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memory, &event);
+    EXPECT_EQ(tail, QList<QAction*>({selectAll, copy}));
+    EXPECT_FALSE(selectAll->shortcut().isEmpty()) << "the shared action keeps its key";
+}
+
 TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
 {
     target->memory.spaces = QStringList({"Flash", "RAM"});
@@ -570,6 +690,20 @@ TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
         for (int b = 0; b < 4; ++b)
             target->memory.setByte(0x20000100 + 4 * i + quint32(b), quint8(colours[i] >> (8 * b)));
     auto* frame = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+    // The size fields hint their meaning only without the focus; the refresh
+    // button shows its icon.
+    for (const auto& field :
+         {std::make_pair(frame->widthField(), "Width"), std::make_pair(frame->heightField(), "Height")}) {
+        auto* edit = qobject_cast<RezovoLineEdit*>(field.first);
+        ASSERT_NE(edit, nullptr) << field.second;
+        EXPECT_EQ(edit->description(), QLatin1String(field.second));
+        EXPECT_FALSE(edit->alwaysShowDescription());
+    }
+    bool refreshIconShown = false;
+    for (QToolButton* button : frame->findChildren<QToolButton*>())
+        refreshIconShown |=
+            button->text() == QLatin1String("Refresh") && button->icon().cacheKey() == refreshIcon()->cacheKey();
+    EXPECT_TRUE(refreshIconShown);
     frame->setAddressText(QStringLiteral("0x20000100"));
     frame->widthField()->setText(QStringLiteral("2"));
     frame->heightField()->setText(QStringLiteral("2"));

@@ -122,10 +122,21 @@ Q3Action* Actions::findAction(const QString& name) const
 {
     if (name.isEmpty() || !parent())
         return nullptr;
+    // A remembered action still counts while it is the parent's child of
+    // that name: children are added behind it, so it stays the first of
+    // its name unless an earlier one is renamed to it.
+    const auto found = m_found.constFind(name);
+    if (found != m_found.constEnd()) {
+        Q3Action* action = found.value().data();
+        if (action && action->parent() == parent() && action->objectName() == name)
+            return action;
+    }
     for (QObject* child : parent()->children()) {
         auto* action = qobject_cast<Q3Action*>(child);
-        if (action && action->objectName() == name)
+        if (action && action->objectName() == name) {
+            m_found.insert(name, action);
             return action;
+        }
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 // map an action's name + ".primary" or ".secondary" to a key sequence; the
 // keyboard map file ("keyboard.xml") stores one.
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QMap>
@@ -60,6 +61,9 @@ public:
 
 private:
     QList<Q3Action*> namedActions() const;
+
+    // Actions found by name; each hit is checked before it is trusted.
+    mutable QHash<QString, QPointer<Q3Action>> m_found;
 };
 
 // The enabled child of parent with that object name emits activated(); true

@@ -223,6 +223,29 @@ TEST_F(ActionsRegistryTest, TableActionsAreMembersInCreationOrder)
     EXPECT_EQ(registry.findAction(QStringLiteral("NoSuchAction")), nullptr);
 }
 
+TEST_F(ActionsRegistryTest, AFoundActionThatIsRenamedMovedOrDeletedIsNotFoundAgain)
+{
+    const QString name = QStringLiteral("FileSave");
+    Q3Action* save = registry.findAction(name);
+    ASSERT_EQ(save, registry.fileSave);
+    // A later action of the same name is found once the first one is gone.
+    auto* second = new Q3Action(&window);
+    second->setObjectName(name);
+    EXPECT_EQ(registry.findAction(name), save);
+    save->setObjectName(QStringLiteral("FileSaveRenamed"));
+    EXPECT_EQ(registry.findAction(name), second);
+    EXPECT_EQ(registry.findAction(QStringLiteral("FileSaveRenamed")), save);
+    QObject elsewhere;
+    second->setParent(&elsewhere);
+    EXPECT_EQ(registry.findAction(name), nullptr);
+    second->setParent(&window);
+    EXPECT_EQ(registry.findAction(name), second);
+    delete second;
+    EXPECT_EQ(registry.findAction(name), nullptr);
+    save->setObjectName(name);
+    EXPECT_EQ(registry.findAction(name), save);
+}
+
 TEST_F(ActionsRegistryTest, ActionsUsingKeyExactAndByPrefix)
 {
     registry.fileSave->setAccel(keys("Ctrl+K"));

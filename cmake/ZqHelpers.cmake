@@ -289,6 +289,42 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} zq_gui_test_support)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _zq_test_unity(${name}_tests)
+  # With GCC, the GoogleTest, standard and common Qt headers come precompiled,
+  # once for all widget test programs: most of them are one or two batches,
+  # and the headers were a quarter of each batch's CPU.
+  if(ZQ_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    _zq_gui_test_pch()
+    target_precompile_headers(${name}_tests REUSE_FROM zq_gui_test_pch)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The donor of the widget test programs' precompiled header, made at the first
+# call with their flags and common libraries (see _zq_test_pch). Headers that
+# test for the Qt modules a program links (QTest) stay out of it.
+function(_zq_gui_test_pch)
+  if(TARGET zq_gui_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/zq_gui_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the widget test programs */\n")
+  add_executable(zq_gui_test_pch ${source})
+  set_target_properties(zq_gui_test_pch PROPERTIES AUTOMOC OFF)
+  target_include_directories(zq_gui_test_pch PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_options(zq_gui_test_pch PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  if(ZQ_UNITY)
+    target_compile_options(zq_gui_test_pch PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_link_options(zq_gui_test_pch PRIVATE ${ZQ_SANITIZE_FLAGS})
+  target_compile_definitions(zq_gui_test_pch PRIVATE
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(zq_gui_test_pch PRIVATE zq_gui_test_support)
+  target_precompile_headers(zq_gui_test_pch PRIVATE
+    <gtest/gtest.h> <map> <memory> <string> <vector>
+    <QApplication> <QByteArray> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QProcess> <QString>
+    <QStringList> <QTemporaryDir> <QTimer>)
 endfunction()
 
 # zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]

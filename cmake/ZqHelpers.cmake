@@ -193,11 +193,11 @@ function(zq_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# A test program is a unity build in batches of ZQ_TEST_UNITY_BATCH_SIZE. Its
-# files are mostly headers read again (QtWidgets, the code under test) and
-# unoptimised code: on five large programs at -O0, 374 s of compiler CPU in
-# batches of 8 files, 290 s in 16, 229 s in 32, 218 s in one batch each
-# (whose largest takes 71 s alone); -Og took 282 s and -O1 428 s in 32.
+# A test program is a unity build in batches of ZQ_TEST_UNITY_BATCH_SIZE. A
+# batch's time is half reading headers (QtWidgets, the code under test): on
+# five large programs at -O0, 374 s of compiler CPU in batches of 8 files,
+# 229 s in 32 and 218 s in one batch each, whose largest then takes 71 s
+# alone; -Og (282 s) and -O1 (428 s) cost more than they save.
 function(_zq_test_unity target)
   set_target_properties(${target} PROPERTIES ZQ_UNITY_BATCH_SIZE ${ZQ_TEST_UNITY_BATCH_SIZE})
   zq_unity(${target})

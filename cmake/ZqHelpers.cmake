@@ -26,9 +26,10 @@ endif()
 include(GoogleTest)
 
 # zq_unity(targets...): with ZQ_UNITY, each target's files compile in batches
-# of ZQ_UNITY_BATCH_SIZE, one compiler run for each batch; the files of one
-# target therefore share their file-local names. GCC's subobject-linkage
-# warning takes a batch's included sources for headers, so it is off there.
+# of its ZQ_UNITY_BATCH_SIZE property, else of ZQ_UNITY_BATCH_SIZE, one
+# compiler run for each batch; the files of one target therefore share their
+# file-local names. GCC's subobject-linkage warning takes a batch's included
+# sources for headers, so it is off there.
 #
 # The batches are written here rather than by CMake's UNITY_BUILD, which
 # includes each file by its absolute path: these name it relative to the
@@ -70,7 +71,10 @@ function(_zq_unity_batches target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
   set(dir ${binary_dir}/${target}_unity)
-  set(size ${ZQ_UNITY_BATCH_SIZE})
+  get_target_property(size ${target} ZQ_UNITY_BATCH_SIZE)
+  if(NOT size AND NOT size STREQUAL "0")
+    set(size ${ZQ_UNITY_BATCH_SIZE})
+  endif()
   set(kept)
   set(batches)
   foreach(extension cpp c)
@@ -162,7 +166,7 @@ function(zq_test name)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
-  zq_unity(${name}_tests)
+  _zq_test_unity(${name}_tests)
   _zq_test_settings(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   if(ZQ_PCH)
@@ -187,6 +191,16 @@ function(zq_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# A test program is a unity build in batches of ZQ_TEST_UNITY_BATCH_SIZE. A
+# batch's time is half reading headers (QtWidgets, the code under test): on
+# five large programs at -O0, 374 s of compiler CPU in batches of 8 files,
+# 229 s in 32 and 218 s in one batch each, whose largest then takes 71 s
+# alone; -Og (282 s) and -O1 (428 s) cost more than they save.
+function(_zq_test_unity target)
+  set_target_properties(${target} PROPERTIES ZQ_UNITY_BATCH_SIZE ${ZQ_TEST_UNITY_BATCH_SIZE})
+  zq_unity(${target})
 endfunction()
 
 # The compile options and definitions every zq_test program has.
@@ -274,7 +288,43 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
     ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} zq_gui_test_support)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  zq_unity(${name}_tests)
+  _zq_test_unity(${name}_tests)
+  # With GCC, the GoogleTest, standard and common Qt headers come precompiled,
+  # once for all widget test programs: most of them are one or two batches,
+  # and the headers were a quarter of each batch's CPU.
+  if(ZQ_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    _zq_gui_test_pch()
+    target_precompile_headers(${name}_tests REUSE_FROM zq_gui_test_pch)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The donor of the widget test programs' precompiled header, made at the first
+# call with their flags and common libraries (see _zq_test_pch). Headers that
+# test for the Qt modules a program links (QTest) stay out of it.
+function(_zq_gui_test_pch)
+  if(TARGET zq_gui_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/zq_gui_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the widget test programs */\n")
+  add_executable(zq_gui_test_pch ${source})
+  set_target_properties(zq_gui_test_pch PROPERTIES AUTOMOC OFF)
+  target_include_directories(zq_gui_test_pch PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_options(zq_gui_test_pch PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  if(ZQ_UNITY)
+    target_compile_options(zq_gui_test_pch PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_link_options(zq_gui_test_pch PRIVATE ${ZQ_SANITIZE_FLAGS})
+  target_compile_definitions(zq_gui_test_pch PRIVATE
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(zq_gui_test_pch PRIVATE zq_gui_test_support)
+  target_precompile_headers(zq_gui_test_pch PRIVATE
+    <gtest/gtest.h> <map> <memory> <string> <vector>
+    <QApplication> <QByteArray> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QProcess> <QString>
+    <QStringList> <QTemporaryDir> <QTimer>)
 endfunction()
 
 # zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]

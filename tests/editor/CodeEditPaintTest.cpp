@@ -14,7 +14,7 @@ namespace {
 
 using P = CodeBufferPosition;
 
-QStringList numberedLines(int count)
+QStringList xLines(int count)
 {
     QStringList lines;
     for (int i = 0; i < count; ++i)
@@ -63,11 +63,11 @@ public:
 
 TEST_F(EditorTest, TheNumberColumnWidensWithTheLineCount)
 {
-    auto edit = makeEditor(numberedLines(999));
+    auto edit = makeEditor(xLines(999));
     edit->setLineNumbering(2);
     const int three = edit->gutterWidth();
     EXPECT_EQ(three, edit->iconGutterWidth() + 3 * edit->digitWidth + 5);
-    edit->setLines(numberedLines(1000));
+    edit->setLines(xLines(1000));
     EXPECT_EQ(edit->gutterWidth(), three + edit->digitWidth);
     edit->setIconGutterWidth(0);
     EXPECT_EQ(edit->gutterWidth(), 0) << "no icon gutter hides the numbers too";
@@ -91,7 +91,7 @@ TEST_F(EditorTest, LineNumbersOfEachModeAndTheHighlightedOnes)
         {1, P(5, 0), P(2, 4), {2, 4}, {}, {3, 5}},
     };
     for (const Case& c : cases) {
-        auto edit = numberedEditor(numberedLines(40));
+        auto edit = numberedEditor(xLines(40));
         edit->setLineNumbering(c.mode);
         if (c.anchor.isValid())
             edit->setSelection(CodeEditSelection(c.anchor, c.caret), true);

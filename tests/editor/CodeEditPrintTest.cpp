@@ -10,7 +10,7 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
+QString outputOf(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -53,10 +53,11 @@ TEST_F(EditorTest, PrintsPagesOfLinesWithExpandedTabsAndMarks)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     EXPECT_EQ(printToPdf(*edit, pdf, 45), 3);
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegExp(QStringLiteral("Pages:\\s+3\\n"))));
-    const QStringList printed = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                    .filter(QStringLiteral("line"));
+    EXPECT_TRUE(outputOf(QStringLiteral("pdfinfo"), {pdf}).contains(QRegExp(QStringLiteral("Pages:\\s+3\\n"))));
+    const QStringList printed =
+        outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .filter(QStringLiteral("line"));
     ASSERT_EQ(printed.size(), 100);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(printed.at(i).trimmed().simplified(), QStringLiteral("line%1 end").arg(i + 1)) << i;
@@ -67,7 +68,7 @@ TEST_F(EditorTest, PrintsPagesOfLinesWithExpandedTabsAndMarks)
     edit->setLines({"a\tb c"});
     edit->showWhitespace = true;
     printToPdf(*edit, pdf, 45);
-    const QString marked = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString marked = outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(marked.contains(QStringLiteral("\u00BB"))) << marked.toStdString();
     EXPECT_TRUE(marked.contains(QStringLiteral("b\u00B7c"))) << marked.toStdString();
 }
@@ -96,7 +97,7 @@ TEST_F(EditorTest, PrintSizeIgnoresTheTextSizeAndStylesPrintInTheirFonts)
     const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
     printToPdf(*edit, pdf, 45);
     currentColorScheme.entries = saved;
-    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = outputOf(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fonts.contains(QStringLiteral("BoldOblique"))) << fonts.toStdString();
     edit->setParser(nullptr);
 }

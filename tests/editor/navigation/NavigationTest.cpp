@@ -127,7 +127,7 @@ protected:
     DiffDialogDouble diffs;
 };
 
-QStringList numberedLines(int count)
+QStringList lineTexts(int count)
 {
     QStringList lines;
     for (int i = 0; i < count; ++i)
@@ -137,7 +137,7 @@ QStringList numberedLines(int count)
 
 TEST_F(NavigationTest, BookmarkAndBreakpointMenusListTheirLinesAndGoThere)
 {
-    auto edit = makeEditor(numberedLines(20), 10);
+    auto edit = makeEditor(lineTexts(20), 10);
     edit->addBookmark(2, 1);
     edit->addBookmark(3, 4);
     QMetaObject::invokeMethod(edit.get(), "gotoBookmarkMenuAboutToShow");
@@ -164,7 +164,7 @@ TEST_F(NavigationTest, LineMenusEndWithTheirClearActionAndNarrowingMenusTipTheSh
     Actions actions(&parent);
     actions.bookmarkClearAll->setMenuText(QStringLiteral("Clear All"));
     actions.breakpointDeleteAll->setMenuText(QStringLiteral("Delete All"));
-    auto edit = makeEditor(numberedLines(5), 10);
+    auto edit = makeEditor(lineTexts(5), 10);
     QMetaObject::invokeMethod(edit.get(), "gotoBookmarkMenuAboutToShow");
     EXPECT_EQ(menuTexts(edit->bookmarkMenu()), QStringList({"(No Bookmarks) (disabled)", "-", "Clear All"}));
     breakpoints.states = {{2, 2}};
@@ -204,7 +204,7 @@ TEST_F(NavigationTest, FunctionSteppingAndReferencesSendNothingWhileTheIndexIsBu
     ScriptedClang clang;
     ClangInterface* saved = g_clangInterface;
     g_clangInterface = &clang;
-    auto edit = makeEditor(numberedLines(5), 10);
+    auto edit = makeEditor(lineTexts(5), 10);
     edit->setPath(Path(QStringLiteral("/tmp/stepping.c")), false);
     QStringList messages;
     QObject::connect(edit.get(), &CodeEdit::message, [&](const QString& text) { messages << text; });
@@ -276,7 +276,7 @@ TEST_F(NavigationTest, TheActionStripFollowsTheSelectionAndTheDebuggerState)
 
 TEST_F(NavigationTest, MarginClicksSetRemoveEnableAndDisableBreakpoints)
 {
-    auto edit = makeEditor(numberedLines(10), 10);
+    auto edit = makeEditor(lineTexts(10), 10);
     edit->setIconGutterWidth(20);
     struct Case {
         int before;
@@ -310,7 +310,7 @@ TEST_F(NavigationTest, PaletteColoursBookmarkALineAndReloadingRestoresTheMarks)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(numberedLines(12).join('\n').toUtf8());
+        out.write(lineTexts(12).join('\n').toUtf8());
     }
     auto edit = makeEditor(QStringList(), 10);
     ASSERT_TRUE(edit->load(Path(file)));
@@ -345,7 +345,7 @@ TEST_F(NavigationTest, PaletteColoursBookmarkALineAndReloadingRestoresTheMarks)
 
 TEST_F(NavigationTest, BreakpointStatesAreCachedInTheLineMarksUntilInvalidated)
 {
-    auto edit = makeEditor(numberedLines(10), 10);
+    auto edit = makeEditor(lineTexts(10), 10);
     breakpoints.states = {{3, 3}};
     breakpoints.traces = {{3, true}};
     bool trace = false;
@@ -476,7 +476,7 @@ TEST_F(NavigationTest, DroppingADraggedSelectionMovesItWhereItWasDropped)
 
 TEST_F(NavigationTest, HoveringADragOnTheFirstVisibleLineScrollsOneLinePer51Ms)
 {
-    auto edit = makeEditor(numberedLines(100), 20);
+    auto edit = makeEditor(lineTexts(100), 20);
     edit->setDragDropEditing(true);
     edit->setTopLine(50);
     QMimeData mime;
@@ -504,7 +504,7 @@ TEST_F(NavigationTest, CompareToDiskShowsTheLinesThatDiffFindsChanged)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(numberedLines(30).join('\n').toUtf8() + "\n");
+        out.write(lineTexts(30).join('\n').toUtf8() + "\n");
     }
     auto edit = makeEditor(QStringList(), 10);
     ASSERT_TRUE(edit->load(Path(file)));
@@ -562,7 +562,7 @@ TEST_F(NavigationTest, CompareToDiskOnBinaryHugeAndOversizedFiles)
     {
         QFile out(huge);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(numberedLines(1000000).join('\n').toUtf8() + "\n");
+        out.write(lineTexts(1000000).join('\n').toUtf8() + "\n");
     }
     auto big = makeEditor(QStringList(), 10);
     ASSERT_TRUE(big->load(Path(huge)));

@@ -153,7 +153,7 @@ protected:
     StringProvider* savedProvider = nullptr;
 };
 
-QStringList menuTexts(const QWidget* menu)
+QStringList entryTexts(const QWidget* menu)
 {
     QStringList texts;
     for (QAction* action : menu->actions())
@@ -188,7 +188,7 @@ TEST_F(GUIBuilderPopulateTest, MenuBarRecordsMenuPathsAndReportsUnknownItems)
         tracedOutput(3, [&] { EXPECT_TRUE(builder->populateMenuBarAware(&bar, QStringLiteral("TestMenuBar"))); });
     EXPECT_TRUE(populatingMenuBar);
     // The empty definition and the captionless inline menu insert nothing.
-    EXPECT_EQ(menuTexts(&bar),
+    EXPECT_EQ(entryTexts(&bar),
               (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Tools")}));
     EXPECT_NE(output.find("GUIBuilder::iterateAndPopulate(): object TestMissing%s isn't in the dictionary."),
               std::string::npos)
@@ -197,7 +197,7 @@ TEST_F(GUIBuilderPopulateTest, MenuBarRecordsMenuPathsAndReportsUnknownItems)
 
     auto* fileMenu = bar.actions().at(0)->menu();
     ASSERT_TRUE(fileMenu);
-    EXPECT_EQ(menuTexts(fileMenu),
+    EXPECT_EQ(entryTexts(fileMenu),
               (QStringList{QStringLiteral("&Open..."), QStringLiteral("-"), QStringLiteral("&Close")}));
     // An action in two menus keeps the one built last.
     EXPECT_EQ(builder->menuPath(close), QStringLiteral("Edit > Close"));
@@ -237,7 +237,7 @@ TEST_F(GUIBuilderPopulateTest, MixedMenuItemsKeepDefinitionOrder)
     EXPECT_EQ(items.at(3), member);
     EXPECT_EQ(items.at(4), close);
     ASSERT_TRUE(items.at(5)->menu());
-    EXPECT_EQ(menuTexts(items.at(5)->menu()), (QStringList{QStringLiteral("First item"), QStringLiteral("-")}));
+    EXPECT_EQ(entryTexts(items.at(5)->menu()), (QStringList{QStringLiteral("First item"), QStringLiteral("-")}));
     EXPECT_EQ(items.at(6), second);
     EXPECT_NE(menu.idAt(1), -1);
     EXPECT_NE(menu.idAt(5), -1);
@@ -252,7 +252,7 @@ TEST_F(GUIBuilderPopulateTest, RebuiltMenusFollowTheNamedObjectsAndTheDefinition
     const auto build = [&] {
         auto menu = std::make_unique<RezovoPopupMenu>();
         builder->populate(menu.get(), QStringLiteral("TestFileMenu"));
-        return menuTexts(menu.get());
+        return entryTexts(menu.get());
     };
     const QStringList built{QStringLiteral("&Open..."), QStringLiteral("-"), QStringLiteral("&Close")};
     EXPECT_EQ(build(), built);
@@ -310,7 +310,7 @@ TEST_F(GUIBuilderPopulateTest, WrongKindsAreReportedAndSkipped)
     EXPECT_NE(output.find("GUIBuilder::iterateAndPopulate(): dropdown not on toolbar or widget strip."),
               std::string::npos);
     EXPECT_NE(output.find("GUIBuilder::iterateAndPopulate(): bad tag name <bogus>"), std::string::npos);
-    EXPECT_EQ(menuTexts(&menu), QStringList{QStringLiteral("&Close")});
+    EXPECT_EQ(entryTexts(&menu), QStringList{QStringLiteral("&Close")});
 }
 
 TEST_F(GUIBuilderPopulateTest, DefinitionsThatNameEachOtherEnd)
@@ -347,7 +347,7 @@ TEST_F(GUIBuilderPopulateTest, StripsMenusAndPanelsGetTheirKindsOfEntries)
     ASSERT_TRUE(dropdown);
     EXPECT_EQ(dropdown->statusTip(), QStringLiteral("Drops"));
     ASSERT_TRUE(dropdown->menu());
-    EXPECT_EQ(menuTexts(dropdown->menu()), QStringList{QStringLiteral("&Close")});
+    EXPECT_EQ(entryTexts(dropdown->menu()), QStringList{QStringLiteral("&Close")});
     int opened = 0;
     QObject::connect(open, &Q3Action::activated, [&] { ++opened; });
     dropdown->activate();
@@ -359,7 +359,7 @@ TEST_F(GUIBuilderPopulateTest, StripsMenusAndPanelsGetTheirKindsOfEntries)
             closeButton = button;
     ASSERT_TRUE(closeButton);
     ASSERT_TRUE(closeButton->menu());
-    EXPECT_EQ(menuTexts(closeButton->menu()), QStringList{QStringLiteral("&Open...")});
+    EXPECT_EQ(entryTexts(closeButton->menu()), QStringList{QStringLiteral("&Open...")});
     EXPECT_EQ(strip.outerLayout()->count(), 2);
 
     RezovoPopupMenu menu;
@@ -415,7 +415,7 @@ TEST_F(GUIBuilderPopulateTest, TemplatesGetEntriesAndRecords)
     RezovoPopupMenu menu;
     ASSERT_TRUE(builder->populate(&menu, QStringLiteral("TestTemplates")));
     const QString loop = QStringLiteral("for (") + QChar(0x2026) + QStringLiteral(";;) { }");
-    EXPECT_EQ(menuTexts(&menu), (QStringList{loop + QChar(0x21E5) + QStringLiteral("for"), QStringLiteral("A && B")}));
+    EXPECT_EQ(entryTexts(&menu), (QStringList{loop + QChar(0x21E5) + QStringLiteral("for"), QStringLiteral("A && B")}));
     ASSERT_EQ(builder->codeTemplates().size(), 2);
     const CodeTemplate& record = builder->codeTemplates().first();
     EXPECT_EQ(record.key, QStringLiteral("for"));

@@ -496,11 +496,12 @@ QMenu* subMenu(QMenu* menu, const QString& text)
 
 TEST_F(NavigationWindowTest, WebQueriesCarryTheSelectionAsOneQueryValue)
 {
-    // The browser is a script that writes down the address it was given.
+    // The browser is a script that writes down the address it was given; the
+    // file appears whole, by a rename, so that its existence says it is done.
     const QString browser = tree->path() + "/browser.sh";
     QFile script(browser);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out\"\n");
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.out\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EnvironmentSettings* store = environmentSettings();

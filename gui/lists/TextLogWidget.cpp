@@ -203,10 +203,9 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
-    if (!spareText.isNull()) {
-        spareText.truncate(0);
+    // Emptied when it was kept (popFirstLine).
+    if (!spareText.isNull())
         lines.back().text.swap(spareText);
-    }
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
@@ -290,10 +289,13 @@ void TextLogWidget::popFirstLine()
 {
     if (lines.size() > 1)
         countLength(lines.front().visibleLength, -1);
-    // A short line's storage is kept for the next line added.
+    // A short line's storage is emptied while it is at hand and kept for the
+    // next line added.
     QString& text = lines.front().text;
-    if (text.capacity() <= kReusedLineCapacity)
+    if (text.capacity() <= kReusedLineCapacity) {
+        text.truncate(0);
         spareText.swap(text);
+    }
     lines.pop_front();
 }
 
@@ -513,14 +515,15 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    const int visibleLines = visibleLineCount();
+    QWidget* const port = viewport();
+    const int visibleLines = std::max(1, port->height() / lineHeight());
     clampRows(visibleLines);
     const int lastTop = std::max(0, lineCount() - visibleLines);
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
     const int contents = contentsWidth();
-    const int width = visibleWidth();
+    const int width = port->width();
     const int spare = contents - width;
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
     updateScrollBars(visibleLines, contents, width);
@@ -531,10 +534,11 @@ void TextLogWidget::endUpdate(int flags)
         reportedY = topLine;
         emit contentsMoving(xOffset, topLine);
     }
+    // A hidden pane has nothing to paint.
     if (applied & UpdateImmediate)
-        viewport()->repaint();
-    else if (applied & (UpdateRepaint | UpdateScroll | UpdateTrim))
-        viewport()->update();
+        port->repaint();
+    else if ((applied & (UpdateRepaint | UpdateScroll | UpdateTrim)) && port->isVisible())
+        port->update();
 }
 
 void TextLogWidget::repaintContents()
@@ -587,9 +591,13 @@ void syncScrollBar(QScrollBar* bar, int maximum, int page, int single, int value
     if (opensOrCloses)
         bar->setRange(0, maximum);
     const QSignalBlocker blocker(bar);
-    bar->setRange(0, maximum);
-    bar->setPageStep(page);
-    bar->setSingleStep(single);
+    if (!opensOrCloses && (bar->minimum() != 0 || bar->maximum() != maximum))
+        bar->setRange(0, maximum);
+    // The steps are set only when they change: each set notifies the bar.
+    if (bar->pageStep() != page)
+        bar->setPageStep(page);
+    if (bar->singleStep() != single)
+        bar->setSingleStep(single);
     bar->setValue(value);
 }
 

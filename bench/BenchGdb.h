@@ -1,7 +1,7 @@
 #pragma once
 
 // gdb-multiarch on qemu as the benchmarks' anchor: the best time, over
-// fullOrSmoke(3) fresh runs, of the commands timed inside gdb after the
+// gdbAnchorRuns() fresh runs, of the commands timed inside gdb after the
 // setup commands brought the program to where they start.
 
 #include "BenchSupport.h"
@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+// How many fresh runs the anchor takes the best of.
+inline int gdbAnchorRuns()
+{
+    return fullOrSmoke(3);
+}
+
 // Seconds, or -1 with error set when qemu or gdb failed. With timeConnect
 // the timed commands start with gdb's "target remote" (the setup then runs
 // before the connection).
@@ -19,7 +25,7 @@ inline double bestGdbSeconds(const std::string& elf, const std::vector<std::stri
                              const std::string& machine = "mps2-an385", bool timeConnect = false)
 {
     double best = -1;
-    for (int run = 0; run < fullOrSmoke(3); ++run) {
+    for (int run = 0; run < gdbAnchorRuns(); ++run) {
         qemusession::Qemu qemu;
         if (!qemu.start(elf, machine)) {
             error = "qemu did not start: " + qemu.lastError();

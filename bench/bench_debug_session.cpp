@@ -145,7 +145,7 @@ void BM_DebugStartAndRunning(benchmark::State& state)
     double seconds = -1;
     double cpuShare = -1;
     for (auto _ : state) {
-        const int starts = fullOrSmoke(3);
+        const int starts = gdbAnchorRuns();
         for (int start = 0; start < starts; ++start) {
             qemusession::Qemu qemu;
             if (!qemu.start(elf)) {

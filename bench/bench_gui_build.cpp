@@ -14,15 +14,14 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 
+#include "tests/support/ExplorerDouble.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
-// RezovoComboBox.h keeps a QPointer<QLabel> without the class.
-#include <QLabel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include "tests/support/ExplorerDouble.h"
 #include <chrono>
 #include <string>
 #include <vector>

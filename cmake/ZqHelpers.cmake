@@ -225,28 +225,38 @@ function(_zq_test_pch donor no_qt)
   if(TARGET ${donor})
     return()
   endif()
+  set(headers <gtest/gtest.h> <map> <memory> <string> <vector>)
+  if(NOT no_qt)
+    list(APPEND headers <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList> <QTemporaryDir>)
+  endif()
+  _zq_pch_donor(${donor} _zq_test_settings ${headers})
+  target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gtest_main)
+  if(NOT no_qt)
+    target_link_libraries(${donor} PRIVATE Qt5::Core)
+  endif()
+endfunction()
+
+# _zq_pch_donor(donor settings headers...): makes the program donor, one empty
+# file compiled with what the function settings gives its programs; it owns
+# the precompiled headers they reuse.
+function(_zq_pch_donor donor settings)
   set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the test programs */\n")
   add_executable(${donor} ${source})
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
-  _zq_test_settings(${donor})
+  cmake_language(CALL ${settings} ${donor})
   if(ZQ_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${donor} PRIVATE -Wno-subobject-linkage)
   endif()
-  target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gtest_main)
-  set(headers <gtest/gtest.h> <map> <memory> <string> <vector>)
-  if(NOT no_qt)
-    target_link_libraries(${donor} PRIVATE Qt5::Core)
-    list(APPEND headers <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList> <QTemporaryDir>)
-  endif()
-  target_precompile_headers(${donor} PRIVATE ${headers})
+  target_precompile_headers(${donor} PRIVATE ${ARGN})
 endfunction()
 
 # Widget code compiles several times faster as unity builds than one file at a
 # time, and faster than with precompiled Qt headers (measured on 24 widget
 # files, 2 jobs: 175 s plain, 61 s unity, 73 s unity with a narrow
-# precompiled header), so the widget libraries and their tests are unity
-# builds (zq_unity above) without precompiled headers.
+# precompiled header), so the widget libraries are unity builds (zq_unity
+# above) without precompiled headers. Their test programs, mostly of one or
+# two batches, take a shared precompiled header as well (with GCC).
 
 # zq_gui_library(name SOURCES files... [DEPS libs...]): zq_library for widget
 # code, as a unity build.
@@ -280,13 +290,8 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
     set(${registered_var} OFF PARENT_SCOPE)
     add_executable(${name}_tests EXCLUDE_FROM_ALL ${ARG_SOURCES})
   endif()
-  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
-  target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
-  target_compile_definitions(${name}_tests PRIVATE
-    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} zq_gui_test_support)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS})
+  _zq_gui_test_settings(${name}_tests)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _zq_test_unity(${name}_tests)
   # With GCC, the GoogleTest, standard and common Qt headers come precompiled,
@@ -300,28 +305,26 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
   endif()
 endfunction()
 
+# The compile options, definitions and support library every widget test
+# program has.
+function(_zq_gui_test_settings target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  target_link_options(${target} PRIVATE ${ZQ_SANITIZE_FLAGS})
+  target_compile_definitions(${target} PRIVATE
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${target} PRIVATE zq_gui_test_support)
+endfunction()
+
 # The donor of the widget test programs' precompiled header, made at the first
-# call with their flags and common libraries (see _zq_test_pch). Headers that
-# test for the Qt modules a program links (QTest) stay out of it.
+# call with their settings (see _zq_test_pch). Headers that test for the Qt
+# modules a program links (QTest) stay out of it.
 function(_zq_gui_test_pch)
   if(TARGET zq_gui_test_pch)
     return()
   endif()
-  set(source ${CMAKE_BINARY_DIR}/zq_gui_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the widget test programs */\n")
-  add_executable(zq_gui_test_pch ${source})
-  set_target_properties(zq_gui_test_pch PROPERTIES AUTOMOC OFF)
-  target_include_directories(zq_gui_test_pch PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(zq_gui_test_pch PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
-  if(ZQ_UNITY)
-    target_compile_options(zq_gui_test_pch PRIVATE -Wno-subobject-linkage)
-  endif()
-  target_link_options(zq_gui_test_pch PRIVATE ${ZQ_SANITIZE_FLAGS})
-  target_compile_definitions(zq_gui_test_pch PRIVATE
-    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  target_link_libraries(zq_gui_test_pch PRIVATE zq_gui_test_support)
-  target_precompile_headers(zq_gui_test_pch PRIVATE
+  _zq_pch_donor(zq_gui_test_pch _zq_gui_test_settings
     <gtest/gtest.h> <map> <memory> <string> <vector>
     <QApplication> <QByteArray> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QProcess> <QString>
     <QStringList> <QTemporaryDir> <QTimer>)

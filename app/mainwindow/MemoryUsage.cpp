@@ -228,12 +228,13 @@ void MeterListViewItem::paintCell(QPainter* painter, const QPalette& group, int 
     const QColor text = group.color(current && flatStyle ? QPalette::HighlightedText : QPalette::Text);
     painter->setPen(text);
     painter->drawText(QRect(x0, 2, width - x0, h), Qt::AlignLeft | Qt::AlignTop, m_title);
-    if (!flatStyle)
-        painter->setPen(group.color(QPalette::Dark));
+    // The address and the usage line are dimmed unless the style is flat.
+    const QColor detail = flatStyle ? text : group.color(QPalette::Dark);
+    painter->setPen(detail);
     if (!m_address.isEmpty())
         painter->drawText(QRect(x0, 2, width - 20 - x0, h), Qt::AlignRight | Qt::AlignTop, m_address);
     paintMeter(painter, x0, h + 4, (listView() ? listView()->columnWidth(0) : width) - 70, 20, m_scale, m_bars);
-    painter->setPen(flatStyle ? text : group.color(QPalette::Dark));
+    painter->setPen(detail);
     painter->drawText(QRect(x0, h + 26, width - x0, h), Qt::AlignLeft | Qt::AlignTop, m_usage);
 }
 

@@ -261,10 +261,6 @@ int compareKeys(const SortKey& a, const SortKey& b)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Columns whose value a record works out, and keeps, when first asked.
 bool valueFillsRecord(int column)
 {

@@ -483,25 +483,13 @@ void HistoryListView::locateNext()
 // ---------------------------------------------------------------------------
 // HyperlinkListViewItem
 
-HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, const Bookmark& bookmark)
-    : RezovoListViewItem(parent, after), m_bookmark(bookmark)
-{
-    initialize();
-}
-
-HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, const Bookmark& bookmark)
-    : RezovoListViewItem(parent, after), m_bookmark(bookmark)
-{
-    initialize();
-}
-
-HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark&& bookmark)
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark bookmark)
     : RezovoListViewItem(parent, after), m_bookmark(std::move(bookmark))
 {
     initialize();
 }
 
-HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark&& bookmark)
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark bookmark)
     : RezovoListViewItem(parent, after), m_bookmark(std::move(bookmark))
 {
     initialize();

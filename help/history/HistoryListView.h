@@ -96,10 +96,9 @@ private:
 // as text or icon.
 class HyperlinkListViewItem : public RezovoListViewItem {
 public:
-    HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, const Bookmark& bookmark);
-    HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, const Bookmark& bookmark);
-    HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark&& bookmark);
-    HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark&& bookmark);
+    // The row keeps the bookmark: pass a copy, or move the caller's in.
+    HyperlinkListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Bookmark bookmark);
+    HyperlinkListViewItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark bookmark);
     ~HyperlinkListViewItem() override;
 
     QString text(int column) const override;

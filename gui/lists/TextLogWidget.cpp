@@ -203,6 +203,7 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
+    ++lineTotal;
     // Emptied when it was kept (popFirstLine).
     if (!spareText.isNull())
         lines.back().text.swap(spareText);
@@ -240,6 +241,20 @@ void TextLogWidget::extendLastLine(const QString& text, int from, int length)
 void TextLogWidget::parseLastLineTail()
 {
     Line& last = lines.back();
+    // Plain text up to the next escape only counts.
+    if (lastParse.escapeStart < 0) {
+        const QChar* characters = last.text.constData();
+        const int size = last.text.size();
+        int i = lastParse.position;
+        while (i < size && characters[i].unicode() != kTextLogEscape)
+            ++i;
+        lastParse.visibleLength += i - lastParse.position;
+        lastParse.position = i;
+        if (i == size) {
+            last.visibleLength = lastParse.visibleLength;
+            return;
+        }
+    }
     TextLogScan state;
     state.position = lastParse.position;
     state.attributes = lastParse.attributes;
@@ -287,7 +302,7 @@ void TextLogWidget::clampRows(int visibleLines)
 
 void TextLogWidget::popFirstLine()
 {
-    if (lines.size() > 1)
+    if (lineTotal > 1)
         countLength(lines.front().visibleLength, -1);
     // A short line's storage is emptied while it is at hand and kept for the
     // next line added.
@@ -297,11 +312,25 @@ void TextLogWidget::popFirstLine()
         spareText.swap(text);
     }
     lines.pop_front();
+    --lineTotal;
+    // The next line trimmed was last touched a whole pane ago: its storage is
+    // fetched now, while other work goes on.
+    if (!lines.empty()) {
+        Line& next = lines.front();
+        // The header and the start of the characters, without reading the
+        // header here.
+        const char* storage = reinterpret_cast<const char*>(next.text.data_ptr());
+        __builtin_prefetch(storage);
+        __builtin_prefetch(storage + 32);
+        // Four lines share a cache line; a prefetch past the block is harmless.
+        __builtin_prefetch(&next + 4);
+    }
 }
 
 void TextLogWidget::popLastLine()
 {
     lines.pop_back();
+    --lineTotal;
     // The line before becomes the last one, which is not counted.
     if (!lines.empty())
         countLength(lines.back().visibleLength, -1);
@@ -326,6 +355,26 @@ void TextLogWidget::append(const QString& text)
     if (appendListeners.load(std::memory_order_relaxed) > 0)
         emit textAppended(text);
     beginUpdate();
+    // The usual piece, plain text and its line end, is taken in one pass.
+    const int plain = text.size() - 1;
+    const QChar* characters = text.constData();
+    bool plainLine = !lines.empty() && characters[plain] == QLatin1Char('\n') && lastParse.escapeStart < 0 &&
+                     lastParse.position == lines.back().text.size() &&
+                     lines.back().text.size() <= kMaxLineLength - plain;
+    for (int i = 0; plainLine && i < plain; ++i) {
+        const ushort c = characters[i].unicode();
+        plainLine = c != '\n' && c != kTextLogEscape;
+    }
+    if (plainLine) {
+        Line& last = lines.back();
+        last.text.append(characters, plain);
+        lastParse.position += plain;
+        lastParse.visibleLength += plain;
+        last.visibleLength = lastParse.visibleLength;
+        addLine(QString());
+        endUpdate(UpdateRepaint | UpdateScroll);
+        return;
+    }
     int from = text.indexOf(QLatin1Char('\n'));
     if (from < 0) {
         extendLastLine(text);
@@ -406,6 +455,7 @@ void TextLogWidget::clear()
 {
     beginUpdate();
     lines.clear();
+    lineTotal = 0;
     lengthCounts.clear();
     lastParse = ParseState();
     caretRow = caretCol = anchorRow = anchorCol = endRow = endCol = 0;
@@ -469,7 +519,7 @@ void TextLogWidget::setFollowEnd(bool follow)
 void TextLogWidget::setCaretVisible(bool visible)
 {
     // A steady caret that stays as it is needs no restart and no repaint.
-    if (visible == caretShown && visible == caretOn && !caretTimer->isActive())
+    if (visible == caretShown && visible == caretOn && !caretBlinking)
         return;
     caretShown = visible;
     caretOn = visible;
@@ -480,7 +530,8 @@ void TextLogWidget::setCaretBlinkInterval(int milliseconds)
 {
     caretTimer->stop();
     caretOn = caretShown;
-    if (caretShown && milliseconds > 0)
+    caretBlinking = caretShown && milliseconds > 0;
+    if (caretBlinking)
         caretTimer->start(milliseconds);
     markDirty(UpdateRepaint);
 }
@@ -516,7 +567,7 @@ void TextLogWidget::endUpdate(int flags)
     pendingFlags = 0;
     trimLines();
     QWidget* const port = viewport();
-    const int visibleLines = std::max(1, port->height() / lineHeight());
+    const int visibleLines = linesInHeight(port->height());
     clampRows(visibleLines);
     const int lastTop = std::max(0, lineCount() - visibleLines);
     if ((applied & UpdateScroll) && followEnd && atEnd)
@@ -576,7 +627,19 @@ int TextLogWidget::visibleWidth() const
 
 int TextLogWidget::visibleLineCount() const
 {
-    return std::max(1, viewport()->height() / lineHeight());
+    return linesInHeight(viewport()->height());
+}
+
+int TextLogWidget::linesInHeight(int height) const
+{
+    // Asked at every update with the same height: the division is kept.
+    const int spacing = lineHeight();
+    if (height != cachedPortHeight || spacing != cachedPortSpacing) {
+        cachedPortHeight = height;
+        cachedPortSpacing = spacing;
+        cachedPortLines = std::max(1, height / spacing);
+    }
+    return cachedPortLines;
 }
 
 namespace {
@@ -739,7 +802,10 @@ void TextLogWidget::changeEvent(QEvent* event)
 void TextLogWidget::setCaretPosition(int line, int column)
 {
     const int row = std::max(0, std::min(line, lineCount() - 1));
-    const int length = lines.empty() ? 0 : lines[size_t(row)].visibleLength;
+    // The console moves to the end after every line.
+    const int length = lines.empty()            ? 0
+                       : row == lineCount() - 1 ? lines.back().visibleLength
+                                                : lines[size_t(row)].visibleLength;
     const int col = std::max(0, std::min(column, length));
     if (row == caretRow && col == caretCol)
         return;

@@ -742,15 +742,25 @@ QString firstDescendantText(const QDomElement& parent, const QString& name, cons
     return elementText(firstDescendant(parent, name, entryTag), entryTag);
 }
 
-// Lower-case ASCII letters of a three-letter name as one number, 0 when the
-// text is not three ASCII letters.
-int asciiNameCode(const QStringRef& text)
+// The position of c in text from the given one on, or -1.
+int findCharacter(QStringView text, char16_t c, int from = 0)
 {
-    if (text.size() != 3)
+    for (int i = from; i < int(text.size()); ++i) {
+        if (text[i].unicode() == c)
+            return i;
+    }
+    return -1;
+}
+
+// Lower-case ASCII letters of a name of up to three letters as one number,
+// 0 when the text is not such a name.
+int asciiNameCode(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
         return 0;
     int code = 0;
     for (const QChar c : text) {
-        const ushort u = c.unicode();
+        const char16_t u = c.unicode();
         if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')))
             return 0;
         code = code * 32 + ((u | 0x20) - 'a' + 1);
@@ -760,18 +770,31 @@ int asciiNameCode(const QStringRef& text)
 
 constexpr int nameCode(const char* name)
 {
-    return ((name[0] - 'a' + 1) * 32 + (name[1] - 'a' + 1)) * 32 + (name[2] - 'a' + 1);
+    return name[0] ? (name[1] ? (name[2] ? ((name[0] - 'a' + 1) * 32 + (name[1] - 'a' + 1)) * 32 + (name[2] - 'a' + 1)
+                                         : (name[0] - 'a' + 1) * 32 + (name[1] - 'a' + 1))
+                              : name[0] - 'a' + 1)
+                   : 0;
+}
+
+// Whether text is name with the toolkit's letter case folding; ASCII texts
+// are compared by their codes.
+bool sameName(QStringView text, int code, const char* name)
+{
+    if (code)
+        return code == nameCode(name);
+    return QStringRef(QString::fromRawData(text.data(), int(text.size())).midRef(0))
+               .compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 // The offset from UTC in seconds named by an RFC 822 zone, or false for a
 // zone not recognised.
-bool rfc822ZoneOffset(const QStringRef& zone, int* seconds)
+bool rfc822ZoneOffset(QStringView zone, int* seconds)
 {
     static const struct {
         const char* name;
         int hours;
-    } kNamedZones[] = {{"GMT", 0},  {"UT", 0},   {"UTC", 0},  {"Z", 0},    {"EST", -5}, {"EDT", -4},
-                       {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+    } kNamedZones[] = {{"gmt", 0},  {"ut", 0},   {"utc", 0},  {"z", 0},    {"est", -5}, {"edt", -4},
+                       {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}};
     if (zone.size() == 5 && (zone[0] == QLatin1Char('+') || zone[0] == QLatin1Char('-'))) {
         for (int i = 1; i < 5; ++i) {
             if (!zone[i].isDigit())
@@ -779,8 +802,8 @@ bool rfc822ZoneOffset(const QStringRef& zone, int* seconds)
         }
         // A pair with a digit of another script reads as 0.
         const auto pair = [&zone](int at) {
-            const ushort tens = zone[at].unicode();
-            const ushort ones = zone[at + 1].unicode();
+            const char16_t tens = zone[at].unicode();
+            const char16_t ones = zone[at + 1].unicode();
             return tens <= '9' && ones <= '9' ? (tens - '0') * 10 + (ones - '0') : 0;
         };
         const int hours = pair(1);
@@ -792,8 +815,9 @@ bool rfc822ZoneOffset(const QStringRef& zone, int* seconds)
     }
     if (zone.size() > 3)
         return false;
+    const int code = asciiNameCode(zone);
     for (const auto& named : kNamedZones) {
-        if (zone.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
+        if (sameName(zone, code, named.name)) {
             *seconds = named.hours * 3600;
             return true;
         }
@@ -802,14 +826,15 @@ bool rfc822ZoneOffset(const QStringRef& zone, int* seconds)
 }
 
 // 1 to 12 for an English month abbreviation, letter case ignored; else 0.
-int shortMonthNumber(const QStringRef& name)
+int shortMonthNumber(QStringView name)
 {
     static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                           "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (name.size() != 3)
+        return 0;
     const int code = asciiNameCode(name);
     for (int month = 0; month < 12; ++month) {
-        if (code ? code == nameCode(kMonths[month])
-                 : name.compare(QLatin1String(kMonths[month]), Qt::CaseInsensitive) == 0)
+        if (sameName(name, code, kMonths[month]))
             return month + 1;
     }
     return 0;
@@ -818,17 +843,18 @@ int shortMonthNumber(const QStringRef& name)
 // A decimal number as the toolkit's toInt reads one without spaces: an
 // optional sign (the minus sign U+2212 too), then ASCII digits, within the
 // range of int.
-bool readDecimal(const QStringRef& text, int* value)
+bool readDecimal(QStringView text, int* value)
 {
     int i = 0;
-    const bool negative = !text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QChar(0x2212));
-    if (!text.isEmpty() && (negative || text[0] == QLatin1Char('+')))
+    const int size = int(text.size());
+    const bool negative = size > 0 && (text[0] == QLatin1Char('-') || text[0] == QChar(0x2212));
+    if (size > 0 && (negative || text[0] == QLatin1Char('+')))
         i = 1;
-    if (i == text.size())
+    if (i == size)
         return false;
     qint64 number = 0;
-    for (; i < text.size(); ++i) {
-        const ushort u = text[i].unicode();
+    for (; i < size; ++i) {
+        const char16_t u = text[i].unicode();
         if (u < '0' || u > '9')
             return false;
         number = number * 10 + (u - '0');
@@ -844,13 +870,14 @@ bool readDecimal(const QStringRef& text, int* value)
 }
 
 // "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz"; an invalid time otherwise.
-QTime readClockTime(const QStringRef& text)
+QTime readClockTime(QStringView text)
 {
-    const int firstColon = text.indexOf(QLatin1Char(':'));
+    const int firstColon = findCharacter(text, ':');
     if (firstColon < 0)
         return QTime();
-    const int secondColon = text.indexOf(QLatin1Char(':'), firstColon + 1);
-    const QStringRef minutes = text.mid(firstColon + 1, secondColon < 0 ? -1 : secondColon - firstColon - 1);
+    const int secondColon = findCharacter(text, ':', firstColon + 1);
+    const QStringView minutes =
+        secondColon < 0 ? text.mid(firstColon + 1) : text.mid(firstColon + 1, secondColon - firstColon - 1);
     int hour = 0;
     int minute = 0;
     if (!readDecimal(text.left(firstColon), &hour) || !readDecimal(minutes, &minute))
@@ -858,11 +885,11 @@ QTime readClockTime(const QStringRef& text)
     int second = 0;
     int millisecond = 0;
     if (secondColon >= 0) {
-        const QStringRef seconds = text.mid(secondColon + 1);
-        if (seconds.contains(QLatin1Char(':')))
+        const QStringView seconds = text.mid(secondColon + 1);
+        if (findCharacter(seconds, ':') >= 0)
             return QTime();
-        const int dot = seconds.indexOf(QLatin1Char('.'));
-        if (dot >= 0 && seconds.indexOf(QLatin1Char('.'), dot + 1) >= 0)
+        const int dot = findCharacter(seconds, '.');
+        if (dot >= 0 && findCharacter(seconds, '.', dot + 1) >= 0)
             return QTime();
         if (!readDecimal(dot < 0 ? seconds : seconds.left(dot), &second))
             return QTime();
@@ -879,14 +906,15 @@ QTime readClockTime(const QStringRef& text)
 // system for its zone) for every date.
 QDateTime readRfc822Date(const QString& text)
 {
-    QStringRef parts[6];
+    QStringView parts[6];
     int count = 0;
     int start = -1;
     const int size = text.size();
+    const QChar* characters = text.constData();
     for (int i = 0; i <= size && count < 6; ++i) {
-        const bool separator = i == size || text[i].isSpace() || text[i] == QLatin1Char(',');
+        const bool separator = i == size || characters[i].isSpace() || characters[i] == QLatin1Char(',');
         if (separator && start >= 0) {
-            parts[count++] = text.midRef(start, i - start);
+            parts[count++] = QStringView(characters + start, i - start);
             start = -1;
         } else if (!separator && start < 0) {
             start = i;
@@ -900,8 +928,8 @@ QDateTime readRfc822Date(const QString& text)
     if (!month || !readDecimal(parts[1], &day) || !day)
         return QDateTime();
     int timePart = 4;
-    if (!parts[4].contains(QLatin1Char(':'))) {
-        if (!parts[3].contains(QLatin1Char(':')))
+    if (findCharacter(parts[4], ':') < 0) {
+        if (findCharacter(parts[3], ':') < 0)
             return QDateTime();
         timePart = 3;
     }
@@ -914,7 +942,22 @@ QDateTime readRfc822Date(const QString& text)
     int offset = 0;
     if (count < 6 || !rfc822ZoneOffset(parts[5], &offset))
         return QDateTime(date, time, Qt::LocalTime);
-    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+    const QDateTime utc(date, time, Qt::UTC);
+    return offset ? utc.addSecs(-offset) : utc;
+}
+
+// The text with its white space simplified; the same text, not a copy, when
+// it is simple already.
+QString simplifiedText(const QString& text)
+{
+    const int size = text.size();
+    const QChar* characters = text.constData();
+    for (int i = 0; i < size; ++i) {
+        if (characters[i].isSpace() &&
+            (characters[i] != QLatin1Char(' ') || i == 0 || i == size - 1 || characters[i + 1].isSpace()))
+            return text.simplified();
+    }
+    return text;
 }
 
 QString withoutEmptyParagraphs(QString content)
@@ -975,7 +1018,7 @@ void HistoryManager::parseFeed(const QDomDocument& document)
             firstDescendants(entry, kAtomFields, 4, entryTag, fields);
         else
             firstDescendants(entry, kRssFields, 5, entryTag, fields);
-        QString title = elementText(fields[Title], entryTag).simplified();
+        QString title = simplifiedText(elementText(fields[Title], entryTag));
         if (atom)
             title = unescapeHtml(title).simplified();
         if (title.isEmpty())

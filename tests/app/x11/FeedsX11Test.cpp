@@ -3,7 +3,8 @@
 // "RSS Update" switched on by keyboard; the feeds come through the
 // Downloads window, and the news store saved at exit holds every entry,
 // once even after "RSS Update" is switched off and on and the feeds are
-// read again. The next start keeps only the entries of the last 60 days.
+// read again. The next start keeps only the entries of the last 60 days,
+// and entries of an earlier reading keep their pin and rating.
 
 #include "QvRezovoX11.h"
 
@@ -54,13 +55,16 @@ QStringList feedTitles(const QString& path)
 // reading the history stores' setting texts as the application does.
 class StoreTexts {
 public:
-    StoreTexts()
+    // The news store is loaded from the given text.
+    explicit StoreTexts(const QString& news = QString())
     {
         cachedRootUserDir() = directory.path();
         settings = std::make_unique<EnvironmentSettings>(false);
         setEnvironmentSettings(settings.get());
         settings->initialize();
         settings->setSavingEnabled(false);
+        if (!news.isEmpty())
+            settings->store(1)->setValue(QStringLiteral("Environment/RSS History"), news);
         stores = createHistoryStores();
     }
     ~StoreTexts()
@@ -124,6 +128,26 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowAndOnlyRecentEntries
     }
     ASSERT_FALSE(readOnce.isEmpty());
 
+    // Two entries of an earlier reading, of no feed read here, one pinned
+    // and one rated 4, as the news store saves them.
+    QString earlierNews;
+    {
+        StoreTexts texts;
+        for (const char* name : {"Kept pinned", "Kept rated"}) {
+            Bookmark entry(QStringLiteral("http://kept.example/") + QString::fromLatin1(name).section(' ', 1), -1, -1,
+                           QString::fromLatin1(name), 0, 0, 0, QStringLiteral("Kept"), 0);
+            entry.published = QDateTime::currentDateTimeUtc().addDays(-2);
+            g_rssHistory->storeItem(entry);
+            if (entry.title == QLatin1String("Kept pinned"))
+                g_rssHistory->setPinned(entry, true);
+            else
+                g_rssHistory->setRating(entry, 4);
+        }
+        g_rssHistory->save();
+        earlierNews = texts.text("Environment/RSS History");
+    }
+    ASSERT_FALSE(earlierNews.isEmpty());
+
     // The favourites as the application stores them.
     QString favourites;
     {
@@ -148,8 +172,9 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowAndOnlyRecentEntries
         file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n"
                                   "<setting name=\"Environment/Internet/RSS Update\">No</setting>\n"
                                   "<setting name=\"Environment/Browser/Favorites\">%1</setting>\n"
+                                  "<setting name=\"Environment/RSS History\">%2</setting>\n"
                                   "</settings>\n")
-                       .arg(xmlText(favourites))
+                       .arg(xmlText(favourites), xmlText(earlierNews))
                        .toUtf8());
     }
 
@@ -300,6 +325,21 @@ TEST(FeedsEndToEnd, PinnedFeedsComeThroughTheDownloadsWindowAndOnlyRecentEntries
     EXPECT_TRUE(holds(kept, QStringLiteral("Recent two")));
     for (const QString& entry : wanted)
         EXPECT_FALSE(holds(kept, entry)) << entry.toStdString();
+    // The earlier entries, which no feed read again, keep their pin and
+    // their rating through both readings and the restart.
+    StoreTexts restored(kept);
+    int earlier = 0;
+    for (const Bookmark& entry : g_rssHistory->items()) {
+        if (entry.title == QLatin1String("Kept pinned")) {
+            ++earlier;
+            EXPECT_TRUE(entry.pinned);
+        } else if (entry.title == QLatin1String("Kept rated")) {
+            ++earlier;
+            EXPECT_EQ(entry.importance, 4);
+            EXPECT_FALSE(entry.pinned);
+        }
+    }
+    EXPECT_EQ(earlier, 2);
 }
 
 } // namespace

@@ -448,6 +448,30 @@ ${rows}    };
   endforeach()
 endfunction()
 
+# zq_test_programs(): called once at the end of the top-level CMakeLists.
+# The target test_programs builds what the registered tests and fuzz targets
+# run: every program, library and fixture of tests/ that a build of
+# everything makes, the programs a test names on its command line (listed in
+# the global property ZQ_TEST_COMMANDS) and, through their links and
+# dependencies, the libraries, tools and staged files these need. The
+# sanitizer build makes only that (scripts/test.sh), not the applications and
+# tools which none of its tests runs.
+function(zq_test_programs)
+  _zq_all_targets(${CMAKE_SOURCE_DIR}/tests targets)
+  get_property(commands GLOBAL PROPERTY ZQ_TEST_COMMANDS)
+  set(programs ${commands})
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(excluded OR NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|UTILITY)$")
+      continue()
+    endif()
+    list(APPEND programs ${target})
+  endforeach()
+  add_custom_target(test_programs)
+  add_dependencies(test_programs ${programs})
+endfunction()
+
 function(_zq_all_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -44,7 +44,9 @@ phase sanitizer-build
 cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
     -DZQ_FUZZ=ON -DZQ_BENCHMARKS=OFF -DZQ_WIDGET_TESTS=OFF "$@"
-cmake --build "$CLANG_BUILD_DIR"
+# Only the test programs, the fuzz targets and what their tests run: the
+# application and the tools no test here starts are not built again.
+cmake --build "$CLANG_BUILD_DIR" --target test_programs
 # The tests that build with the real toolchains spend their time in the cross
 # compilers and clang, which carry no sanitizer; the import and build steps
 # they drive are checked by the other tests of their libraries.

@@ -1311,6 +1311,11 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
             cmakeLists = document.documentElement().attribute(QStringLiteral("cmakelists_file_name"));
             overlay = document.documentElement().attribute(QStringLiteral("dts_overlay_file_name"));
         }
+        // Relative names are the solution directory's, not the working one's.
+        const QDir directory = QFileInfo(error.fileName).absoluteDir();
+        for (QString* name : {&cmakeLists, &overlay})
+            if (!name->isEmpty() && QDir::isRelativePath(*name))
+                *name = QDir::cleanPath(directory.filePath(*name));
     }
     LoadErrorLocation location;
     if (error.hasLocation) {

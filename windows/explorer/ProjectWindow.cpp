@@ -1130,36 +1130,53 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         if (found == childrenByName.end()) {
             QHash<QString, ProjectItem*> names;
             const int count = parent ? parent->childCount() : m_view->topLevelItemCount();
-            for (int i = 0; i < count; ++i) {
+            names.reserve(count);
+            // From the last child back, so that the first of a name stays.
+            for (int i = count - 1; i >= 0; --i) {
                 auto* row = dynamic_cast<ProjectItem*>(parent ? parent->child(i) : m_view->topLevelItem(i));
-                if (!row || !row->element())
-                    continue;
-                const QString own = row->element()->name();
-                if (!names.contains(own))
-                    names.insert(own, row);
+                if (row && row->element())
+                    names.insert(row->element()->name(), row);
             }
             found = childrenByName.insert(parent, names);
         }
         return found->value(name);
     };
+    // Records come parent first and siblings together: the row a record's
+    // path leads to before its last name is kept for the next record with
+    // the same text before that name.
+    QString lastPrefix;
+    bool lastPrefixKnown = false;
+    ProjectItem* lastParent = nullptr;
+    bool lastParentFound = false;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
-            continue;
         // A "ProjectSessionItem" record's one property.
         if (child.tagName() != QLatin1String("ProjectSessionItem"))
             continue;
-        const QStringList parts = child.attribute(QStringLiteral("path")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ProjectItem* item = nullptr;
-        for (const QString& part : parts) {
-            // Only rows with rows below them open, and only they lead on.
-            if (item && item->childCount() == 0) {
-                item = nullptr;
-                break;
+        const QString path = child.attribute(QStringLiteral("path"));
+        int end = path.size();
+        while (end > 0 && path.at(end - 1) == QLatin1Char(';'))
+            --end;
+        if (end == 0)
+            continue;
+        const int cut = path.lastIndexOf(QLatin1Char(';'), end - 1);
+        const QStringRef prefix = path.leftRef(cut < 0 ? 0 : cut);
+        if (!lastPrefixKnown || prefix != lastPrefix) {
+            lastPrefix = prefix.toString();
+            lastPrefixKnown = true;
+            // Only rows with rows below them lead on.
+            lastParent = nullptr;
+            lastParentFound = true;
+            for (const QString& part : lastPrefix.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                lastParent = childNamed(lastParent, part);
+                if (!lastParent || lastParent->childCount() == 0) {
+                    lastParentFound = false;
+                    break;
+                }
             }
-            item = childNamed(item, part);
-            if (!item)
-                break;
         }
+        if (!lastParentFound)
+            continue;
+        ProjectItem* item = childNamed(lastParent, path.mid(cut + 1, end - cut - 1));
         if (item && item->childCount() > 0)
             item->setOpen(true);
     }

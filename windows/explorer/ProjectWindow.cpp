@@ -12,6 +12,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/BusyCursor.h"
+#include "app/services/CodeDocument.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/SearchService.h"
@@ -1344,8 +1345,11 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
     }
     if (!window)
         return;
-    if (!location.file.isEmpty())
-        window->openFileAtCaret(location.file, location.line, location.column);
+    // The located line gets the error mark.
+    if (!location.file.isEmpty() && window->openFileAtCaret(location.file, location.line, location.column) &&
+        location.line >= 0)
+        if (auto* code = dynamic_cast<CodeDocument*>(window->findCodeEditByPath(location.file)))
+            code->markErrorLine(location.line + 1);
     if (location.deviceTree && !overlay.isEmpty())
         window->openFileAtCaret(overlay, -1, 0);
     window->showOutputPane(QStringLiteral("Output"));

@@ -5,6 +5,7 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/CodeDocument.h"
 #include "base/BuildIdentity.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
@@ -642,6 +643,22 @@ TEST_F(ProjectWindowTest, LoadProgressGroupsForTwoProjects)
     EXPECT_EQ(log.lines.filter(QRegularExpression("^\\d+/\\d+$")).last(), QStringLiteral("2/2"));
 }
 
+// An open code editor that records the lines given the error mark.
+class MarkRecordingDocument : public CodeDocument {
+public:
+    explicit MarkRecordingDocument(const QString& file) : m_path(file) {}
+    QWidget* editWidget() override { return nullptr; }
+    Path path() const override { return Path(m_path); }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return true; }
+    void markErrorLine(int line) override { marked << line; }
+    QList<int> marked;
+
+private:
+    QString m_path;
+};
+
 TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
 {
     QStringList boxes;
@@ -655,7 +672,10 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     BuildLog log;
     log.addMessage(0, nullptr, QStringLiteral("from an earlier build"), 0);
     mainWindow.buildLog = &log;
+    MarkRecordingDocument editor(path);
+    mainWindow.editors.insert(path, &editor);
     EXPECT_FALSE(load(path));
+    mainWindow.editors.clear();
     mainWindow.buildLog = nullptr;
     setMessageBoxTestHook({});
     // The log holds the failure alone: a group styled 37 with one
@@ -679,6 +699,8 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     // The solution reader reports this error on line 5: the caret goes to
     // the 0-based line 4, column 0.
     EXPECT_EQ(mainWindow.placed.first(), path + ":4:0") << mainWindow.placed.first().toStdString();
+    // The same line, 1-based, gets the error mark.
+    EXPECT_EQ(editor.marked, QList<int>{5});
     EXPECT_FALSE(window->listView()->firstChild());
 }
 

@@ -30,8 +30,9 @@ public:
     explicit PlainDocument(QWidget* parent) : QPlainTextEdit(parent) {}
     using CodeDocument::load;
     QWidget* editWidget() override { return this; }
-    Path path() const override { return Path(m_path); }
-    void setPath(const Path& path, bool) override { m_path = path.toString(); }
+    // Kept as a Path, as the code editor keeps it.
+    Path path() const override { return m_path; }
+    void setPath(const Path& path, bool) override { m_path = path; }
     bool isModified() const override { return false; }
     bool save() override { return true; }
     bool close(bool) override { return QWidget::close(); }
@@ -40,14 +41,14 @@ public:
         QFile in(file.toString());
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        m_path = file.toString();
+        m_path = file;
         setPlainText(QString::fromUtf8(in.readAll()));
         return true;
     }
     int caretLine() const override { return textCursor().blockNumber() + 1; }
 
 private:
-    QString m_path;
+    Path m_path;
 };
 
 class PlainFactory : public DocumentFactory {

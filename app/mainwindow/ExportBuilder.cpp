@@ -8,7 +8,9 @@
 #include "qtx/Path.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,13 +19,58 @@ QString normalisedPath(const QString& path)
     return Path(path).toString();
 }
 
+// A word for the shell, in single quotes, with "$" doubled for make.
+QString quotedShellWord(const QString& text)
+{
+    QString word = text;
+    word.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    word.replace(QLatin1Char('$'), QStringLiteral("$$"));
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
+// A path in a recipe: in double quotes, or in single quotes where the shell
+// would expand something ("$", "`", "\\") in double quotes.
+QString recipePathWord(const QString& path)
+{
+    static const QRegularExpression expanded(QStringLiteral("[$`\"\\\\]"));
+    if (path.contains(expanded))
+        return quotedShellWord(path);
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
 // The build engine makes output folders itself; a makefile run on a fresh
 // tree has to make them in the recipe.
 QString outputFolderRecipe(const QString& output)
 {
-    QString folder = QFileInfo(output).absolutePath();
-    folder.replace(QLatin1Char('$'), QStringLiteral("$$"));
-    return QStringLiteral("\t@mkdir -p \"") + folder + QLatin1Char('"');
+    return QStringLiteral("\t@mkdir -p ") + recipePathWord(QFileInfo(output).absolutePath());
+}
+
+// The engine writes the list files the tools read through "@name" while it
+// makes the steps, without a command; a makefile run on a fresh tree writes
+// them itself, before the command that reads them.
+void appendListFileRecipes(const QString& directory, const QStringList& arguments, QStringList& lines)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(QLatin1Char('@')) || !argument.endsWith(QLatin1String(".ind")))
+            continue;
+        const QString path = QDir(directory).absoluteFilePath(argument.mid(1));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList entries = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+        const QString target = recipePathWord(Path(path).toString());
+        // Every entry ends with a line break, so the last piece is empty.
+        const QString last = entries.takeLast();
+        QString line = QStringLiteral("\t@printf '%s\\n'");
+        for (const QString& entry : qAsConst(entries))
+            line += QLatin1Char(' ') + quotedShellWord(entry);
+        if (entries.isEmpty())
+            line = QStringLiteral("\t@printf ''");
+        lines.append(line + QStringLiteral(" > ") + target);
+        if (!last.isEmpty())
+            lines.append(QStringLiteral("\t@printf '%s' ") + quotedShellWord(last) + QStringLiteral(" >> ") + target);
+    }
 }
 
 } // namespace
@@ -110,9 +157,8 @@ void ExportBuilder::runCommand(const QString& directory, const QStringList& argu
     // it changes to the command's directory itself.
     QString line;
     if (m_makefileForm) {
-        QString folder = normalisedPath(directory);
-        folder.replace(QLatin1Char('$'), QStringLiteral("$$"));
-        line = QStringLiteral("\tcd \"") + folder + QStringLiteral("\" && ");
+        appendListFileRecipes(directory, arguments, m_lines);
+        line = QStringLiteral("\tcd ") + recipePathWord(normalisedPath(directory)) + QStringLiteral(" && ");
     }
     if (!m_makefileForm)
         program = normalisedPath(program);

@@ -594,10 +594,9 @@ void RezovoWindow::createBuildSlots()
     const QString usage = QString::fromLatin1(ToolWindowRoles::MemoryUsage);
     if (!toolWindow(usage))
         registerToolWindow(usage, new MemoryUsageWindow(this));
-    // The list of open documents, refreshed with the window actions.
-    if (!findChild<WindowsWindow*>())
-        new WindowsWindow(QStringLiteral("&Windows"), QIcon(*windowsIcon()), QStringLiteral("Windows"), this,
-                          "WindowsWindow");
+    if (!m_windowsWindow)
+        m_windowsWindow = new WindowsWindow(QStringLiteral("&Windows"), QIcon(*windowsIcon()),
+                                            QStringLiteral("Windows"), this, "WindowsWindow");
 }
 
 RezovoBuilder* RezovoWindow::builder(int place) const

@@ -93,6 +93,7 @@ class Tool;
 class WebSearchTool;
 class WidgetStrip;
 class WindowGroup;
+class WindowsWindow;
 class PropertyClass;
 class PropertyEditor;
 class QTextStream;
@@ -1224,6 +1225,8 @@ private:
     // Editors: the code editors and the others, in registration order, and
     // the open documents most recently focused first.
     QList<QPointer<QWidget>> m_codeEditors;
+    // The list of open documents, refreshed with the window actions.
+    QPointer<WindowsWindow> m_windowsWindow;
     QList<QPointer<QWidget>> m_otherEditors;
     QList<QPointer<QWidget>> m_activation;
     QPointer<QWidget> m_lastCodeEdit;

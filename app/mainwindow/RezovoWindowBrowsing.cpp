@@ -504,9 +504,9 @@ void RezovoWindow::browseLargestTextSize()
 
 void RezovoWindow::focusWindowsWindow()
 {
-    if (auto* windows = findChild<WindowsWindow*>()) {
-        windows->refresh();
-        showWindow(windows);
+    if (m_windowsWindow) {
+        m_windowsWindow->refresh();
+        showWindow(m_windowsWindow);
     }
 }
 

@@ -386,8 +386,8 @@ void RezovoWindow::refreshWindowActions(Edit* current)
     m_noOpenEditorsAction->setVisible(index == 0);
     for (int i = index; i < WindowActionCount; ++i)
         m_windowActions[i]->setVisible(false);
-    for (WindowsWindow* windows : findChildren<WindowsWindow*>())
-        windows->refresh();
+    if (m_windowsWindow)
+        m_windowsWindow->refresh();
 }
 
 void RezovoWindow::editorFocused(Edit* edit)

@@ -432,7 +432,16 @@ bool RezovoWindow::removeUserDirectory(const QString& directory)
         return QFile::remove(info.absoluteFilePath());
     if (!removeTree(info.absoluteFilePath()))
         return false;
-    removeEmptyDirectories(info.absoluteFilePath());
+    if (!removeDirectory(info.absoluteFilePath()))
+        return false;
+    // Emptied parents go only inside the product's own root folder, which
+    // stays: nothing of the user's own folders above it is touched.
+    const QString root = QFileInfo(rootUserDir()).canonicalFilePath();
+    QString parent = QFileInfo(QFileInfo(resolved).path()).canonicalFilePath();
+    while (!root.isEmpty() && parent.startsWith(root + QLatin1Char('/')) &&
+           QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty() &&
+           removeDirectory(parent))
+        parent = QFileInfo(parent).path();
     return !QFileInfo::exists(info.absoluteFilePath());
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 HistoryManager* g_fileHistory = nullptr;
@@ -647,23 +648,44 @@ namespace {
 // element named skip (a nested entry is an entry of its own, and reading its
 // text again for every enclosing entry would make deep nesting quadratic);
 // visit returns true to stop.
-template <typename Visit> void walkDescendants(const QDomElement& parent, const QString& skip, Visit visit)
+template <typename Visit> void walkDescendants(const QDomNode& parent, const QString& skip, Visit visit)
 {
     QDomNode node = parent.firstChild();
     while (!node.isNull()) {
         if (visit(node))
             return;
-        if (node.hasChildNodes() && node.nodeName() != skip) {
-            node = node.firstChild();
+        QDomNode child = node.firstChild();
+        if (!child.isNull() && (skip.isNull() || node.nodeName() != skip)) {
+            node = child;
             continue;
         }
-        while (node.nextSibling().isNull()) {
+        QDomNode next = node.nextSibling();
+        while (next.isNull()) {
             node = node.parentNode();
             if (node.isNull() || node == parent)
                 return;
+            next = node.nextSibling();
         }
-        node = node.nextSibling();
+        node = next;
     }
+}
+
+// A path and a title, hashed together.
+struct PathAndTitle {
+    QString path;
+    QString title;
+    bool operator==(const PathAndTitle& other) const { return path == other.path && title == other.title; }
+};
+
+// Mixed so that a path and a title ending in the same varying part (an
+// entry's number in its link and its title) do not cancel out.
+uint qHash(const PathAndTitle& key, uint seed = 0)
+{
+    quint64 hash = qHash(key.path, seed);
+    hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdULL + qHash(key.title, seed);
+    hash ^= hash >> 29;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return uint(hash ^ (hash >> 32));
 }
 
 // The first descendant element of that name outside nested entries.
@@ -678,9 +700,54 @@ QDomElement firstDescendant(const QDomElement& parent, const QString& name, cons
     return found;
 }
 
+// The first descendant element of each of the count distinct names outside
+// nested entries, found in one walk (the order of walkDescendants, each
+// element's name read once).
+void firstDescendants(const QDomElement& parent, const QString* names, int count, const QString& entryTag,
+                      QDomElement* found)
+{
+    int missing = count;
+    QDomNode node = parent.firstChild();
+    while (!node.isNull()) {
+        QDomNode child = node.firstChild();
+        bool enter = !child.isNull();
+        if (node.isElement()) {
+            const QString name = node.nodeName();
+            for (int i = 0; i < count; ++i) {
+                if (found[i].isNull() && name == names[i]) {
+                    found[i] = node.toElement();
+                    --missing;
+                    break;
+                }
+            }
+            if (missing == 0)
+                return;
+            enter = enter && name != entryTag;
+        } else if (enter) {
+            enter = node.nodeName() != entryTag;
+        }
+        if (enter) {
+            node = child;
+            continue;
+        }
+        QDomNode next = node.nextSibling();
+        while (next.isNull()) {
+            node = node.parentNode();
+            if (node.isNull() || node == parent)
+                return;
+            next = node.nextSibling();
+        }
+        node = next;
+    }
+}
+
 // The element's text (its text and CDATA descendants joined) outside nested entries.
 QString elementText(const QDomElement& element, const QString& entryTag)
 {
+    // Most fields hold one text node.
+    const QDomNode first = element.firstChild();
+    if (!first.isNull() && first.nextSibling().isNull() && (first.isText() || first.isCDATASection()))
+        return first.nodeValue();
     QString text;
     walkDescendants(element, entryTag, [&](const QDomNode& node) {
         if (node.isText() || node.isCDATASection())
@@ -695,74 +762,159 @@ QString firstDescendantText(const QDomElement& parent, const QString& name, cons
     return elementText(firstDescendant(parent, name, entryTag), entryTag);
 }
 
+// The position of c in text from the given one on, or -1.
+int findCharacter(QStringView text, char16_t c, int from = 0)
+{
+    for (int i = from; i < int(text.size()); ++i) {
+        if (text[i].unicode() == c)
+            return i;
+    }
+    return -1;
+}
+
+// Lower-case ASCII letters of a name of up to three letters as one number,
+// 0 when the text is not such a name.
+int asciiNameCode(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return 0;
+    int code = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')))
+            return 0;
+        code = code * 32 + ((u | 0x20) - 'a' + 1);
+    }
+    return code;
+}
+
+constexpr int nameCode(const char* name)
+{
+    return name[0] ? (name[1] ? (name[2] ? ((name[0] - 'a' + 1) * 32 + (name[1] - 'a' + 1)) * 32 + (name[2] - 'a' + 1)
+                                         : (name[0] - 'a' + 1) * 32 + (name[1] - 'a' + 1))
+                              : name[0] - 'a' + 1)
+                   : 0;
+}
+
+// Whether text is name with the toolkit's letter case folding; ASCII texts
+// are compared by their codes.
+bool sameName(QStringView text, int code, const char* name)
+{
+    if (code)
+        return code == nameCode(name);
+    return QStringRef(QString::fromRawData(text.data(), int(text.size())).midRef(0))
+               .compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 // The offset from UTC in seconds named by an RFC 822 zone, or false for a
 // zone not recognised.
-bool rfc822ZoneOffset(const QString& zone, int* seconds)
+bool rfc822ZoneOffset(QStringView zone, int* seconds)
 {
     static const struct {
         const char* name;
         int hours;
-    } kNamedZones[] = {{"GMT", 0},  {"UT", 0},   {"UTC", 0},  {"Z", 0},    {"EST", -5}, {"EDT", -4},
-                       {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+    } kNamedZones[] = {{"gmt", 0},  {"ut", 0},   {"utc", 0},  {"z", 0},    {"est", -5}, {"edt", -4},
+                       {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}};
+    if (zone.size() == 5 && (zone[0] == QLatin1Char('+') || zone[0] == QLatin1Char('-'))) {
+        for (int i = 1; i < 5; ++i) {
+            if (!zone[i].isDigit())
+                return false;
+        }
+        // A pair with a digit of another script reads as 0.
+        const auto pair = [&zone](int at) {
+            const char16_t tens = zone[at].unicode();
+            const char16_t ones = zone[at + 1].unicode();
+            return tens <= '9' && ones <= '9' ? (tens - '0') * 10 + (ones - '0') : 0;
+        };
+        const int hours = pair(1);
+        const int minutes = pair(3);
+        if (hours > 23 || minutes > 59)
+            return false;
+        *seconds = (zone[0] == QLatin1Char('-') ? -1 : 1) * (hours * 3600 + minutes * 60);
+        return true;
+    }
+    if (zone.size() > 3)
+        return false;
+    const int code = asciiNameCode(zone);
     for (const auto& named : kNamedZones) {
-        if (zone.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
+        if (sameName(zone, code, named.name)) {
             *seconds = named.hours * 3600;
             return true;
         }
     }
-    if (zone.size() != 5 || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')))
-        return false;
-    for (int i = 1; i < 5; ++i) {
-        if (!zone[i].isDigit())
-            return false;
-    }
-    const int hours = zone.midRef(1, 2).toInt();
-    const int minutes = zone.midRef(3, 2).toInt();
-    if (hours > 23 || minutes > 59)
-        return false;
-    *seconds = (zone[0] == QLatin1Char('-') ? -1 : 1) * (hours * 3600 + minutes * 60);
-    return true;
+    return false;
 }
 
 // 1 to 12 for an English month abbreviation, letter case ignored; else 0.
-int shortMonthNumber(const QStringRef& name)
+int shortMonthNumber(QStringView name)
 {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (name.size() != 3)
+        return 0;
+    const int code = asciiNameCode(name);
     for (int month = 0; month < 12; ++month) {
-        if (name.compare(QLatin1String(kMonths[month]), Qt::CaseInsensitive) == 0)
+        if (sameName(name, code, kMonths[month]))
             return month + 1;
     }
     return 0;
 }
 
-// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz"; an invalid time otherwise.
-QTime readClockTime(const QStringRef& text)
+// A decimal number as the toolkit's toInt reads one without spaces: an
+// optional sign (the minus sign U+2212 too), then ASCII digits, within the
+// range of int.
+bool readDecimal(QStringView text, int* value)
 {
-    const QVector<QStringRef> fields = text.split(QLatin1Char(':'));
-    if (fields.size() < 2 || fields.size() > 3)
+    int i = 0;
+    const int size = int(text.size());
+    const bool negative = size > 0 && (text[0] == QLatin1Char('-') || text[0] == QChar(0x2212));
+    if (size > 0 && (negative || text[0] == QLatin1Char('+')))
+        i = 1;
+    if (i == size)
+        return false;
+    qint64 number = 0;
+    for (; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < '0' || u > '9')
+            return false;
+        number = number * 10 + (u - '0');
+        if (number > qint64(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        number = -number;
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        return false;
+    *value = int(number);
+    return true;
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz"; an invalid time otherwise.
+QTime readClockTime(QStringView text)
+{
+    const int firstColon = findCharacter(text, ':');
+    if (firstColon < 0)
         return QTime();
-    bool ok = false;
-    const int hour = fields[0].toInt(&ok);
-    if (!ok)
-        return QTime();
-    const int minute = fields[1].toInt(&ok);
-    if (!ok)
+    const int secondColon = findCharacter(text, ':', firstColon + 1);
+    const QStringView minutes =
+        secondColon < 0 ? text.mid(firstColon + 1) : text.mid(firstColon + 1, secondColon - firstColon - 1);
+    int hour = 0;
+    int minute = 0;
+    if (!readDecimal(text.left(firstColon), &hour) || !readDecimal(minutes, &minute))
         return QTime();
     int second = 0;
     int millisecond = 0;
-    if (fields.size() == 3) {
-        const QVector<QStringRef> seconds = fields[2].split(QLatin1Char('.'));
-        if (seconds.size() > 2)
+    if (secondColon >= 0) {
+        const QStringView seconds = text.mid(secondColon + 1);
+        if (findCharacter(seconds, ':') >= 0)
             return QTime();
-        second = seconds[0].toInt(&ok);
-        if (!ok)
+        const int dot = findCharacter(seconds, '.');
+        if (dot >= 0 && findCharacter(seconds, '.', dot + 1) >= 0)
             return QTime();
-        if (seconds.size() == 2) {
-            millisecond = seconds[1].toInt(&ok);
-            if (!ok)
-                return QTime();
-        }
+        if (!readDecimal(dot < 0 ? seconds : seconds.left(dot), &second))
+            return QTime();
+        if (dot >= 0 && !readDecimal(seconds.mid(dot + 1), &millisecond))
+            return QTime();
     }
     return QTime(hour, minute, second, millisecond);
 }
@@ -774,40 +926,58 @@ QTime readClockTime(const QStringRef& text)
 // system for its zone) for every date.
 QDateTime readRfc822Date(const QString& text)
 {
-    QVector<QStringRef> parts;
+    QStringView parts[6];
+    int count = 0;
     int start = -1;
-    for (int i = 0; i <= text.size() && parts.size() < 6; ++i) {
-        const bool separator = i == text.size() || text[i].isSpace() || text[i] == QLatin1Char(',');
+    const int size = text.size();
+    const QChar* characters = text.constData();
+    for (int i = 0; i <= size && count < 6; ++i) {
+        const bool separator = i == size || characters[i].isSpace() || characters[i] == QLatin1Char(',');
         if (separator && start >= 0) {
-            parts.append(text.midRef(start, i - start));
+            parts[count++] = QStringView(characters + start, i - start);
             start = -1;
         } else if (!separator && start < 0) {
             start = i;
         }
     }
-    if (parts.size() < 5)
+    if (count < 5)
         return QDateTime();
     // Weekday, day, month, then the year and the time in either order.
     const int month = shortMonthNumber(parts[2]);
-    bool ok = false;
-    const int day = parts[1].toInt(&ok);
-    if (!month || !ok || !day)
+    int day = 0;
+    if (!month || !readDecimal(parts[1], &day) || !day)
         return QDateTime();
     int timePart = 4;
-    if (!parts[4].contains(QLatin1Char(':'))) {
-        if (!parts[3].contains(QLatin1Char(':')))
+    if (findCharacter(parts[4], ':') < 0) {
+        if (findCharacter(parts[3], ':') < 0)
             return QDateTime();
         timePart = 3;
     }
-    const int year = parts[timePart == 4 ? 3 : 4].toInt(&ok);
+    int year = 0;
+    const bool ok = readDecimal(parts[timePart == 4 ? 3 : 4], &year);
     const QDate date(ok ? year : 0, month, day);
     const QTime time = readClockTime(parts[timePart]);
     if (!ok || year == 0 || !date.isValid() || !time.isValid())
         return QDateTime();
     int offset = 0;
-    if (parts.size() < 6 || !rfc822ZoneOffset(parts[5].toString(), &offset))
+    if (count < 6 || !rfc822ZoneOffset(parts[5], &offset))
         return QDateTime(date, time, Qt::LocalTime);
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
+    const QDateTime utc(date, time, Qt::UTC);
+    return offset ? utc.addSecs(-offset) : utc;
+}
+
+// The text with its white space simplified; the same text, not a copy, when
+// it is simple already.
+QString simplifiedText(const QString& text)
+{
+    const int size = text.size();
+    const QChar* characters = text.constData();
+    for (int i = 0; i < size; ++i) {
+        if (characters[i].isSpace() &&
+            (characters[i] != QLatin1Char(' ') || i == 0 || i == size - 1 || characters[i + 1].isSpace()))
+            return text.simplified();
+    }
+    return text;
 }
 
 QString withoutEmptyParagraphs(QString content)
@@ -819,23 +989,56 @@ QString withoutEmptyParagraphs(QString content)
 
 void HistoryManager::parseFeed(const QDomDocument& document)
 {
-    const bool atom = !document.elementsByTagName(QStringLiteral("feed")).isEmpty();
-    const QDomElement container =
-        document.elementsByTagName(atom ? QStringLiteral("feed") : QStringLiteral("channel")).item(0).toElement();
+    const QDomNodeList feeds = document.elementsByTagName(QStringLiteral("feed"));
+    const bool atom = !feeds.isEmpty();
+    QDomElement container;
+    if (atom) {
+        container = feeds.item(0).toElement();
+    } else {
+        const QString channelTag = QStringLiteral("channel");
+        walkDescendants(document, QString(), [&](const QDomNode& node) {
+            if (node.isElement() && node.nodeName() == channelTag)
+                container = node.toElement();
+            return !container.isNull();
+        });
+    }
     const QString entryTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
     QString channel = firstDescendantText(container, QStringLiteral("title"), entryTag);
     if (channel.isEmpty())
         channel = QStringLiteral("(No channel)");
 
     // Records of the same path and title, found without a scan per entry.
-    QHash<QString, QList<QUuid>> byPathAndTitle;
+    QHash<PathAndTitle, QList<QUuid>> byPathAndTitle;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        byPathAndTitle[identityKey(it->path, it->title)].append(it.key());
+        byPathAndTitle[{it->path, it->title}].append(it.key());
 
+    enum { Title, Link, Category, Description, PubDate };
+    enum { Content = Category, Published = Description };
+    static const QString kRssFields[] = {QStringLiteral("title"), QStringLiteral("link"), QStringLiteral("category"),
+                                         QStringLiteral("description"), QStringLiteral("pubDate")};
+    static const QString kAtomFields[] = {QStringLiteral("title"), QStringLiteral("link"), QStringLiteral("content"),
+                                          QStringLiteral("published")};
+
+    // The entries' records, a later one of the same path and title taking
+    // the place of an earlier one.
     const QDomNodeList entries = document.elementsByTagName(entryTag);
-    for (int i = 0; i < entries.size(); ++i) {
+    const int entryCount = entries.size();
+    std::vector<Bookmark> records;
+    records.reserve(size_t(entryCount));
+    // Indexes of records by path and title, open addressed.
+    size_t slotCount = 4;
+    while (slotCount < 2 * size_t(entryCount))
+        slotCount *= 2;
+    std::vector<int> places(slotCount, -1);
+    const size_t mask = slotCount - 1;
+    for (int i = 0; i < entryCount; ++i) {
         const QDomElement entry = entries.item(i).toElement();
-        QString title = firstDescendantText(entry, QStringLiteral("title"), entryTag).simplified();
+        QDomElement fields[5];
+        if (atom)
+            firstDescendants(entry, kAtomFields, 4, entryTag, fields);
+        else
+            firstDescendants(entry, kRssFields, 5, entryTag, fields);
+        QString title = simplifiedText(elementText(fields[Title], entryTag));
         if (atom)
             title = unescapeHtml(title).simplified();
         if (title.isEmpty())
@@ -845,9 +1048,9 @@ void HistoryManager::parseFeed(const QDomDocument& document)
         record.title = title;
         record.project = channel;
         if (atom) {
-            record.path = firstDescendant(entry, QStringLiteral("link"), entryTag).attribute(QStringLiteral("href"));
+            record.path = fields[Link].attribute(QStringLiteral("href"));
             record.category = channel;
-            const QDomElement content = firstDescendant(entry, QStringLiteral("content"), entryTag);
+            const QDomElement& content = fields[Content];
             const QDomNode value = content.firstChild();
             // The toolkit does not count CDATA sections as character data.
             if (value.isCharacterData() || value.isCDATASection())
@@ -855,24 +1058,70 @@ void HistoryManager::parseFeed(const QDomDocument& document)
             record.contentType = content.attribute(QStringLiteral("type"));
             if (record.contentType == QLatin1String("html"))
                 record.content = withoutEmptyParagraphs(record.content);
-            record.published =
-                QDateTime::fromString(firstDescendantText(entry, QStringLiteral("published"), entryTag), Qt::ISODate);
+            record.published = QDateTime::fromString(elementText(fields[Published], entryTag), Qt::ISODate);
         } else {
-            record.path = firstDescendantText(entry, QStringLiteral("link"), entryTag);
-            record.category = firstDescendantText(entry, QStringLiteral("category"), entryTag);
+            record.path = elementText(fields[Link], entryTag);
+            record.category = elementText(fields[Category], entryTag);
             if (record.category.isEmpty())
                 record.category = channel;
-            record.content = withoutEmptyParagraphs(
-                QStringLiteral("<p>") + firstDescendantText(entry, QStringLiteral("description"), entryTag) +
-                QStringLiteral("</p>"));
-            record.published = readRfc822Date(firstDescendantText(entry, QStringLiteral("pubDate"), entryTag));
+            record.content = withoutEmptyParagraphs(QStringLiteral("<p>") + elementText(fields[Description], entryTag) +
+                                                    QStringLiteral("</p>"));
+            record.published = readRfc822Date(elementText(fields[PubDate], entryTag));
         }
 
-        QList<QUuid>& same = byPathAndTitle[identityKey(record.path, record.title)];
-        for (const QUuid& key : same)
-            remove(key);
-        same = {record.uuid()};
-        m_items.insert(record.uuid(), record);
+        const PathAndTitle identity{record.path, record.title};
+        if (!byPathAndTitle.isEmpty()) {
+            for (const QUuid& key : byPathAndTitle.take(identity))
+                remove(key);
+        }
+        size_t slot = qHash(identity) & mask;
+        while (places[slot] >= 0) {
+            const Bookmark& earlier = records[size_t(places[slot])];
+            if (earlier.path == record.path && earlier.title == record.title)
+                break;
+            slot = (slot + 1) & mask;
+        }
+        if (places[slot] >= 0) {
+            records[size_t(places[slot])] = std::move(record);
+        } else {
+            places[slot] = int(records.size());
+            records.push_back(std::move(record));
+        }
+    }
+
+    // Inserted in key order, each after the last when it can be (the map
+    // checks the hint): no search of the map per record.
+    struct Keyed {
+        int variant;
+        quint32 data1;
+        quint16 data2;
+        quint16 data3;
+        quint64 data4;
+        size_t index;
+    };
+    std::vector<Keyed> order;
+    order.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const QUuid key = records[i].uuid();
+        quint64 data4 = 0;
+        for (const uchar byte : key.data4)
+            data4 = data4 << 8 | byte;
+        order.push_back({int(key.variant()), key.data1, key.data2, key.data3, data4, i});
+    }
+    std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.variant, a.data1, a.data2, a.data3, a.data4) <
+               std::tie(b.variant, b.data1, b.data2, b.data3, b.data4);
+    });
+    // Each record is moved into a node made as a copy of an empty record
+    // (a moved-from one, whose texts are all shared empty ones).
+    if (!order.empty()) {
+        Bookmark& first = records[order.front().index];
+        Bookmark blank(std::move(first));
+        first = std::move(blank);
+        for (const Keyed& keyed : order) {
+            Bookmark& record = records[keyed.index];
+            *m_items.insert(m_items.constEnd(), record.uuid(), blank) = std::move(record);
+        }
     }
     emit changed();
 }

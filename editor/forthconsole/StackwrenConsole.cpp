@@ -124,7 +124,8 @@ void StackwrenConsole::startPrompt()
         startInput(QStringLiteral(">"));
     } else {
         // The line is ended here, so the prompt adds no break of its own.
-        pendingOutput += QLatin1String(" OK\n");
+        static const QString okLine = QStringLiteral(" OK\n");
+        pendingOutput += okLine;
         flushOutput();
         startInput(QString());
     }

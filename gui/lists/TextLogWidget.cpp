@@ -203,10 +203,10 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
-    if (!spareText.isNull()) {
-        spareText.truncate(0);
+    ++lineTotal;
+    // Emptied when it was kept (popFirstLine).
+    if (!spareText.isNull())
         lines.back().text.swap(spareText);
-    }
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
@@ -241,6 +241,20 @@ void TextLogWidget::extendLastLine(const QString& text, int from, int length)
 void TextLogWidget::parseLastLineTail()
 {
     Line& last = lines.back();
+    // Plain text up to the next escape only counts.
+    if (lastParse.escapeStart < 0) {
+        const QChar* characters = last.text.constData();
+        const int size = last.text.size();
+        int i = lastParse.position;
+        while (i < size && characters[i].unicode() != kTextLogEscape)
+            ++i;
+        lastParse.visibleLength += i - lastParse.position;
+        lastParse.position = i;
+        if (i == size) {
+            last.visibleLength = lastParse.visibleLength;
+            return;
+        }
+    }
     TextLogScan state;
     state.position = lastParse.position;
     state.attributes = lastParse.attributes;
@@ -288,18 +302,35 @@ void TextLogWidget::clampRows(int visibleLines)
 
 void TextLogWidget::popFirstLine()
 {
-    if (lines.size() > 1)
+    if (lineTotal > 1)
         countLength(lines.front().visibleLength, -1);
-    // A short line's storage is kept for the next line added.
+    // A short line's storage is emptied while it is at hand and kept for the
+    // next line added.
     QString& text = lines.front().text;
-    if (text.capacity() <= kReusedLineCapacity)
+    if (text.capacity() <= kReusedLineCapacity) {
+        text.truncate(0);
         spareText.swap(text);
+    }
     lines.pop_front();
+    --lineTotal;
+    // The next line trimmed was last touched a whole pane ago: its storage is
+    // fetched now, while other work goes on.
+    if (!lines.empty()) {
+        Line& next = lines.front();
+        // The header and the start of the characters, without reading the
+        // header here.
+        const char* storage = reinterpret_cast<const char*>(next.text.data_ptr());
+        __builtin_prefetch(storage);
+        __builtin_prefetch(storage + 32);
+        // Four lines share a cache line; a prefetch past the block is harmless.
+        __builtin_prefetch(&next + 4);
+    }
 }
 
 void TextLogWidget::popLastLine()
 {
     lines.pop_back();
+    --lineTotal;
     // The line before becomes the last one, which is not counted.
     if (!lines.empty())
         countLength(lines.back().visibleLength, -1);
@@ -324,6 +355,26 @@ void TextLogWidget::append(const QString& text)
     if (appendListeners.load(std::memory_order_relaxed) > 0)
         emit textAppended(text);
     beginUpdate();
+    // The usual piece, plain text and its line end, is taken in one pass.
+    const int plain = text.size() - 1;
+    const QChar* characters = text.constData();
+    bool plainLine = !lines.empty() && characters[plain] == QLatin1Char('\n') && lastParse.escapeStart < 0 &&
+                     lastParse.position == lines.back().text.size() &&
+                     lines.back().text.size() <= kMaxLineLength - plain;
+    for (int i = 0; plainLine && i < plain; ++i) {
+        const ushort c = characters[i].unicode();
+        plainLine = c != '\n' && c != kTextLogEscape;
+    }
+    if (plainLine) {
+        Line& last = lines.back();
+        last.text.append(characters, plain);
+        lastParse.position += plain;
+        lastParse.visibleLength += plain;
+        last.visibleLength = lastParse.visibleLength;
+        addLine(QString());
+        endUpdate(UpdateRepaint | UpdateScroll);
+        return;
+    }
     int from = text.indexOf(QLatin1Char('\n'));
     if (from < 0) {
         extendLastLine(text);
@@ -404,6 +455,7 @@ void TextLogWidget::clear()
 {
     beginUpdate();
     lines.clear();
+    lineTotal = 0;
     lengthCounts.clear();
     lastParse = ParseState();
     caretRow = caretCol = anchorRow = anchorCol = endRow = endCol = 0;
@@ -467,7 +519,7 @@ void TextLogWidget::setFollowEnd(bool follow)
 void TextLogWidget::setCaretVisible(bool visible)
 {
     // A steady caret that stays as it is needs no restart and no repaint.
-    if (visible == caretShown && visible == caretOn && !caretTimer->isActive())
+    if (visible == caretShown && visible == caretOn && !caretBlinking)
         return;
     caretShown = visible;
     caretOn = visible;
@@ -478,7 +530,8 @@ void TextLogWidget::setCaretBlinkInterval(int milliseconds)
 {
     caretTimer->stop();
     caretOn = caretShown;
-    if (caretShown && milliseconds > 0)
+    caretBlinking = caretShown && milliseconds > 0;
+    if (caretBlinking)
         caretTimer->start(milliseconds);
     markDirty(UpdateRepaint);
 }
@@ -513,14 +566,15 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    const int visibleLines = visibleLineCount();
+    QWidget* const port = viewport();
+    const int visibleLines = linesInHeight(port->height());
     clampRows(visibleLines);
     const int lastTop = std::max(0, lineCount() - visibleLines);
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
     const int contents = contentsWidth();
-    const int width = visibleWidth();
+    const int width = port->width();
     const int spare = contents - width;
     xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
     updateScrollBars(visibleLines, contents, width);
@@ -531,10 +585,11 @@ void TextLogWidget::endUpdate(int flags)
         reportedY = topLine;
         emit contentsMoving(xOffset, topLine);
     }
+    // A hidden pane has nothing to paint.
     if (applied & UpdateImmediate)
-        viewport()->repaint();
-    else if (applied & (UpdateRepaint | UpdateScroll | UpdateTrim))
-        viewport()->update();
+        port->repaint();
+    else if ((applied & (UpdateRepaint | UpdateScroll | UpdateTrim)) && port->isVisible())
+        port->update();
 }
 
 void TextLogWidget::repaintContents()
@@ -572,7 +627,19 @@ int TextLogWidget::visibleWidth() const
 
 int TextLogWidget::visibleLineCount() const
 {
-    return std::max(1, viewport()->height() / lineHeight());
+    return linesInHeight(viewport()->height());
+}
+
+int TextLogWidget::linesInHeight(int height) const
+{
+    // Asked at every update with the same height: the division is kept.
+    const int spacing = lineHeight();
+    if (height != cachedPortHeight || spacing != cachedPortSpacing) {
+        cachedPortHeight = height;
+        cachedPortSpacing = spacing;
+        cachedPortLines = std::max(1, height / spacing);
+    }
+    return cachedPortLines;
 }
 
 namespace {
@@ -587,9 +654,13 @@ void syncScrollBar(QScrollBar* bar, int maximum, int page, int single, int value
     if (opensOrCloses)
         bar->setRange(0, maximum);
     const QSignalBlocker blocker(bar);
-    bar->setRange(0, maximum);
-    bar->setPageStep(page);
-    bar->setSingleStep(single);
+    if (!opensOrCloses && (bar->minimum() != 0 || bar->maximum() != maximum))
+        bar->setRange(0, maximum);
+    // The steps are set only when they change: each set notifies the bar.
+    if (bar->pageStep() != page)
+        bar->setPageStep(page);
+    if (bar->singleStep() != single)
+        bar->setSingleStep(single);
     bar->setValue(value);
 }
 
@@ -731,7 +802,10 @@ void TextLogWidget::changeEvent(QEvent* event)
 void TextLogWidget::setCaretPosition(int line, int column)
 {
     const int row = std::max(0, std::min(line, lineCount() - 1));
-    const int length = lines.empty() ? 0 : lines[size_t(row)].visibleLength;
+    // The console moves to the end after every line.
+    const int length = lines.empty()            ? 0
+                       : row == lineCount() - 1 ? lines.back().visibleLength
+                                                : lines[size_t(row)].visibleLength;
     const int col = std::max(0, std::min(column, length));
     if (row == caretRow && col == caretCol)
         return;

@@ -37,7 +37,7 @@ public:
     ~TextLogWidget() override;
 
     // Lines and their texts.
-    int lineCount() const { return int(lines.size()); }
+    int lineCount() const { return lineTotal; }
     // The line as stored, escapes included; empty for a row out of range.
     QString lineText(int row) const;
     // The line without its escape sequences.
@@ -201,6 +201,8 @@ private:
     void toggleCaret();
 
     std::deque<Line> lines;
+    // lines.size(), asked several times an update.
+    int lineTotal = 0;
     ParseState lastParse;
     int xOffset = 0;
     int topLine = 0;
@@ -212,10 +214,14 @@ private:
     mutable int cachedLineHeight = 0;
     mutable int cachedAdvance = 0;
     int characterAdvance() const;
+    // Lines that fit a viewport height, kept for the last height asked.
+    int linesInHeight(int height) const;
+    mutable int cachedPortHeight = -1;
+    mutable int cachedPortSpacing = 0;
+    mutable int cachedPortLines = 1;
     int reportedX = 0;
     int reportedY = 0;
     int maxLines = 0;
-    QColor colors[2][8];
     int bgIndex = -1;
     bool copyEscapes = true;
     bool followEnd = true;
@@ -225,6 +231,9 @@ private:
     bool caretShown = false;
     bool caretOn = false;
     QTimer* caretTimer = nullptr;
+    // Whether caretTimer runs (only setCaretBlinkInterval starts it): the
+    // console asks after every line.
+    bool caretBlinking = false;
     int caretRow = 0;
     int caretCol = 0;
     int anchorRow = 0;
@@ -250,4 +259,6 @@ private:
     QString spareText;
     // Connections may be made from other threads.
     std::atomic<int> appendListeners{0};
+    // Last: read only when painting.
+    QColor colors[2][8];
 };

@@ -17,6 +17,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace doctest {
 namespace {
@@ -52,6 +53,56 @@ TEST(ExportBuilder, MakefileRecipesAreTabbedWithDollarsDoubledAfterTheFirstWord)
     EXPECT_EQ(makefile.lines()[1], QStringLiteral("\tcd \"/q\" && gcc \"/src/a#b/x.c\""));
     EXPECT_TRUE(makefile.lines()[2].endsWith(QStringLiteral("/bin/rm -f")));
     EXPECT_EQ(ExportBuilder::makeRuleWord(QStringLiteral("/a b/c#d$e.o")), QStringLiteral("/a\\ b/c\\#d$$e.o"));
+}
+
+// Run by GNU make in a folder without them, the recipes write the engine's
+// list files again byte for byte: quotes, "$", "%" and blanks in entries, a
+// last entry without a line break, an empty list; other "@" files are left.
+TEST(ExportBuilder, MakefileWritesTheListFilesTheToolsRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path() + QStringLiteral("/it's $HOME"));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("a.ind"), "\"/o/it's.o\"\n\"/o/$(X) 100%.o\"\n\"C:\\\\x.o\"\n"},
+        {QStringLiteral("b.ind"), "\"one.o\"\n\"last\""},
+        {QStringLiteral("c.ind"), ""},
+        {QStringLiteral("user.txt"), "-DUSER\n"},
+    };
+    for (const auto& file : files) {
+        QFile out(dir.filePath(file.first));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    ExportBuilder makefile(nullptr, true);
+    makefile.runCommand(dir.path(), {QStringLiteral("true"), QStringLiteral("@a.ind"), QStringLiteral("@b.ind")},
+                        QString());
+    makefile.runCommand(
+        dir.path(),
+        {QStringLiteral("true"), QStringLiteral("@c.ind"), QStringLiteral("@user.txt"), QStringLiteral("@missing.ind")},
+        QString());
+    QFile rules(folder.filePath(QStringLiteral("lists.mak")));
+    ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
+    rules.write(("all:\n" + makefile.lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
+    rules.close();
+    for (const auto& file : files)
+        ASSERT_TRUE(QFile::remove(dir.filePath(file.first)));
+
+    QProcess make;
+    make.setWorkingDirectory(folder.path());
+    make.start(QStringLiteral("make"), {QStringLiteral("-f"), rules.fileName()});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    for (const auto& file : files) {
+        QFile in(dir.filePath(file.first));
+        if (!file.first.endsWith(QLatin1String(".ind"))) {
+            EXPECT_FALSE(in.exists());
+            continue;
+        }
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.first.toStdString();
+        EXPECT_EQ(in.readAll(), file.second) << file.first.toStdString();
+    }
 }
 
 // The ELF reader's loadable sections, and its program segments as the
@@ -196,19 +247,16 @@ TEST_F(ExportTest, TheMakefileRunsTheExportedCommandsAndBuildsTheSameElf)
     ASSERT_EQ(run("make", {"-n", "-B", "-f", makefile}, &dryRun, projectDir), 0) << dryRun.toStdString();
     QStringList planned;
     for (QString line : dryRun.trimmed().split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QStringLiteral("mkdir -p ")))
+        if (!line.startsWith(QStringLiteral("mkdir -p ")) && !line.startsWith(QStringLiteral("printf ")))
             planned.append(line.section(QStringLiteral("\" && "), 1).remove(QLatin1Char('"')));
     }
     for (QString& command : commands)
         command.remove(QLatin1Char('"'));
     EXPECT_EQ(planned, commands);
 
-    // The objects and the ELF go; the linker's response file, which the
-    // engine writes without a command, stays.
-    QDir debug(projectDir + QStringLiteral("/Debug"));
-    for (const QString& stale :
-         debug.entryList({QStringLiteral("*.o"), QStringLiteral("*.d"), QStringLiteral("*.elf")}))
-        ASSERT_TRUE(debug.remove(stale));
+    // A fresh tree: the output folder goes whole, with the list file the
+    // engine wrote for the linker, which the makefile writes again.
+    ASSERT_TRUE(QDir(projectDir + QStringLiteral("/Debug")).removeRecursively());
     QString output;
     ASSERT_EQ(run("make", {"-f", makefile}, &output, projectDir), 0) << output.toStdString();
     QFile remade(elf);

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace doctest {
@@ -283,6 +284,47 @@ TEST_F(FileCommandsTest, OpenInEditorOpensTheFileItsTextNamesWithMacrosExpanded)
         paths << QFileInfo(editor->path().toString()).canonicalFilePath();
     EXPECT_TRUE(paths.contains(QFileInfo(mine).canonicalFilePath())) << paths.join(QLatin1Char(' ')).toStdString();
     QFile::remove(mine);
+}
+
+// Open in File Explorer shows the folder of the file its text names, with the
+// system's macros and, once a solution is open, the active project's.
+TEST_F(FileCommandsTest, OpenInFileExplorerShowsTheFolderOfTheExpandedName)
+{
+    // A stand-in for the desktop's opener that records what it was given.
+    const QString bin = folder.path() + QStringLiteral("/bin");
+    const QString args = folder.path() + QStringLiteral("/args");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(
+        ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + ".tmp' && mv '" + args + ".tmp' '" + args + "'\n").toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto reveal = [&](const QString& text) {
+        QFile::remove(args);
+        RezovoAction action(text, text, QKeySequence(), window.get(), "TestOpenInFileExplorer");
+        QObject::connect(&action, SIGNAL(activated()), window.get(), SLOT(openInFileExplorer()));
+        emit action.activated();
+        for (int i = 0; i < 500 && !QFile::exists(args); ++i)
+            QThread::msleep(10);
+        QFile given(args);
+        return given.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(given.readAll()).trimmed() : QString();
+    };
+
+    QDir().mkpath(EnvironmentSettings::rezovoUserDir());
+    const QString mine = EnvironmentSettings::rezovoUserDir() + QStringLiteral("/mine.txt");
+    QFile(mine).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(reveal(QStringLiteral("$(RezovoUserDir)/mine.txt"))).canonicalFilePath(),
+              QFileInfo(EnvironmentSettings::rezovoUserDir()).canonicalFilePath());
+    QFile::remove(mine);
+
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    EXPECT_EQ(QFileInfo(reveal(QStringLiteral("$(ProjectDir)/one.c"))).canonicalFilePath(),
+              QFileInfo(folder.path()).canonicalFilePath());
+    qputenv("PATH", path);
 }
 
 // Open from Solution falls back to Open File without a solution; Find Symbol

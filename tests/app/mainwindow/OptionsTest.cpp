@@ -4,6 +4,7 @@
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/RezovoApplication.h"
 #include "project/environment/EnvironmentPropertyValue.h"
+#include "project/environment/UserDirectory.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -49,6 +50,20 @@ TEST_F(OptionsTest, RemovingTheUserDirectoryNeverFollowsALinkOutOfIt)
     EXPECT_TRUE(RezovoWindow::removeUserDirectory(user));
     EXPECT_FALSE(QFileInfo::exists(user));
     EXPECT_TRUE(QFileInfo::exists(folder.path() + QStringLiteral("/outside/keep.txt")));
+    // Its emptied parent is not the product's: it stays.
+    EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("/user")).isDir());
+
+    // Inside the product's root folder the emptied parents go, the root stays.
+    const QString root = rootUserDir();
+    const QString version = root + QStringLiteral("/Product/v3");
+    ASSERT_TRUE(QDir().mkpath(version + QStringLiteral("/packages")));
+    {
+        QFile marker(version + QStringLiteral("/settings.xml"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(RezovoWindow::removeUserDirectory(version));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Product")));
+    EXPECT_TRUE(QFileInfo(root).isDir());
 
     // Refused: no settings file, the root, the home folder.
     const QString plain = folder.path() + QStringLiteral("/plain");

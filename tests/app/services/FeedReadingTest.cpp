@@ -236,6 +236,20 @@ TEST(FeedReading, RealPublishedFeeds)
     EXPECT_TRUE(entry.content.contains(QStringLiteral("<code>_custom\\linkedin_config.yml</code>")));
 }
 
+// Whether AddressSanitizer's redzones and quarantine make peak memory
+// meaningless and times several times longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 TEST(FeedReading, LargeFeedsParseInBoundedTime)
 {
     QString items;
@@ -268,23 +282,12 @@ TEST(FeedReading, LargeFeedsParseInBoundedTime)
     EXPECT_LT(double(std::clock() - nestedStart) / CLOCKS_PER_SEC, 5.0);
     ASSERT_EQ(nestedStore.count(), 1);
     EXPECT_EQ(nestedStore.items().first().title, QStringLiteral("inner"));
-    // About 1.5 s a reading in an optimised build; generous for sanitizers.
-    EXPECT_LT(seconds, 20.0);
+    // Both readings take about 2 s of processor time in an optimised build
+    // on a loaded machine (the second replaces every record); generous for
+    // sanitizers.
+    RecordProperty("seconds_for_two_readings", QString::number(seconds).toStdString());
+    EXPECT_LT(seconds, addressSanitizer ? 20.0 : 8.0);
 }
-
-// Whether AddressSanitizer's redzones and quarantine make peak memory
-// meaningless.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 // Kibibytes of the process's peak resident set.
 qint64 peakResidentKiB()

@@ -455,10 +455,9 @@ TEST(EndToEnd, ImportBuildExportMakeAndSession)
     const QString makefile = waitForFile(projectDir, QStringLiteral("*.mak"), beforeExport, 20000);
     ASSERT_FALSE(makefile.isEmpty()) << "no makefile exported";
 
-    QDir debug(QFileInfo(elf).path());
-    for (const QString& stale :
-         debug.entryList({QStringLiteral("*.o"), QStringLiteral("*.d"), QStringLiteral("*.elf")}, QDir::Files))
-        ASSERT_TRUE(debug.remove(stale));
+    // On a fresh tree: the whole output folder goes, with the linker's list
+    // file, which the makefile writes itself.
+    ASSERT_TRUE(QDir(QFileInfo(elf).path()).removeRecursively());
     QProcess make;
     make.setWorkingDirectory(projectDir);
     make.start(QStringLiteral("make"), {QStringLiteral("-f"), makefile});

@@ -2,9 +2,11 @@
 // nginx serving a list of six packages packed from real trees: Tools >
 // Packages > Manage Packages, "board" typed into the search box, two rows
 // clicked to Install, Next twice; both archives are downloaded, checked and
-// installed (the Finished page and the package pages are pictured). Then one
-// installed file is edited, the server offers a newer version, and Update
-// Packages goes through the Modified Files page to the new version.
+// installed (the Finished page's text, selected with the mouse, names both as OK; the
+// package pages are pictured). Then one installed file is edited, the server
+// offers a newer version, and Update Packages, its row's action cancelled
+// and chosen again from the row's context menu, goes through the Modified
+// Files page, which lists exactly that file, to the new version.
 
 #include "GuiTestSupport.h"
 #include "base/BuildIdentity.h"
@@ -201,6 +203,34 @@ void quit(QProcess& program, const QString& window)
     }
 }
 
+// The text of the dialog's page pane as a user selects it: a drag over the
+// whole pane, read back from the primary selection by xclip.
+QString selectedPageText(const QString& dialog)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("24"),
+             QStringLiteral("127"), QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("400"),
+             QStringLiteral("300")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("775"),
+             QStringLiteral("490"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+}
+
+// The context menu of the list's second row (the first package under its
+// vendor's row), reached by keys: a click into the list's empty part, Home,
+// Down and the menu key; then the entry of the letter.
+void packageRowMenu(const QString& dialog, const QString& letter, const QString& step)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("400"),
+             QStringLiteral("350"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
+    screenshot(QStringLiteral("root"), step);
+    xdotool({QStringLiteral("key"), letter});
+}
+
 // Opens Tools > Packages and presses the key: Return for the highlighted
 // first entry, Manage Packages, or an entry's letter; the dialog's window.
 QString openPackageMenu(const QString& window, const QString& letter)
@@ -257,6 +287,10 @@ TEST(PackageManagerEndToEnd, InstallTwoBoardsThenUpdateOverAModifiedFile)
         60000));
     QThread::msleep(1000);
     screenshot(dialog, QStringLiteral("package-manager-finished"));
+    const QString finished = selectedPageText(dialog);
+    EXPECT_TRUE(finished.contains(QStringLiteral("Download and install:"))) << finished.toStdString();
+    EXPECT_TRUE(finished.contains(QStringLiteral("Acme Alpha Board Support 1.00 : OK"))) << finished.toStdString();
+    EXPECT_TRUE(finished.contains(QStringLiteral("Acme Beta Board Support 1.00 : OK"))) << finished.toStdString();
     EXPECT_TRUE(environment.installedVersion(QStringLiteral("acme_cpu")).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(environment.packages() + QStringLiteral("/acme_alpha/qtconcurrentversion.h")));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -290,9 +324,21 @@ TEST(PackageManagerEndToEnd, InstallTwoBoardsThenUpdateOverAModifiedFile)
     ASSERT_FALSE(dialog.isEmpty()) << "no package manager for the update";
     screenshot(dialog, QStringLiteral("package-manager-update"));
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    // The row's context menu: its action cancelled, so Next does nothing,
+    // then the update chosen again.
+    packageRowMenu(dialog, QStringLiteral("c"), QStringLiteral("package-list-menu-cancel"));
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+Right")});
+    screenshot(dialog, QStringLiteral("package-manager-cancelled"));
+    packageRowMenu(dialog, QStringLiteral("u"), QStringLiteral("package-list-menu-update"));
     xdotool({QStringLiteral("key"), QStringLiteral("alt+Right")});
     xdotool({QStringLiteral("key"), QStringLiteral("alt+Right")}, 2000);
     screenshot(dialog, QStringLiteral("package-manager-modified-files"));
+    // Exactly the edited file.
+    QStringList listed;
+    for (const QString& line : selectedPageText(dialog).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1Char('/')))
+            listed << line.trimmed();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("acme_alpha/qtconcurrentversion.h")});
     EXPECT_EQ(environment.installedVersion(QStringLiteral("acme_alpha")), QStringLiteral("1.0"));
     xdotool({QStringLiteral("key"), QStringLiteral("alt+Right")});
     EXPECT_TRUE(waitFor(

@@ -1040,6 +1040,7 @@ public:
     void clearBreakpointMarks() override { invalidateBreakpointMarks(); }
     bool runToCursor() override { return runToCaretLine(); }
     bool setNextStatement() override { return setNextStatementAtCaret() != 0; }
+    void markErrorLine(int line) override;
     void refreshDiagnosticMarks() override { markBuildMessages(); }
     void clearDiagnosticMarks() override { markBuildMessages(QList<Bookmark>()); }
     // The text menu while it runs; null otherwise.

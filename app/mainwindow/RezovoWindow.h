@@ -626,6 +626,9 @@ public:
     QList<Edit*> editorActivationList() const override;
     Edit* activeEdit(bool useCurrentGroup) const override;
     Edit* findCodeEditByPath(const QString& path) const override;
+    // The text editor of the file with the caret at the 0-based line (-1:
+    // where it is) and column.
+    bool openFileAtCaret(const QString& path, int line, int column) override;
     PropertyEditor* createPropertyEditor(PropertyClass* propertyClass) override;
     bool isSpecialProperty(PropertyClass* propertyClass) const override;
 

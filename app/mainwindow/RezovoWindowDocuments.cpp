@@ -513,6 +513,19 @@ CodeDocument* RezovoWindow::locateTextEditor(const Path& filename, int x, int y)
     return code;
 }
 
+bool RezovoWindow::openFileAtCaret(const QString& path, int line, int column)
+{
+    CodeDocument* code = openTextFile(Path(path), Edit::Editable, QString(), QPixmap(), nullptr);
+    if (!code)
+        return false;
+    if (line >= 0) {
+        code->beginEdit();
+        code->moveCaretTo(line + 1, column < 0 ? 0 : column);
+        code->endEdit();
+    }
+    return true;
+}
+
 void RezovoWindow::locateBookmark(const Bookmark& mark)
 {
     const QString path = mark.path;

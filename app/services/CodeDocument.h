@@ -117,6 +117,8 @@ public:
     virtual bool setNextStatement() { return false; }
 
     // Diagnostics and tips.
+    // The error mark on the 1-based line; nothing for a line not there.
+    virtual void markErrorLine(int line) { (void)line; }
     virtual void refreshDiagnosticMarks() {}
     virtual void clearDiagnosticMarks() {}
     virtual void appendMarginTip(const QString& text) { (void)text; }

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 SessionHost::~SessionHost() = default;
 
 QString SessionHost::expandMacros(const QString& text) const
@@ -320,7 +322,15 @@ int intAttribute(const QXmlStreamAttributes& attributes, QLatin1String name)
 // well-formed, so that nothing of a broken file is restored.
 bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, SessionContent& content)
 {
-    QXmlStreamReader reader(bytes);
+    // Without a byte-order mark or an XML declaration the text is UTF-8;
+    // the reader reads such a file faster as text than as bytes whose
+    // encoding it must find out.
+    const bool plainUtf8 = bytes.size() > 1 && bytes.at(0) == '<' && bytes.at(1) != '?' && bytes.at(1) != '\0';
+    QXmlStreamReader reader;
+    if (plainUtf8)
+        reader.addData(QString::fromUtf8(bytes));
+    else
+        reader.addData(bytes);
     reader.setNamespaceProcessing(false);
     enum Mode { Skip, Section, Files };
     Mode mode = Skip;
@@ -328,11 +338,25 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
     bool filesSeen = false;
     int depth = 0;
     std::vector<QDomElement> open;
+    // Records repeat their tag and attribute names: one string of each
+    // name serves them all (a few dozen at most are kept).
+    std::vector<QString> names;
+    const auto nameOf = [&names](const QStringRef& name) {
+        for (const QString& known : names)
+            if (name == known)
+                return known;
+        QString text = name.toString();
+        if (names.size() < 64)
+            names.push_back(text);
+        return text;
+    };
     // The element the reader stands at, with its attributes, in the document.
     auto elementOf = [&](const QString& tag) {
         QDomElement element = content.document.createElement(tag);
-        for (const QXmlStreamAttribute& attribute : reader.attributes())
-            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        // A const copy: iterating the temporary would copy its items.
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute& attribute : attributes)
+            element.setAttribute(nameOf(attribute.qualifiedName()), attribute.value().toString());
         return element;
     };
     while (!reader.atEnd()) {
@@ -357,7 +381,7 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
                     open.push_back(element);
                 }
             } else if (depth > 2 && mode == Section) {
-                const QDomElement element = elementOf(reader.qualifiedName().toString());
+                const QDomElement element = elementOf(nameOf(reader.qualifiedName()));
                 open.back().appendChild(element);
                 open.push_back(element);
             } else if (depth == 3 && mode == Files && name == QLatin1String("SessionOpenFile") &&
@@ -428,7 +452,8 @@ bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString&
             file = directory + QLatin1Char('/') + file;
         // Only regular files: a pipe or a device named here would block
         // the editor that reads it.
-        if (!QFileInfo(file).isFile())
+        struct stat status;
+        if (::stat(QFile::encodeName(file).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         QObject* editor = nullptr;
         if (record.useBinaryEdit)

@@ -198,6 +198,14 @@ void CodeEdit::markBuildMessages(const QList<Bookmark>& records)
         requestRepaint();
 }
 
+void CodeEdit::markErrorLine(int line)
+{
+    if (CodeEditLine* record = document.lineRecord(line - 1)) {
+        record->flags |= errorMark;
+        requestRepaint();
+    }
+}
+
 void CodeEdit::applyBookmarkMarks()
 {
     SearchService* search = services().search();

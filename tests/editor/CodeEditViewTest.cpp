@@ -99,6 +99,19 @@ TEST_F(ViewTest, BookmarkNavigationWrapsAndTogglingReachesTheWindow)
     EXPECT_TRUE(search.calls.isEmpty()) << "no bookmark for a line that does not exist";
 }
 
+// The error mark of a failed load goes on the 1-based line, nowhere for a
+// line the document does not have, and is no edit.
+TEST_F(ViewTest, ErrorMarkGoesOnTheOneBasedLine)
+{
+    auto edit = makeEditor(tenLines());
+    for (int line : {4, 0, 11, -1})
+        edit->markErrorLine(line);
+    for (int line = 0; line < 10; ++line)
+        EXPECT_EQ(edit->document.lineFlags(line) & CodeEditLine::ErrorMark, line == 3 ? CodeEditLine::ErrorMark : 0)
+            << line;
+    EXPECT_FALSE(edit->canUndo());
+}
+
 TEST_F(ViewTest, TextSizeStaysWithinItsLimits)
 {
     auto edit = makeEditor({"x"});

@@ -12,6 +12,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/BusyCursor.h"
+#include "app/services/CodeDocument.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/SearchService.h"
@@ -1130,36 +1131,53 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         if (found == childrenByName.end()) {
             QHash<QString, ProjectItem*> names;
             const int count = parent ? parent->childCount() : m_view->topLevelItemCount();
-            for (int i = 0; i < count; ++i) {
+            names.reserve(count);
+            // From the last child back, so that the first of a name stays.
+            for (int i = count - 1; i >= 0; --i) {
                 auto* row = dynamic_cast<ProjectItem*>(parent ? parent->child(i) : m_view->topLevelItem(i));
-                if (!row || !row->element())
-                    continue;
-                const QString own = row->element()->name();
-                if (!names.contains(own))
-                    names.insert(own, row);
+                if (row && row->element())
+                    names.insert(row->element()->name(), row);
             }
             found = childrenByName.insert(parent, names);
         }
         return found->value(name);
     };
+    // Records come parent first and siblings together: the row a record's
+    // path leads to before its last name is kept for the next record with
+    // the same text before that name.
+    QString lastPrefix;
+    bool lastPrefixKnown = false;
+    ProjectItem* lastParent = nullptr;
+    bool lastParentFound = false;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
-            continue;
         // A "ProjectSessionItem" record's one property.
         if (child.tagName() != QLatin1String("ProjectSessionItem"))
             continue;
-        const QStringList parts = child.attribute(QStringLiteral("path")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ProjectItem* item = nullptr;
-        for (const QString& part : parts) {
-            // Only rows with rows below them open, and only they lead on.
-            if (item && item->childCount() == 0) {
-                item = nullptr;
-                break;
+        const QString path = child.attribute(QStringLiteral("path"));
+        int end = path.size();
+        while (end > 0 && path.at(end - 1) == QLatin1Char(';'))
+            --end;
+        if (end == 0)
+            continue;
+        const int cut = path.lastIndexOf(QLatin1Char(';'), end - 1);
+        const QStringRef prefix = path.leftRef(cut < 0 ? 0 : cut);
+        if (!lastPrefixKnown || prefix != lastPrefix) {
+            lastPrefix = prefix.toString();
+            lastPrefixKnown = true;
+            // Only rows with rows below them lead on.
+            lastParent = nullptr;
+            lastParentFound = true;
+            for (const QString& part : lastPrefix.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                lastParent = childNamed(lastParent, part);
+                if (!lastParent || lastParent->childCount() == 0) {
+                    lastParentFound = false;
+                    break;
+                }
             }
-            item = childNamed(item, part);
-            if (!item)
-                break;
         }
+        if (!lastParentFound)
+            continue;
+        ProjectItem* item = childNamed(lastParent, path.mid(cut + 1, end - cut - 1));
         if (item && item->childCount() > 0)
             item->setOpen(true);
     }
@@ -1311,6 +1329,11 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
             cmakeLists = document.documentElement().attribute(QStringLiteral("cmakelists_file_name"));
             overlay = document.documentElement().attribute(QStringLiteral("dts_overlay_file_name"));
         }
+        // Relative names are the solution directory's, not the working one's.
+        const QDir directory = QFileInfo(error.fileName).absoluteDir();
+        for (QString* name : {&cmakeLists, &overlay})
+            if (!name->isEmpty() && QDir::isRelativePath(*name))
+                *name = QDir::cleanPath(directory.filePath(*name));
     }
     LoadErrorLocation location;
     if (error.hasLocation) {
@@ -1322,8 +1345,11 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
     }
     if (!window)
         return;
-    if (!location.file.isEmpty())
-        window->openFileAtCaret(location.file, location.line, location.column);
+    // The located line gets the error mark.
+    if (!location.file.isEmpty() && window->openFileAtCaret(location.file, location.line, location.column) &&
+        location.line >= 0)
+        if (auto* code = dynamic_cast<CodeDocument*>(window->findCodeEditByPath(location.file)))
+            code->markErrorLine(location.line + 1);
     if (location.deviceTree && !overlay.isEmpty())
         window->openFileAtCaret(overlay, -1, 0);
     window->showOutputPane(QStringLiteral("Output"));

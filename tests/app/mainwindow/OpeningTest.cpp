@@ -298,6 +298,26 @@ TEST_F(OpeningTest, LocateTextEditorChoosesTheColumnOnlyWhenGiven)
     EXPECT_EQ(code->caretColumn(), 2);
 }
 
+// What a failed solution load or a browser row asks for: the file's text
+// editor with the caret on the 0-based line at the column, or left where
+// it is for line -1.
+TEST_F(OpeningTest, OpeningAtTheCaretPutsItOnTheZeroBasedLine)
+{
+    const QString source = writeFile(QStringLiteral("c.c"), "0123456789\n0123456789\n0123456789\n");
+    ASSERT_TRUE(window->openFileAtCaret(source, 2, 4));
+    auto* code = dynamic_cast<CodeDocument*>(window->findCodeEditByPath(source));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->caretLine(), 3);
+    EXPECT_EQ(code->caretColumn(), 4);
+    ASSERT_TRUE(window->openFileAtCaret(source, -1, 0));
+    EXPECT_EQ(code->caretLine(), 3);
+    EXPECT_EQ(code->caretColumn(), 4);
+    ASSERT_TRUE(window->openFileAtCaret(source, 0, 0));
+    EXPECT_EQ(code->caretLine(), 1);
+    EXPECT_EQ(code->caretColumn(), 0);
+    EXPECT_FALSE(window->openFileAtCaret(source + ".missing", 0, 0));
+}
+
 TEST_F(OpeningTest, ErrorsGoToTheStatusBarOrTheBox)
 {
     setting("Environment/Error Display Mode")->setValue(1);

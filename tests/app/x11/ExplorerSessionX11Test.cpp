@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace explorerx11 {
 namespace {
@@ -261,6 +262,61 @@ TEST(ExplorerEndToEnd, FolderRenamedByKeysSavedThenUndone)
     QByteArray expected = renamed;
     expected.replace("Name=\"Sources\"", "Name=\"Source Files\"");
     EXPECT_EQ(undone.toStdString(), expected.toStdString());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(program, 15000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// A solution file that does not parse, given to the real qvRezovo: after
+// the box, its text editor shows the file with the caret on the line the
+// reader blames (the error mark beside it in the screenshot).
+TEST(ExplorerEndToEnd, BrokenSolutionOpensAtTheBlamedLine)
+{
+    const std::string missing = missingProgram({"xdotool", "import", "xclip"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString solution = dir.filePath(QStringLiteral("broken.qvProject"));
+    {
+        QFile file(solution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\">\n  <project Name=\"A\">\n"
+                   "  </project>\n  <project Name=\"B\">\n  <file file_name=\"a.c\" = />\n</solution>\n");
+    }
+    Environment environment;
+    QProcess program;
+    const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
+    // The box comes before the main window shows.
+    environment.start(program, QString(), {solution});
+    const QString box =
+        runTool(QStringLiteral("timeout"),
+                {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
+            .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(box.isEmpty()) << "no window";
+    QThread::msleep(2000);
+    screenshot(QStringLiteral("root"), QStringLiteral("explorer-e2e-load-error-box"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    const QString window =
+        runTool(QStringLiteral("timeout"),
+                {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+            .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "no main window; windows: "
+                                   << runTool(QStringLiteral("xdotool"),
+                                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral(".")})
+                                          .toStdString();
+    QThread::msleep(1500);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    screenshot(window, QStringLiteral("explorer-e2e-load-error-line"));
+    // The reader reports line 5 of the file.
+    EXPECT_EQ(caretLine().trimmed(), QStringLiteral("<project Name=\"B\">"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     if (!waitForExit(program, 15000)) {

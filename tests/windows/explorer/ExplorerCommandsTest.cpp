@@ -487,6 +487,33 @@ TEST_F(ExplorerCommandsTest, BuildMarksFoldersAndFilesThroughTheService)
                                              nullptr);
 }
 
+// A folder has output rows only while it names a unity file: its unity
+// object, really built, shows below it, and once the name is gone the rows
+// go with it although the object is still there.
+TEST_F(ExplorerCommandsTest, FolderOutputRowsNeedAUnityFile)
+{
+    set(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles, QStringLiteral("Yes"));
+    ProjectItem* folderRow = row(QStringLiteral("Src"));
+    ASSERT_TRUE(folderRow);
+    ProjectElement* folder = folderRow->element();
+    folder->setFileName(QStringLiteral("unity_src.c"));
+    const QString object = g_projectSystem->outputFileName(folder, QStringLiteral("Debug"), true);
+    ASSERT_FALSE(object.isEmpty());
+    compileArm(object, "int unity_counter = 3;\n");
+    const auto unityName = [&](const QString& name) {
+        g_projectSystem->setProperty(folder, QStringLiteral("unity_build_file_name"), QStringLiteral("Common"), name);
+        window->updateOutputRows(folderRow);
+        return ProjectWindow::findChildRowByText(folderRow, QStringLiteral("Output Files"));
+    };
+    EXPECT_FALSE(unityName(QString()));
+    ProjectItem* outputs = unityName(QStringLiteral("unity_src.c"));
+    ASSERT_TRUE(outputs);
+    ASSERT_TRUE(outputs->firstChild());
+    EXPECT_EQ(outputs->firstChild()->text(0), QFileInfo(object).fileName());
+    EXPECT_FALSE(unityName(QString()));
+    EXPECT_TRUE(QFileInfo::exists(object));
+}
+
 // The headers gcc names in main.c's dependency file become rows below it,
 // by name with their paths: sorted, as plain rows for "Flat", below a "Dependencies" row for
 // "Grouped", and none for "None".

@@ -5,6 +5,7 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/CodeDocument.h"
 #include "base/BuildIdentity.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -641,6 +643,22 @@ TEST_F(ProjectWindowTest, LoadProgressGroupsForTwoProjects)
     EXPECT_EQ(log.lines.filter(QRegularExpression("^\\d+/\\d+$")).last(), QStringLiteral("2/2"));
 }
 
+// An open code editor that records the lines given the error mark.
+class MarkRecordingDocument : public CodeDocument {
+public:
+    explicit MarkRecordingDocument(const QString& file) : m_path(file) {}
+    QWidget* editWidget() override { return nullptr; }
+    Path path() const override { return Path(m_path); }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return true; }
+    void markErrorLine(int line) override { marked << line; }
+    QList<int> marked;
+
+private:
+    QString m_path;
+};
+
 TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
 {
     QStringList boxes;
@@ -654,7 +672,10 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     BuildLog log;
     log.addMessage(0, nullptr, QStringLiteral("from an earlier build"), 0);
     mainWindow.buildLog = &log;
+    MarkRecordingDocument editor(path);
+    mainWindow.editors.insert(path, &editor);
     EXPECT_FALSE(load(path));
+    mainWindow.editors.clear();
     mainWindow.buildLog = nullptr;
     setMessageBoxTestHook({});
     // The log holds the failure alone: a group styled 37 with one
@@ -678,7 +699,57 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     // The solution reader reports this error on line 5: the caret goes to
     // the 0-based line 4, column 0.
     EXPECT_EQ(mainWindow.placed.first(), path + ":4:0") << mainWindow.placed.first().toStdString();
+    // The same line, 1-based, gets the error mark.
+    EXPECT_EQ(editor.marked, QList<int>{5});
     EXPECT_FALSE(window->listView()->firstChild());
+}
+
+// A load command that fails points at its own error: cmake's "CMake Error
+// at CMakeLists.txt:12" opens the solution's CMakeLists.txt at line 11, and
+// dtc's parse failure opens the overlay; relative names are the solution
+// directory's.
+TEST_F(ProjectWindowTest, FailedLoadCommandsOpenTheFileTheyBlame)
+{
+    struct Case {
+        const char* tool;
+        const char* attributes;
+        const char* file;
+        QByteArray text;
+        const char* placed;
+    } cases[] = {
+        {"cmake", "load_command=\"cmake -S src -B build\" cmakelists_file_name=\"src/CMakeLists.txt\"",
+         "src/CMakeLists.txt",
+         "cmake_minimum_required(VERSION 3.13)\nproject(x NONE)\n\n\n\n\n\n\n\n\n\n"
+         "message(FATAL_ERROR \"broken on purpose\")\n",
+         "src/CMakeLists.txt:11:0"},
+        {"dtc", "load_command=\"dtc -I dts -O dtb -o /dev/null overlay.dts\" dts_overlay_file_name=\"overlay.dts\"",
+         "overlay.dts", "/dts-v1/;\n/ { node { prop = <1 2; }; };\n", "overlay.dts:-1:0"},
+    };
+    for (const Case& c : cases) {
+        if (QStandardPaths::findExecutable(QLatin1String(c.tool)).isEmpty()) {
+            ADD_FAILURE() << c.tool << " is not installed";
+            continue;
+        }
+        QTemporaryDir solutionDir;
+        write(solutionDir.path() + "/" + c.file, c.text);
+        const QString path = solutionDir.path() + "/S.qvProject";
+        write(path, QByteArray("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" ") + c.attributes +
+                        ">\n  <project Name=\"A\"/>\n</solution>\n");
+        QStringList boxes;
+        setMessageBoxTestHook([&boxes](const QString& heading, const QString&) {
+            boxes << heading;
+            return 1;
+        });
+        RezovoProjectLoadProgress progress;
+        mainWindow.placed.clear();
+        EXPECT_FALSE(load(path, &progress)) << c.tool;
+        setMessageBoxTestHook({});
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Can't load project file")}) << c.tool;
+        EXPECT_EQ(mainWindow.placed, QStringList{solutionDir.path() + "/" + c.placed})
+            << c.tool << ": " << mainWindow.placed.join('|').toStdString() << "\n"
+            << progress.messages().join('\n').toStdString();
+        EXPECT_FALSE(window->listView()->firstChild());
+    }
 }
 
 // The file cannot be written (a directory stands where the new text goes,

@@ -145,9 +145,11 @@ inline void playInStep(int server, const uint8_t* data, size_t size)
 }
 
 // The session over server bytes; the symbol files come from the cache,
-// which may keep them between runs.
+// which may keep them between runs. Bytes known to hold the stop are polled
+// for waitSeconds at least: on a busy machine the player's pause before the
+// stop reply can outlast the polls.
 inline Outcome replay(const uint8_t* data, size_t size, ElfDwarfFiles& cache, const std::string& elf,
-                      const std::string& source, int breakpointLine)
+                      const std::string& source, int breakpointLine, int waitSeconds = 0)
 {
     size = std::min(size, maxBytes);
     int ends[2];
@@ -170,7 +172,7 @@ inline Outcome replay(const uint8_t* data, size_t size, ElfDwarfFiles& cache, co
         if (link) {
             target.connectLink(std::move(link));
             GdbServerDebugger debugger(&target, nullptr, &cache);
-            outcome = drive(debugger, elf, source, breakpointLine);
+            outcome = drive(debugger, elf, source, breakpointLine, waitSeconds);
         }
     }
     // Only now may the peer see the end of the link's side.

@@ -58,9 +58,12 @@ TEST(StopTranscript, ARecordedSessionReplaysToTheSameStop)
     EXPECT_EQ(live.values, 4);
 
     ElfDwarfFiles cache;
+    // Once to read the symbol files into the cache, then the replay itself.
+    stopharness::replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cache, elf,
+                        sessionprograms::sessionSource(), stopLine(), 60);
     const stopharness::Outcome replayed =
         stopharness::replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cache, elf,
-                            sessionprograms::sessionSource(), stopLine());
+                            sessionprograms::sessionSource(), stopLine(), 60);
     EXPECT_TRUE(replayed == live);
     if (std::getenv("ZQ_RECORD_TRANSCRIPT"))
         std::ofstream(transcriptPath(), std::ios::binary) << bytes;
@@ -73,12 +76,15 @@ TEST(StopTranscript, MutatedRepliesEndWithABoundedStack)
     ASSERT_GT(recorded.size(), 1000u);
     const std::string elf = sessionprograms::sessionProgram(0);
     ElfDwarfFiles cache;
-    auto replay = [&](const std::string& bytes) {
+    auto replay = [&](const std::string& bytes, int waitSeconds = 0) {
         return stopharness::replay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), cache, elf,
-                                   sessionprograms::sessionSource(), stopLine());
+                                   sessionprograms::sessionSource(), stopLine(), waitSeconds);
     };
-    // The recording as it is: the stop in the recursion, three deep.
-    const stopharness::Outcome whole = replay(recorded);
+    // The recording as it is: the stop in the recursion, three deep. The
+    // first replay reads the symbol files into the cache: a slow first read
+    // would let the player send replies before they are asked for.
+    replay(recorded, 60);
+    const stopharness::Outcome whole = replay(recorded, 60);
     EXPECT_TRUE(whole.stopped);
     EXPECT_EQ(whole.frames, 5);
 

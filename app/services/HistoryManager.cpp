@@ -701,44 +701,24 @@ QDomElement firstDescendant(const QDomElement& parent, const QString& name, cons
 }
 
 // The first descendant element of each of the count distinct names outside
-// nested entries, found in one walk (the order of walkDescendants, each
-// element's name read once).
+// nested entries, found in one walk.
 void firstDescendants(const QDomElement& parent, const QString* names, int count, const QString& entryTag,
                       QDomElement* found)
 {
     int missing = count;
-    QDomNode node = parent.firstChild();
-    while (!node.isNull()) {
-        QDomNode child = node.firstChild();
-        bool enter = !child.isNull();
-        if (node.isElement()) {
-            const QString name = node.nodeName();
-            for (int i = 0; i < count; ++i) {
-                if (found[i].isNull() && name == names[i]) {
-                    found[i] = node.toElement();
-                    --missing;
-                    break;
-                }
+    walkDescendants(parent, entryTag, [&](const QDomNode& node) {
+        if (!node.isElement())
+            return false;
+        const QString name = node.nodeName();
+        for (int i = 0; i < count; ++i) {
+            if (found[i].isNull() && name == names[i]) {
+                found[i] = node.toElement();
+                --missing;
+                break;
             }
-            if (missing == 0)
-                return;
-            enter = enter && name != entryTag;
-        } else if (enter) {
-            enter = node.nodeName() != entryTag;
         }
-        if (enter) {
-            node = child;
-            continue;
-        }
-        QDomNode next = node.nextSibling();
-        while (next.isNull()) {
-            node = node.parentNode();
-            if (node.isNull() || node == parent)
-                return;
-            next = node.nextSibling();
-        }
-        node = next;
-    }
+        return missing == 0;
+    });
 }
 
 // The element's text (its text and CDATA descendants joined) outside nested entries.

@@ -85,6 +85,18 @@ void resetFromToolsMenu(const QString& window, int row, const QString& step)
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
+// The main window of the program that started again by itself, its
+// process and its picture.
+void findRestart(Detached& process, QString& window, const QString& step)
+{
+    window = findMainWindow(30);
+    ASSERT_FALSE(window.isEmpty()) << "no restart: " << step.toStdString();
+    process.pid = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}).toInt();
+    ASSERT_GT(process.pid, 0);
+    QThread::msleep(1500);
+    screenshot(window, step);
+}
+
 void writeSettings(const QString& path, const QStringList& settings)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
@@ -118,12 +130,8 @@ TEST(ResetCommandsEndToEnd, RestoringRestartsWithDefaultsAndRemovingAllShutsDown
     EXPECT_FALSE(environment.savedSettings().contains(QStringLiteral("Environment/Build/Building Threads")));
     EXPECT_FALSE(environment.savedSettings().contains(QStringLiteral("Environment/Main Window/Geometry")));
     Detached second;
-    const QString restarted = findMainWindow(30);
-    ASSERT_FALSE(restarted.isEmpty()) << "no restart after the environment reset";
-    second.pid = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), restarted}).toInt();
-    ASSERT_GT(second.pid, 0);
-    QThread::msleep(1500);
-    screenshot(restarted, QStringLiteral("reset-environment-restarted"));
+    QString restarted;
+    ASSERT_NO_FATAL_FAILURE(findRestart(second, restarted, QStringLiteral("reset-environment-restarted")));
     EXPECT_NE(windowSize(restarted), QSize(1000, 700));
     xdotool({QStringLiteral("windowsize"), restarted, QStringLiteral("1000"), QStringLiteral("700")});
     QThread::msleep(500);
@@ -136,12 +144,8 @@ TEST(ResetCommandsEndToEnd, RestoringRestartsWithDefaultsAndRemovingAllShutsDown
     EXPECT_FALSE(environment.savedSettings().contains(QStringLiteral("Environment/Main Window/Geometry")));
     EXPECT_FALSE(environment.savedSettings().contains(QStringLiteral("Environment/Main Window/State")));
     Detached third;
-    const QString again = findMainWindow(30);
-    ASSERT_FALSE(again.isEmpty()) << "no restart after the window reset";
-    third.pid = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), again}).toInt();
-    ASSERT_GT(third.pid, 0);
-    QThread::msleep(1500);
-    screenshot(again, QStringLiteral("reset-window-restarted"));
+    QString again;
+    ASSERT_NO_FATAL_FAILURE(findRestart(third, again, QStringLiteral("reset-window-restarted")));
     EXPECT_NE(windowSize(again), QSize(1000, 700));
 
     // All user data: the folder goes and nothing starts again.

@@ -8,7 +8,6 @@
 #include "packages/downloads/DownloadsWindow.h"
 #include "tests/packages/downloads/DownloadServer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -16,24 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace downloadsx11 {
 namespace {
 
 using namespace downloadtest;
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 DownloadsListViewItem* rowOf(DownloadsListView* list, const DownloadInfo* info)
 {

@@ -229,9 +229,19 @@ TEST(ESArrayObjectTest, ArraysMadeWithALengthStoreInLinearTime)
         const QString script = QString::fromLatin1(shape.script);
         QString small = script;
         QString large = script;
-        const double few = leastSeconds(small.replace(QLatin1Char('N'), QStringLiteral("20000")));
-        const double many = leastSeconds(large.replace(QLatin1Char('N'), QStringLiteral("80000")));
-        EXPECT_LT(many / few, 8.0) << shape.name << ": " << few << " s, then " << many << " s";
+        small.replace(QLatin1Char('N'), QStringLiteral("20000"));
+        large.replace(QLatin1Char('N'), QStringLiteral("80000"));
+        // A busy machine can slow one pair of runs (other jobs' memory
+        // traffic); a search per store shows in every pair.
+        double few = 0;
+        double many = 0;
+        double ratio = 0;
+        for (int pair = 0; pair < 3 && (pair == 0 || ratio >= 8.0); ++pair) {
+            few = leastSeconds(small);
+            many = leastSeconds(large);
+            ratio = pair == 0 ? many / few : std::min(ratio, many / few);
+        }
+        EXPECT_LT(ratio, 8.0) << shape.name << ": " << few << " s, then " << many << " s";
     }
 }
 

@@ -32,8 +32,16 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
 phase build
 cmake --build "$BUILD_DIR"
+# On a machine of a few cores these tests wait more than they compute (X
+# servers, child processes, timers): twice as many jobs as cores there
+# (two cores, a tenth of the tests: 189 s and 235 s at -j2, 120 s and 142 s
+# at -j4). The sanitized tests below keep their cores busy: one job a core.
+TEST_JOBS=$JOBS
+if [ "$JOBS" -le 4 ]; then
+    TEST_JOBS=$((JOBS * 2))
+fi
 phase tests
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$TEST_JOBS"
 
 # -O1 with line tables only: readable sanitizer reports, a fraction of the
 # compile time of -g, and fuzz targets fast enough to find something. The

@@ -203,7 +203,6 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
-    ++lineTotal;
     // Emptied when it was kept (popFirstLine).
     if (!spareText.isNull())
         lines.back().text.swap(spareText);
@@ -302,7 +301,7 @@ void TextLogWidget::clampRows(int visibleLines)
 
 void TextLogWidget::popFirstLine()
 {
-    if (lineTotal > 1)
+    if (lines.size() > 1)
         countLength(lines.front().visibleLength, -1);
     // A short line's storage is emptied while it is at hand and kept for the
     // next line added.
@@ -312,7 +311,6 @@ void TextLogWidget::popFirstLine()
         spareText.swap(text);
     }
     lines.pop_front();
-    --lineTotal;
     // The next line trimmed was last touched a whole pane ago: its storage is
     // fetched now, while other work goes on.
     if (!lines.empty()) {
@@ -330,7 +328,6 @@ void TextLogWidget::popFirstLine()
 void TextLogWidget::popLastLine()
 {
     lines.pop_back();
-    --lineTotal;
     // The line before becomes the last one, which is not counted.
     if (!lines.empty())
         countLength(lines.back().visibleLength, -1);
@@ -455,7 +452,6 @@ void TextLogWidget::clear()
 {
     beginUpdate();
     lines.clear();
-    lineTotal = 0;
     lengthCounts.clear();
     lastParse = ParseState();
     caretRow = caretCol = anchorRow = anchorCol = endRow = endCol = 0;
@@ -519,7 +515,7 @@ void TextLogWidget::setFollowEnd(bool follow)
 void TextLogWidget::setCaretVisible(bool visible)
 {
     // A steady caret that stays as it is needs no restart and no repaint.
-    if (visible == caretShown && visible == caretOn && !caretBlinking)
+    if (visible == caretShown && visible == caretOn && !caretTimer->isActive())
         return;
     caretShown = visible;
     caretOn = visible;
@@ -530,8 +526,7 @@ void TextLogWidget::setCaretBlinkInterval(int milliseconds)
 {
     caretTimer->stop();
     caretOn = caretShown;
-    caretBlinking = caretShown && milliseconds > 0;
-    if (caretBlinking)
+    if (caretShown && milliseconds > 0)
         caretTimer->start(milliseconds);
     markDirty(UpdateRepaint);
 }
@@ -802,10 +797,7 @@ void TextLogWidget::changeEvent(QEvent* event)
 void TextLogWidget::setCaretPosition(int line, int column)
 {
     const int row = std::max(0, std::min(line, lineCount() - 1));
-    // The console moves to the end after every line.
-    const int length = lines.empty()            ? 0
-                       : row == lineCount() - 1 ? lines.back().visibleLength
-                                                : lines[size_t(row)].visibleLength;
+    const int length = lines.empty() ? 0 : lines[size_t(row)].visibleLength;
     const int col = std::max(0, std::min(column, length));
     if (row == caretRow && col == caretCol)
         return;

@@ -37,7 +37,7 @@ public:
     ~TextLogWidget() override;
 
     // Lines and their texts.
-    int lineCount() const { return lineTotal; }
+    int lineCount() const { return int(lines.size()); }
     // The line as stored, escapes included; empty for a row out of range.
     QString lineText(int row) const;
     // The line without its escape sequences.
@@ -201,8 +201,6 @@ private:
     void toggleCaret();
 
     std::deque<Line> lines;
-    // lines.size(), asked several times an update.
-    int lineTotal = 0;
     ParseState lastParse;
     int xOffset = 0;
     int topLine = 0;
@@ -231,9 +229,6 @@ private:
     bool caretShown = false;
     bool caretOn = false;
     QTimer* caretTimer = nullptr;
-    // Whether caretTimer runs (only setCaretBlinkInterval starts it): the
-    // console asks after every line.
-    bool caretBlinking = false;
     int caretRow = 0;
     int caretCol = 0;
     int anchorRow = 0;

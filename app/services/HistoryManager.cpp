@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 HistoryManager* g_fileHistory = nullptr;
@@ -742,16 +741,6 @@ QString firstDescendantText(const QDomElement& parent, const QString& name, cons
     return elementText(firstDescendant(parent, name, entryTag), entryTag);
 }
 
-// The position of c in text from the given one on, or -1.
-int findCharacter(QStringView text, char16_t c, int from = 0)
-{
-    for (int i = from; i < int(text.size()); ++i) {
-        if (text[i].unicode() == c)
-            return i;
-    }
-    return -1;
-}
-
 // Lower-case ASCII letters of a name of up to three letters as one number,
 // 0 when the text is not such a name.
 int asciiNameCode(QStringView text)
@@ -872,10 +861,10 @@ bool readDecimal(QStringView text, int* value)
 // "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz"; an invalid time otherwise.
 QTime readClockTime(QStringView text)
 {
-    const int firstColon = findCharacter(text, ':');
+    const int firstColon = int(text.indexOf(QLatin1Char(':')));
     if (firstColon < 0)
         return QTime();
-    const int secondColon = findCharacter(text, ':', firstColon + 1);
+    const int secondColon = int(text.indexOf(QLatin1Char(':'), firstColon + 1));
     const QStringView minutes =
         secondColon < 0 ? text.mid(firstColon + 1) : text.mid(firstColon + 1, secondColon - firstColon - 1);
     int hour = 0;
@@ -886,10 +875,10 @@ QTime readClockTime(QStringView text)
     int millisecond = 0;
     if (secondColon >= 0) {
         const QStringView seconds = text.mid(secondColon + 1);
-        if (findCharacter(seconds, ':') >= 0)
+        if (seconds.indexOf(QLatin1Char(':')) >= 0)
             return QTime();
-        const int dot = findCharacter(seconds, '.');
-        if (dot >= 0 && findCharacter(seconds, '.', dot + 1) >= 0)
+        const int dot = int(seconds.indexOf(QLatin1Char('.')));
+        if (dot >= 0 && seconds.indexOf(QLatin1Char('.'), dot + 1) >= 0)
             return QTime();
         if (!readDecimal(dot < 0 ? seconds : seconds.left(dot), &second))
             return QTime();
@@ -928,8 +917,8 @@ QDateTime readRfc822Date(const QString& text)
     if (!month || !readDecimal(parts[1], &day) || !day)
         return QDateTime();
     int timePart = 4;
-    if (findCharacter(parts[4], ':') < 0) {
-        if (findCharacter(parts[3], ':') < 0)
+    if (parts[4].indexOf(QLatin1Char(':')) < 0) {
+        if (parts[3].indexOf(QLatin1Char(':')) < 0)
             return QDateTime();
         timePart = 3;
     }
@@ -1071,35 +1060,20 @@ void HistoryManager::parseFeed(const QDomDocument& document)
 
     // Inserted in key order, each after the last when it can be (the map
     // checks the hint): no search of the map per record.
-    struct Keyed {
-        int variant;
-        quint32 data1;
-        quint16 data2;
-        quint16 data3;
-        quint64 data4;
-        size_t index;
-    };
-    std::vector<Keyed> order;
+    std::vector<std::pair<QUuid, size_t>> order;
     order.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        const QUuid key = records[i].uuid();
-        quint64 data4 = 0;
-        for (const uchar byte : key.data4)
-            data4 = data4 << 8 | byte;
-        order.push_back({int(key.variant()), key.data1, key.data2, key.data3, data4, i});
-    }
-    std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.variant, a.data1, a.data2, a.data3, a.data4) <
-               std::tie(b.variant, b.data1, b.data2, b.data3, b.data4);
-    });
+    for (size_t i = 0; i < records.size(); ++i)
+        order.emplace_back(records[i].uuid(), i);
+    std::sort(order.begin(), order.end(),
+              [](const std::pair<QUuid, size_t>& a, const std::pair<QUuid, size_t>& b) { return a.first < b.first; });
     // Each record is moved into a node made as a copy of an empty record
     // (a moved-from one, whose texts are all shared empty ones).
     if (!order.empty()) {
-        Bookmark& first = records[order.front().index];
+        Bookmark& first = records[order.front().second];
         Bookmark blank(std::move(first));
         first = std::move(blank);
-        for (const Keyed& keyed : order) {
-            Bookmark& record = records[keyed.index];
+        for (const auto& keyed : order) {
+            Bookmark& record = records[keyed.second];
             *m_items.insert(m_items.constEnd(), record.uuid(), blank) = std::move(record);
         }
     }

@@ -19,7 +19,8 @@ using namespace dwarffixtures;
 
 namespace {
 
-const double caseLimitMs = 1000;
+// A case's CPU time; the sanitizers' checks make the same work six times slower.
+constexpr double caseLimitMs = underAddressSanitizer ? 4000 : 1000;
 
 // The peak resident size so far, in MiB.
 long peakMiB()

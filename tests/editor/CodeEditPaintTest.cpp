@@ -1,5 +1,6 @@
 // Painting probed by pixels of the grabbed editor.
 #include "EditorTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -593,17 +594,7 @@ TEST_F(EditorTest, KeptRowsShowWhatAFreshPaintShows)
 }
 
 // The budget of one paint; the sanitizers' checks make every paint slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double paintBudgetMs = 250;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double paintBudgetMs = 250;
-#else
-constexpr double paintBudgetMs = 50;
-#endif
-#else
-constexpr double paintBudgetMs = 50;
-#endif
+constexpr double paintBudgetMs = underAddressSanitizer ? 250 : 50;
 
 // Thread CPU time of one full paint, in milliseconds.
 double paintMilliseconds(CodeEdit& edit)

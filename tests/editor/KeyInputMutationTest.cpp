@@ -3,6 +3,7 @@
 // second, the edits the undo list records replay to the document, and
 // undoing everything gives the file back.
 #include "EditorTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 #include "editor/CodeEditUndo.h"
 
@@ -20,19 +21,8 @@
 
 namespace {
 
-// A batch's CPU time; the sanitizers' checks make every event slower (about
-// five times, more on a loaded machine).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double batchBudgetSeconds = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double batchBudgetSeconds = 8;
-#else
-constexpr double batchBudgetSeconds = 1;
-#endif
-#else
-constexpr double batchBudgetSeconds = 1;
-#endif
+// A batch's CPU time; the sanitizers' checks make every event slower.
+constexpr double batchBudgetSeconds = underAddressSanitizer ? 8 : 1;
 
 QString randomText(std::mt19937& random)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Sanitizers.h"
 #include "tests/support/ZqPaths.h"
 #include <random>
 #include <string>
@@ -94,17 +95,7 @@ std::vector<std::string> mutationsOf(const std::string& seed)
 }
 
 // A case's CPU budget: the sanitizers make the same work a few times slower.
-#if defined(__SANITIZE_ADDRESS__)
-const double kCaseBudgetMs = 200;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const double kCaseBudgetMs = 200;
-#else
-const double kCaseBudgetMs = 50;
-#endif
-#else
-const double kCaseBudgetMs = 50;
-#endif
+constexpr double kCaseBudgetMs = underAddressSanitizer ? 200 : 50;
 
 class LoadFileMutations : public ::testing::TestWithParam<Seed> {};
 

@@ -3,14 +3,7 @@
 // AddressSanitizer's options for a test program whose cases are timed:
 // include in one source file of the program.
 
-// GCC defines __SANITIZE_ADDRESS__; clang before 16 names it only as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZQ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZQ_ASAN 1
-#endif
-#endif
+#include "Sanitizers.h"
 
 #if defined(ZQ_ASAN)
 // Recycling AddressSanitizer's default 256 MiB quarantine of freed blocks

@@ -7,6 +7,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/lists/RezovoListView.h"
+#include "project/model/ProjectElement.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

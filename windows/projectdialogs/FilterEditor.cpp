@@ -7,6 +7,7 @@
 #include "project/options/ProjectPropertyValue.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 FilterEditor::FilterEditor(PropertyValue* value, QWidget* parent, const char* name)

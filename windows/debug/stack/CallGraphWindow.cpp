@@ -12,6 +12,7 @@
 #include "images/Pixmaps.h"
 #include "objfile/ObjectFileInterface.h"
 #include "qtx/NumberText.h"
+#include "windows/debug/DisplayWindow.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>

@@ -1099,14 +1099,20 @@ void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, co
 void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element, const QString& directory)
 {
     (void)document;
+    const SessionElement plain = sessionElementOf(element);
+    restoreSessionElement(element.isNull() ? nullptr : &plain, directory);
+}
+
+void ProjectWindow::restoreSessionElement(const SessionElement* element, const QString& directory)
+{
     (void)directory;
-    const QDomElement login = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
-    if (login.isNull()) {
+    const SessionElement* login = element ? element->firstChild(QLatin1String("SourceCodeControlLogin")) : nullptr;
+    if (!login) {
         m_userName.clear();
         m_password.clear();
         m_loginKnown = false;
-    } else if (login.hasAttribute(QStringLiteral("user"))) {
-        m_userName = login.attribute(QStringLiteral("user")).toUtf8();
+    } else if (login->hasAttribute(QLatin1String("user"))) {
+        m_userName = login->attribute(QLatin1String("user")).toUtf8();
         m_password.clear();
         m_sessionPassword.clear();
         if (g_projectSystem && g_projectSystem->solution()) {
@@ -1116,11 +1122,15 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         // An old session kept the password here: it moves to the login
         // store once the login is known, and the next save drops it.
-        if (m_password.isEmpty() && login.hasAttribute(QStringLiteral("password"))) {
-            m_password = decipherLoginText(login.attribute(QStringLiteral("password")));
+        if (m_password.isEmpty() && login->hasAttribute(QLatin1String("password"))) {
+            m_password = decipherLoginText(login->attribute(QLatin1String("password")));
             m_sessionPassword = m_password;
         }
         m_loginKnown = true;
+    }
+    if (!element) {
+        refresh(false);
+        return;
     }
     // A record's name path is walked from the top as findItemByNamePath
     // walks it: the first sibling of a name wins. Each row's children are
@@ -1149,11 +1159,11 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
     bool lastPrefixKnown = false;
     ProjectItem* lastParent = nullptr;
     bool lastParentFound = false;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const SessionElement& child : element->children) {
         // A "ProjectSessionItem" record's one property.
-        if (child.tagName() != QLatin1String("ProjectSessionItem"))
+        if (child.name != QLatin1String("ProjectSessionItem"))
             continue;
-        const QString path = child.attribute(QStringLiteral("path"));
+        const QString path = child.attribute(QLatin1String("path"));
         int end = path.size();
         while (end > 0 && path.at(end - 1) == QLatin1Char(';'))
             --end;

@@ -16,7 +16,9 @@
 
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 SessionHost::~SessionHost() = default;
 
@@ -306,21 +308,48 @@ struct SessionOpenFileRecord {
 };
 
 // What a session file holds for its readers: the session's first child of
-// each wanted name as an element of a document, and the open-file records.
+// each wanted name, as an element of a document or, for the names asked for
+// so, without one; and the open-file records.
 struct SessionContent {
     QDomDocument document;
     QMap<QString, QDomElement> sections;
+    QMap<QString, SessionElement> elements;
     std::vector<SessionOpenFileRecord> records;
 };
 
-int intAttribute(const QXmlStreamAttributes& attributes, QLatin1String name)
+// The record's values in one pass over its attributes (a well-formed file
+// names each attribute once).
+SessionOpenFileRecord openFileRecordOf(const QXmlStreamAttributes& attributes)
 {
-    return attributes.value(name).toInt();
+    SessionOpenFileRecord record;
+    enum Field { X, Y, Top, Left, Selected, Binary, Text, Path, Codec, Group, Fields };
+    static const QLatin1String names[Fields] = {QLatin1String("x"),           QLatin1String("y"),
+                                                QLatin1String("top"),         QLatin1String("left"),
+                                                QLatin1String("selected"),    QLatin1String("useBinaryEdit"),
+                                                QLatin1String("useTextEdit"), QLatin1String("path"),
+                                                QLatin1String("codecName"),   QLatin1String("windowGroup")};
+    int* const numbers[] = {
+        &record.x, &record.y, &record.top, &record.left, &record.selected, &record.useBinaryEdit, &record.useTextEdit};
+    QString* const texts[] = {&record.path, &record.codecName, &record.windowGroup};
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        for (int field = 0; field < Fields; ++field) {
+            if (name != names[field])
+                continue;
+            if (field < Path)
+                *numbers[field] = attribute.value().toInt();
+            else
+                *texts[field - Path] = attribute.value().toString();
+            break;
+        }
+    }
+    return record;
 }
 
 // The file read with a stream reader in one pass; false when it is not
 // well-formed, so that nothing of a broken file is restored.
-bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, SessionContent& content)
+bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, const QSet<QString>& plain,
+                        SessionContent& content)
 {
     // Without a byte-order mark or an XML declaration the text is UTF-8;
     // the reader reads such a file faster as text than as bytes whose
@@ -332,12 +361,15 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
     else
         reader.addData(bytes);
     reader.setNamespaceProcessing(false);
-    enum Mode { Skip, Section, Files };
+    enum Mode { Skip, Section, Plain, Files };
     Mode mode = Skip;
     bool inSession = false;
     bool filesSeen = false;
     int depth = 0;
     std::vector<QDomElement> open;
+    // The plain section's open elements, each moved into its parent when it
+    // ends.
+    std::vector<SessionElement> plainOpen;
     // Records repeat their tag and attribute names: one string of each
     // name serves them all (a few dozen at most are kept).
     std::vector<QString> names;
@@ -359,6 +391,15 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
             element.setAttribute(nameOf(attribute.qualifiedName()), attribute.value().toString());
         return element;
     };
+    auto plainElementOf = [&](const QString& tag) {
+        SessionElement element;
+        element.name = tag;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        element.attributes.reserve(attributes.size());
+        for (const QXmlStreamAttribute& attribute : attributes)
+            element.attributes.append({nameOf(attribute.qualifiedName()), attribute.value().toString()});
+        return element;
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -369,8 +410,8 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
             } else if (depth == 2 && inSession) {
                 const QString tag = name.toString();
                 mode = Skip;
-                if (wanted.contains(tag) && !content.sections.contains(tag)) {
-                    mode = Section;
+                if (wanted.contains(tag) && !content.sections.contains(tag) && !content.elements.contains(tag)) {
+                    mode = plain.contains(tag) ? Plain : Section;
                 } else if (tag == QLatin1String("Files") && !filesSeen) {
                     filesSeen = true;
                     mode = Files;
@@ -379,32 +420,34 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
                     const QDomElement element = elementOf(tag);
                     content.sections.insert(tag, element);
                     open.push_back(element);
+                } else if (mode == Plain) {
+                    plainOpen.clear();
+                    plainOpen.push_back(plainElementOf(tag));
                 }
             } else if (depth > 2 && mode == Section) {
                 const QDomElement element = elementOf(nameOf(reader.qualifiedName()));
                 open.back().appendChild(element);
                 open.push_back(element);
+            } else if (depth > 2 && mode == Plain) {
+                if (depth - 2 <= SessionElement::maximumDepth)
+                    plainOpen.push_back(plainElementOf(nameOf(reader.qualifiedName())));
             } else if (depth == 3 && mode == Files && name == QLatin1String("SessionOpenFile") &&
                        content.records.size() < size_t(maximumSessionOpenFiles)) {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                SessionOpenFileRecord record;
-                record.x = intAttribute(attributes, QLatin1String("x"));
-                record.y = intAttribute(attributes, QLatin1String("y"));
-                record.top = intAttribute(attributes, QLatin1String("top"));
-                record.left = intAttribute(attributes, QLatin1String("left"));
-                record.selected = intAttribute(attributes, QLatin1String("selected"));
-                record.useBinaryEdit = intAttribute(attributes, QLatin1String("useBinaryEdit"));
-                record.useTextEdit = intAttribute(attributes, QLatin1String("useTextEdit"));
-                record.path = attributes.value(QLatin1String("path")).toString();
-                record.codecName = attributes.value(QLatin1String("codecName")).toString();
-                record.windowGroup = attributes.value(QLatin1String("windowGroup")).toString();
-                content.records.push_back(record);
+                content.records.push_back(openFileRecordOf(reader.attributes()));
             }
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (mode == Section && depth >= 2)
+            if (mode == Section && depth >= 2) {
                 open.pop_back();
+            } else if (mode == Plain && depth == 2) {
+                content.elements.insert(plainOpen.back().name, std::move(plainOpen.back()));
+                plainOpen.clear();
+            } else if (mode == Plain && depth - 2 <= SessionElement::maximumDepth) {
+                SessionElement element = std::move(plainOpen.back());
+                plainOpen.pop_back();
+                plainOpen.back().children.push_back(std::move(element));
+            }
             if (depth == 2)
                 mode = Skip;
             --depth;
@@ -422,20 +465,44 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, Se
 
 } // namespace
 
+namespace {
+
+// A directory opened for lookups; -2 until it is opened.
+struct DirectoryHandle {
+    int fd = -2;
+    ~DirectoryHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString& path)
 {
     const QString directory = QFileInfo(path).path();
     const QMap<QString, SessionObject*> objects = host.sessionObjects();
     QObject* window = host.mainWindowObject();
     QSet<QString> wanted;
-    for (auto it = objects.begin(); it != objects.end(); ++it)
+    QSet<QString> plain;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
         wanted.insert(it.key());
+        if (it.value()->restoresSessionElement())
+            plain.insert(it.key());
+    }
     if (window)
         wanted.insert(QLatin1String(window->metaObject()->className()));
     SessionContent content;
-    if (!readSessionContent(bytes, wanted, content))
+    if (!readSessionContent(bytes, wanted, plain, content))
         return false;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if (plain.contains(it.key())) {
+            const auto found = content.elements.constFind(it.key());
+            it.value()->restoreSessionElement(found == content.elements.constEnd() ? nullptr : &found.value(),
+                                              directory);
+            continue;
+        }
         QDomElement element = content.sections.value(it.key());
         it.value()->restoreSession(content.document, element, directory);
     }
@@ -444,16 +511,30 @@ bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString&
         host.applySessionProperties();
     }
     QObject* selected = nullptr;
+    // Relative names are looked up from the session's directory, opened
+    // once, rather than each from the root.
+    DirectoryHandle sessionDirectory;
     for (const SessionOpenFileRecord& record : content.records) {
         QString file = host.expandMacros(record.path);
         if (file.isEmpty())
             continue;
-        if (QDir::isRelativePath(file))
-            file = directory + QLatin1Char('/') + file;
         // Only regular files: a pipe or a device named here would block
         // the editor that reads it.
         struct stat status;
-        if (::stat(QFile::encodeName(file).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        int found = -1;
+        if (QDir::isRelativePath(file)) {
+            if (sessionDirectory.fd == -2)
+                sessionDirectory.fd =
+                    ::open(QFile::encodeName(directory).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (sessionDirectory.fd >= 0)
+                found = ::fstatat(sessionDirectory.fd, QFile::encodeName(file).constData(), &status, 0);
+            file = directory + QLatin1Char('/') + file;
+            if (sessionDirectory.fd < 0)
+                found = ::stat(QFile::encodeName(file).constData(), &status);
+        } else {
+            found = ::stat(QFile::encodeName(file).constData(), &status);
+        }
+        if (found != 0 || !S_ISREG(status.st_mode))
             continue;
         QObject* editor = nullptr;
         if (record.useBinaryEdit)

@@ -7,8 +7,12 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QPair>
 #include <QRegExp>
 #include <QString>
+#include <QVector>
+
+#include <vector>
 
 struct PrintContext;
 class HistoryManager;
@@ -53,6 +57,28 @@ public:
     virtual bool find(const QRegExp& pattern, bool backwards, bool wholeWord) = 0;
 };
 
+// An element of the session file read without a document: its name, its
+// attributes and its child elements (character data is not kept, nor
+// elements nested deeper than maximumDepth below it). For state made of
+// many small records, where building a document costs more than reading
+// the file.
+struct SessionElement {
+    static constexpr int maximumDepth = 32;
+
+    QString name;
+    QVector<QPair<QString, QString>> attributes;
+    std::vector<SessionElement> children;
+
+    bool hasAttribute(QLatin1String attributeName) const;
+    // Empty when absent.
+    QString attribute(QLatin1String attributeName) const;
+    // The first child of that name, or null.
+    const SessionElement* firstChild(QLatin1String childName) const;
+};
+
+// The element's attributes and child elements; an empty name for a null one.
+SessionElement sessionElementOf(const QDomElement& element);
+
 // An object whose state is kept in the session file.
 class SessionObject {
 public:
@@ -61,6 +87,15 @@ public:
     virtual void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
     // Must accept a null element (no saved state).
     virtual void restoreSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
+    // True when the object restores from restoreSessionElement: the session
+    // reader then builds no document for its element.
+    virtual bool restoresSessionElement() const { return false; }
+    // Must accept null (no saved state).
+    virtual void restoreSessionElement(const SessionElement* element, const QString& directory)
+    {
+        (void)element;
+        (void)directory;
+    }
 };
 
 // A widget or list item bound to one option value; acceptValue writes the

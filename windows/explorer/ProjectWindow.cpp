@@ -66,6 +66,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 ProjectWindow* g_projectWindow = nullptr;
 
@@ -1096,17 +1098,81 @@ void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, co
     }
 }
 
+namespace {
+
+// The rows below one row (or the top rows) by element name, the first of a
+// name kept: one open-addressed table over arrays, not a node per row.
+class ChildrenByName {
+public:
+    ChildrenByName(Q3ListView* view, Q3ListViewItem* parent)
+    {
+        const int count = parent ? parent->childCount() : view->topLevelItemCount();
+        int size = 8;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size_t(size), 0);
+        m_mask = uint(size - 1);
+        m_names.reserve(size_t(count));
+        m_hashes.reserve(size_t(count));
+        m_rows.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            auto* row = dynamic_cast<ProjectItem*>(parent ? parent->child(i) : view->topLevelItem(i));
+            if (!row || !row->element())
+                continue;
+            QString name = row->element()->name();
+            const uint hash = qHash(name);
+            uint slot = hash & m_mask;
+            for (; m_slots[slot]; slot = (slot + 1) & m_mask)
+                if (m_hashes[m_slots[slot] - 1] == hash && m_names[m_slots[slot] - 1] == name)
+                    break;
+            if (m_slots[slot])
+                continue;
+            m_names.push_back(std::move(name));
+            m_hashes.push_back(hash);
+            m_rows.push_back(row);
+            m_slots[slot] = int(m_rows.size());
+        }
+    }
+
+    ProjectItem* find(const QStringRef& name) const
+    {
+        const uint hash = qHash(name);
+        for (uint slot = hash & m_mask; m_slots[slot]; slot = (slot + 1) & m_mask) {
+            const int at = m_slots[slot] - 1;
+            if (m_hashes[at] == hash && m_names[at] == name)
+                return m_rows[at];
+        }
+        return nullptr;
+    }
+
+private:
+    // Index + 1 into the arrays; 0 is free.
+    std::vector<int> m_slots;
+    uint m_mask = 0;
+    std::vector<QString> m_names;
+    std::vector<uint> m_hashes;
+    std::vector<ProjectItem*> m_rows;
+};
+
+} // namespace
+
 void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element, const QString& directory)
 {
     (void)document;
+    const SessionElement plain = sessionElementOf(element);
+    restoreSessionElement(element.isNull() ? nullptr : &plain, directory);
+}
+
+void ProjectWindow::restoreSessionElement(const SessionElement* element, const QString& directory)
+{
     (void)directory;
-    const QDomElement login = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
-    if (login.isNull()) {
+    const SessionElement* login = element ? element->firstChild(QLatin1String("SourceCodeControlLogin")) : nullptr;
+    if (!login) {
         m_userName.clear();
         m_password.clear();
         m_loginKnown = false;
-    } else if (login.hasAttribute(QStringLiteral("user"))) {
-        m_userName = login.attribute(QStringLiteral("user")).toUtf8();
+    } else if (login->hasAttribute(QLatin1String("user"))) {
+        m_userName = login->attribute(QLatin1String("user")).toUtf8();
         m_password.clear();
         m_sessionPassword.clear();
         if (g_projectSystem && g_projectSystem->solution()) {
@@ -1116,31 +1182,25 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         // An old session kept the password here: it moves to the login
         // store once the login is known, and the next save drops it.
-        if (m_password.isEmpty() && login.hasAttribute(QStringLiteral("password"))) {
-            m_password = decipherLoginText(login.attribute(QStringLiteral("password")));
+        if (m_password.isEmpty() && login->hasAttribute(QLatin1String("password"))) {
+            m_password = decipherLoginText(login->attribute(QLatin1String("password")));
             m_sessionPassword = m_password;
         }
         m_loginKnown = true;
     }
+    if (!element) {
+        refresh(false);
+        return;
+    }
     // A record's name path is walked from the top as findItemByNamePath
     // walks it: the first sibling of a name wins. Each row's children are
     // named once, and only below the rows the records pass through.
-    QHash<Q3ListViewItem*, QHash<QString, ProjectItem*>> childrenByName;
-    const auto childNamed = [this, &childrenByName](Q3ListViewItem* parent, const QString& name) -> ProjectItem* {
+    std::unordered_map<Q3ListViewItem*, ChildrenByName> childrenByName;
+    const auto childNamed = [this, &childrenByName](Q3ListViewItem* parent, const QStringRef& name) -> ProjectItem* {
         auto found = childrenByName.find(parent);
-        if (found == childrenByName.end()) {
-            QHash<QString, ProjectItem*> names;
-            const int count = parent ? parent->childCount() : m_view->topLevelItemCount();
-            names.reserve(count);
-            // From the last child back, so that the first of a name stays.
-            for (int i = count - 1; i >= 0; --i) {
-                auto* row = dynamic_cast<ProjectItem*>(parent ? parent->child(i) : m_view->topLevelItem(i));
-                if (row && row->element())
-                    names.insert(row->element()->name(), row);
-            }
-            found = childrenByName.insert(parent, names);
-        }
-        return found->value(name);
+        if (found == childrenByName.end())
+            found = childrenByName.emplace(parent, ChildrenByName(m_view, parent)).first;
+        return found->second.find(name);
     };
     // Records come parent first and siblings together: the row a record's
     // path leads to before its last name is kept for the next record with
@@ -1149,11 +1209,11 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
     bool lastPrefixKnown = false;
     ProjectItem* lastParent = nullptr;
     bool lastParentFound = false;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const SessionElement& child : element->children) {
         // A "ProjectSessionItem" record's one property.
-        if (child.tagName() != QLatin1String("ProjectSessionItem"))
+        if (child.name != QLatin1String("ProjectSessionItem"))
             continue;
-        const QString path = child.attribute(QStringLiteral("path"));
+        const QString path = child.attribute(QLatin1String("path"));
         int end = path.size();
         while (end > 0 && path.at(end - 1) == QLatin1Char(';'))
             --end;
@@ -1167,7 +1227,7 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
             // Only rows with rows below them lead on.
             lastParent = nullptr;
             lastParentFound = true;
-            for (const QString& part : lastPrefix.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QStringRef& part : lastPrefix.splitRef(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 lastParent = childNamed(lastParent, part);
                 if (!lastParent || lastParent->childCount() == 0) {
                     lastParentFound = false;
@@ -1177,7 +1237,7 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         if (!lastParentFound)
             continue;
-        ProjectItem* item = childNamed(lastParent, path.mid(cut + 1, end - cut - 1));
+        ProjectItem* item = childNamed(lastParent, path.midRef(cut + 1, end - cut - 1));
         if (item && item->childCount() > 0)
             item->setOpen(true);
     }

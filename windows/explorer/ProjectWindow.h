@@ -88,6 +88,8 @@ public:
     QString defaultDockSite(const QString& perspective) override;
     void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) override;
     void restoreSession(QDomDocument& document, QDomElement& element, const QString& directory) override;
+    bool restoresSessionElement() const override { return true; }
+    void restoreSessionElement(const SessionElement* element, const QString& directory) override;
 
     ProjectListView* listView() const { return m_view; }
     SearchBox* searchBox() const { return m_searchBox; }

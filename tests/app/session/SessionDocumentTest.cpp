@@ -6,12 +6,14 @@
 #include "app/session/SessionDocument.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/stat.h>
@@ -179,6 +181,81 @@ TEST(SessionDocument, RecordsOpenRegularFilesOnly)
     ASSERT_EQ(host.opened.size(), 2);
     EXPECT_EQ(host.opened[0].path, dir.path() + "/a.c");
     EXPECT_EQ(host.opened[1].path, dir.path() + "/link.c");
+}
+
+// An element as text: name, attributes by name (a document keeps no order
+// of them), children in brackets.
+QString describe(const SessionElement& element)
+{
+    QString text = element.name;
+    auto attributes = element.attributes;
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto& attribute : attributes)
+        text += QStringLiteral(" %1=%2").arg(attribute.first, attribute.second);
+    if (!element.children.empty()) {
+        text += QStringLiteral(" [");
+        for (const SessionElement& child : element.children)
+            text += describe(child) + QLatin1Char(';');
+        text += QLatin1Char(']');
+    }
+    return text;
+}
+
+// A session window that reads its element without a document.
+class PlainSessionObject : public CountingSessionObject {
+public:
+    bool restoresSessionElement() const override { return true; }
+    void restoreSessionElement(const SessionElement* element, const QString&) override
+    {
+        restored = element ? describe(*element) : QStringLiteral("<null>");
+        ++plainRestores;
+    }
+    int plainRestores = 0;
+};
+
+// A window reading its element without a document gets what a document of
+// the same element holds, less character data and levels past the bound;
+// one without an element gets null, and a broken file gives nothing.
+TEST(SessionDocument, PlainElementsHoldWhatTheDocumentHolds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.qvSession";
+    QByteArray deep;
+    for (int i = 0; i < SessionElement::maximumDepth + 8; ++i)
+        deep += "<d n=\"" + QByteArray::number(i) + "\">";
+    for (int i = 0; i < SessionElement::maximumDepth + 8; ++i)
+        deep += "</d>";
+    const QByteArray section =
+        "<Plain b=\"2\" a=\"&amp;1\">text<R path=\"x;y\"/> <R path=\"z\"><S q=\"\"/></R>" + deep + "</Plain>";
+    touch(path, "<!DOCTYPE Quandrel_Session_File><session>" + section +
+                    "<Plain a=\"second\"/><Bookmarks state=\"kept\"/><Files/></session>");
+    FakeSessionHost host;
+    PlainSessionObject plain;
+    PlainSessionObject absent;
+    CountingSessionObject bookmarks;
+    host.objects.insert(QStringLiteral("Plain"), &plain);
+    host.objects.insert(QStringLiteral("Absent"), &absent);
+    host.objects.insert(QStringLiteral("Bookmarks"), &bookmarks);
+    ASSERT_TRUE(readSessionFile(host, path));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(section));
+    const QString expected = describe(sessionElementOf(document.documentElement()));
+    EXPECT_EQ(plain.restored, expected);
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("Plain a=&1 b=2 [R path=x;y;R path=z [S q=;];d n=0 [")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("d n=%1;]").arg(SessionElement::maximumDepth - 1)));
+    EXPECT_FALSE(expected.contains(QStringLiteral("d n=%1").arg(SessionElement::maximumDepth)));
+    EXPECT_EQ(absent.restored, QStringLiteral("<null>"));
+    EXPECT_EQ(bookmarks.restored, QStringLiteral("kept"));
+    EXPECT_EQ(plain.plainRestores + absent.plainRestores, 2);
+    EXPECT_EQ(plain.resets, 1);
+
+    touch(path, "<session>" + section + "<Files>");
+    PlainSessionObject broken;
+    FakeSessionHost again;
+    again.objects.insert(QStringLiteral("Plain"), &broken);
+    EXPECT_FALSE(readSessionFile(again, path));
+    EXPECT_EQ(broken.plainRestores, 0);
+    EXPECT_EQ(broken.resets, 1);
 }
 
 TEST(SessionDocument, MissingBrokenOrHugeFileResetsAndRestoresNothing)

@@ -581,6 +581,26 @@ TEST_F(ProjectWindowTest, SessionElementRecordsOpenRows)
     EXPECT_TRUE(window->listView()->firstChild()->isOpen());
     EXPECT_FALSE(row(QStringLiteral("Project ") + quoted("App2"))->isOpen());
     EXPECT_FALSE(row(QStringLiteral("Src"))->isOpen());
+
+    // Of two sibling folders of one name, the first opens, as the name path
+    // finds it.
+    window->closeSolution();
+    ASSERT_TRUE(load(writeSolution(QByteArray(kSolution).replace(
+        "<folder Name=\"Secret\"",
+        "<folder Name=\"Src\"><file file_name=\"twin.c\"/></folder><folder Name=\"Secret\""))));
+    for (ProjectItem* item : rows())
+        item->setOpen(false);
+    window->restoreSession(document, element, dir.path());
+    ProjectItem* first = window->findItemByNamePath(QStringLiteral("S;App;Src"));
+    ASSERT_NE(first, nullptr);
+    int twins = 0;
+    for (ProjectItem* item : rows()) {
+        if (item->text(0) != QLatin1String("Src"))
+            continue;
+        ++twins;
+        EXPECT_EQ(item->isOpen(), item == first);
+    }
+    EXPECT_EQ(twins, 2);
 }
 
 // Element names with ";", quotes, 10,000 characters or a lone surrogate

@@ -4,6 +4,7 @@
 
 #include "tests/packages/downloads/DownloadServer.h"
 #include "tests/packages/downloads/LoopProbe.h"
+#include "tests/support/Sanitizers.h"
 
 #include "packages/core/PackageArchive.h"
 #include "packages/core/PackageVersion.h"
@@ -314,7 +315,10 @@ TEST_F(PackageSystemTest, HugeListIsReadWhileTheLoopRuns)
         QTest::qWait(50);
         EXPECT_EQ(counts, (QList<int>{0, hugeListCount}));
         RecordProperty("longest_wait_ms", int(probe.longestGap()));
-        EXPECT_LT(probe.longestGap(), 200) << "the timer waited " << probe.longestGap() << " ms";
+        // The one step on this thread takes about 40 ms here; the whole read
+        // about 3 s.
+        const qint64 budget = underAddressSanitizer ? 1000 : 200;
+        EXPECT_LT(probe.longestGap(), budget) << "the timer waited " << probe.longestGap() << " ms";
     }
     setDownloadsWindow(nullptr);
 }

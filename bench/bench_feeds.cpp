@@ -1,9 +1,11 @@
 // Reading news feeds: the published feed fixtures replicated to about 5 MB,
 // read from bytes into a news store, beside feedparser parsing the same bytes
 // in a Python process started by the benchmark (only its parse is timed);
-// and feeds of 100,000 items and of 20 MB against an absolute target.
+// and feeds of 100,000 items and of 20 MB, read from a file as a downloaded
+// feed is, against an absolute target.
 #include "BenchSupport.h"
 
+#include "app/services/FeedDocument.h"
 #include "app/services/HistoryManager.h"
 #include "tests/support/ZqPaths.h"
 
@@ -79,7 +81,10 @@ void runFeed(benchmark::State& state, const char* name, const char* itemTag)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QDomDocument document;
-        document.setContent(bytes);
+        if (!readFeedDocument(bytes, document)) {
+            state.SkipWithError("feed refused");
+            return;
+        }
         HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
         store.parseFeed(document);
         own = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -119,12 +124,25 @@ QByteArray distinctItems(int count, int size, int descriptionLength)
 // from the bytes to the store.
 void runLargeFeed(benchmark::State& state, const QByteArray& bytes)
 {
+    QTemporaryDir directory;
+    QFile file(directory.filePath(QStringLiteral("feed.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        state.SkipWithError("feed not written");
+        return;
+    }
+    file.close();
     int records = 0;
     double documentSeconds = 0;
     for (auto _ : state) {
+        // As a downloaded feed is read: the file through the application's
+        // own document reader, with its bounds, then into the store.
         const auto start = std::chrono::steady_clock::now();
         QDomDocument document;
-        document.setContent(bytes);
+        if (!file.open(QIODevice::ReadOnly) || !readFeedDocument(file, document)) {
+            state.SkipWithError("feed refused");
+            return;
+        }
+        file.close();
         const auto read = std::chrono::steady_clock::now();
         HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
         store.parseFeed(document);

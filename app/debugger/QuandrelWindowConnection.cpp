@@ -7,6 +7,7 @@
 #include "InterruptAction.h"
 #include "RezovoProjectTargetInterfaceHelperFunctions.h"
 
+#include "CycleCounterLabel.h"
 #include "app/services/BusyCursor.h"
 #include "app/services/ToolWindowRoles.h"
 #include "base/HException.h"

@@ -12,6 +12,7 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/builder/Builder.h"
 #include "project/builder/Idler.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 

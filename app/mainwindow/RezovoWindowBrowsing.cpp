@@ -4,6 +4,7 @@
 #include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 #include "WindowSettings.h"
+#include "app/services/FeedDocument.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
@@ -44,7 +45,6 @@
 #include <QMenuBar>
 #include <QTextStream>
 #include <QUrl>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -715,36 +715,6 @@ void RezovoWindow::updateFeed(const QString& url, const QString& title)
     services().packages()->downloadFile(url, userFolder + QStringLiteral("/downloads"), 13, this,
                                         SLOT(feedFileDownloaded(QString)), title);
 }
-
-namespace {
-
-// A downloaded feed is outside input: the document reader's time and memory
-// grow badly with nesting, so the bytes are measured before it sees them.
-// Real feeds are a few levels deep and far below the size cap.
-bool readFeedDocument(QFile& file, QDomDocument& document)
-{
-    const qint64 maximumSize = qint64(32) << 20;
-    const int maximumDepth = 256;
-    if (file.size() > maximumSize)
-        return false;
-    const QByteArray bytes = file.read(maximumSize + 1);
-    if (bytes.size() > maximumSize)
-        return false;
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > maximumDepth)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    if (reader.hasError())
-        return false;
-    return document.setContent(bytes);
-}
-
-} // namespace
 
 void RezovoWindow::feedFileDownloaded(const QString& path)
 {

@@ -3,6 +3,7 @@
 // target is the edition window's or the debugger's; the window checks the
 // state and the focus and picks the project, configuration and mode.
 
+#include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 #include "WindowSettings.h"
 #include "app/services/Services.h"

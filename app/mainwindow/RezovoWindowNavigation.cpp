@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <QDialog>
 #include <algorithm>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "RezovoWindow.h"
 
 #include "RezovoApplication.h"
+#include "RezovoGlobals.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "base/BuildIdentity.h"

@@ -9,12 +9,15 @@
 #include "app/services/Services.h"
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/docking/RezovoDockWindow.h"
 #include "gui/docking/WindowGroup.h"
 #include "gui/docking/WindowSelector.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "images/Pixmaps.h"
+#include "qtx/q3/Q3Action.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -958,12 +958,17 @@ QString withoutEmptyParagraphs(QString content)
 
 void HistoryManager::parseFeed(const QDomDocument& document)
 {
-    const QDomNodeList feeds = document.elementsByTagName(QStringLiteral("feed"));
-    const bool atom = !feeds.isEmpty();
-    QDomElement container;
-    if (atom) {
+    // An Atom document's root is its feed: only other documents are searched
+    // for one.
+    const QString feedTag = QStringLiteral("feed");
+    QDomElement container = document.documentElement();
+    bool atom = container.nodeName() == feedTag;
+    if (!atom) {
+        const QDomNodeList feeds = document.elementsByTagName(feedTag);
+        atom = !feeds.isEmpty();
         container = feeds.item(0).toElement();
-    } else {
+    }
+    if (!atom) {
         const QString channelTag = QStringLiteral("channel");
         walkDescendants(document, QString(), [&](const QDomNode& node) {
             if (node.isElement() && node.nodeName() == channelTag)

@@ -1,12 +1,13 @@
 #pragma once
 
 // A downloaded feed on one outside input, shared by the fuzz target and the
-// mutation test: the bytes read as XML into a news store twice, then every
-// column of every record read. Answers false when the store broke one of its
+// mutation test: the bytes read as a downloaded feed is (with its bounds)
+// into a news store twice, then every column of every record read. Answers false when the store broke one of its
 // promises: no untitled record, no two records of one path and title, no
 // more records than the document has entries, and a second reading leaving
 // the same number of records.
 
+#include "app/services/FeedDocument.h"
 #include "app/services/HistoryManager.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 inline bool runFeedInput(const QByteArray& bytes)
 {
     QDomDocument document;
-    if (!document.setContent(bytes))
+    if (!readFeedDocument(bytes, document))
         return true;
     HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
     store.parseFeed(document);

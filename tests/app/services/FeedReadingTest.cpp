@@ -1,7 +1,9 @@
 #include "FeedInputHarness.h"
+#include "app/services/FeedDocument.h"
 #include "app/services/HistoryManager.h"
 #include "tests/support/ZqPaths.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 
@@ -289,6 +291,57 @@ TEST(FeedReading, LargeFeedsParseInBoundedTime)
     EXPECT_LT(seconds, addressSanitizer ? 20.0 : 8.0);
 }
 
+// Downloaded bytes nested deeper than 256 elements are refused before the
+// document reader sees them, however the markup hides or shows its tags:
+// read from the markup where that is safe, by a reader where entities or
+// another encoding could change it.
+TEST(FeedReading, DownloadedDocumentsNestedTooDeepAreRefused)
+{
+    const auto nested = [](int depth, const QByteArray& open) {
+        return "<rss>" + open.repeated(depth) + QByteArray("</b>").repeated(depth) + "</rss>";
+    };
+    const auto utf16 = [](const QByteArray& latin1) {
+        const QString text = QString::fromLatin1(latin1);
+        return QByteArray("\xff\xfe", 2) +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2));
+    };
+    const QByteArray deepMarkup = QByteArray("<b>").repeated(300) + QByteArray("</b>").repeated(300);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"256 levels", nested(255, "<b>"), true},
+        {"257 levels", nested(256, "<b>"), false},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding='UTF-8'?>" + nested(256, "<b>"), false},
+        {"quoted > and />", nested(256, "<b a=\"/>\" c='x>y'>"), false},
+        {"siblings", "<rss>" + QByteArray("<b><c></c ></b>").repeated(1000) + "</rss>", true},
+        {"empty elements", "<rss>" + QByteArray("<b/><c a='1' />").repeated(1000) + "</rss>", true},
+        {"inside a comment", "<rss><!--" + deepMarkup + "--></rss>", true},
+        {"inside CDATA", "<rss><![CDATA[" + deepMarkup + "]]></rss>", true},
+        {"inside an instruction", "<rss><?pi " + deepMarkup + "?></rss>", true},
+        {"entity of markup", "<!DOCTYPE rss [<!ENTITY e \"" + deepMarkup + "\">]><rss>&e;</rss>", false},
+        {"document type", "<!DOCTYPE rss SYSTEM \"rss.dtd\">" + nested(3, "<b>"), true},
+        {"UTF-16", utf16(nested(256, "<b>")), false},
+        {"UTF-16 shallow", utf16(nested(3, "<b>")), true},
+        {"declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nested(3, "<b>"), false},
+        {"not well formed", "<rss><b></rss>", false},
+    };
+    for (const auto& testCase : cases) {
+        QDomDocument document;
+        EXPECT_EQ(readFeedDocument(testCase.bytes, document), testCase.read) << testCase.name;
+    }
+
+    // A device above 32 MiB is refused before it is read.
+    QByteArray huge = nested(1, "<b>");
+    huge.insert(5, "<!--" + QByteArray((32 << 20) + 1, ' ') + "-->");
+    QBuffer device(&huge);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    EXPECT_FALSE(readFeedDocument(device, document));
+    EXPECT_EQ(device.pos(), 0);
+}
+
 // Kibibytes of the process's peak resident set.
 qint64 peakResidentKiB()
 {
@@ -322,7 +375,7 @@ TEST(FeedReading, TwentyMegabyteFeedStaysWithinMemory)
     HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
     {
         QDomDocument document;
-        ASSERT_TRUE(document.setContent(bytes));
+        ASSERT_TRUE(readFeedDocument(bytes, document));
         store.parseFeed(document);
     }
     EXPECT_EQ(store.count(), count);

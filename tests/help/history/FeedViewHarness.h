@@ -21,7 +21,7 @@ inline bool runFeedViewInput(const QByteArray& bytes)
     if (!runFeedInput(bytes))
         return false;
     QDomDocument document;
-    if (!document.setContent(bytes))
+    if (!readFeedDocument(bytes, document))
         return true;
     HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
     store.parseFeed(document);

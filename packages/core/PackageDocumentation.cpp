@@ -89,7 +89,7 @@ void addFile(const QDomElement& element, QMap<QString, QString>& sections, const
     const QString versions = element.attribute(QStringLiteral("ovl_versions"));
     if (!versions.isEmpty() && PackageVersionRange(versions).excludesRunningVersion())
         return;
-    const QString path = expandMacrosInText(systemMacroTable, element.attribute(QStringLiteral("file_name")));
+    const QString path = expandMacrosInText(packageMacroTable(), element.attribute(QStringLiteral("file_name")));
     const QString text = sanitizePackageHtml(element.attribute(QStringLiteral("title")));
     QString section = element.attribute(QStringLiteral("group"));
     if (section.isEmpty())
@@ -337,7 +337,7 @@ void expandLinkMacros(QDomNode node)
         const QString href = link.attribute(QStringLiteral("href"));
         if (!href.contains(QLatin1Char('$')))
             continue;
-        const QString expanded = expandMacrosInText(systemMacroTable, href);
+        const QString expanded = expandMacrosInText(packageMacroTable(), href);
         if (expanded != href)
             link.setAttribute(QStringLiteral("href"), expanded);
     }

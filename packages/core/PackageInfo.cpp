@@ -5,10 +5,14 @@
 
 #include "base/BuildIdentity.h"
 #include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "project/xmlpp/XmlPP.h"
 
 #include <QDomDocument>
 #include <QDomNodeList>
+#include <QFile>
 #include <QRegExp>
+#include <QSet>
 
 #include <algorithm>
 
@@ -401,34 +405,63 @@ PackageSystemPackageInfo* PackageList::readPackages(const QList<QDomElement>& el
     return last;
 }
 
-PackageSystemPackageInfo* PackageList::readFirstPass(const QDomElement& e, bool installed, bool filterToProduct,
-                                                     bool readDocumentation)
+namespace {
+
+// Whether the element is for this product (when filtering) and its range.
+bool acceptedElement(const QDomElement& e, bool filterToProduct, PackageVersionRange& range)
 {
     const QString productVersions = readProductVersions(e);
     if (productVersions.isEmpty())
-        return nullptr;
-    bool accepted = true;
-    PackageVersionRange range;
+        return false;
     const QStringList parts = productVersions.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (!parts.isEmpty()) {
         bool number = false;
         const uint family = parts.at(0).toUInt(&number, 10);
         if (number && family != uint(targetFamilyCode()) && filterToProduct)
-            accepted = false;
+            return false;
     }
     if (parts.size() >= 2) {
         range.parse(parts.at(1));
         if (filterToProduct && range.excludesRunningVersion())
-            accepted = false;
+            return false;
     }
-    if (!accepted)
+    return !e.attribute(QStringLiteral("name")).isEmpty();
+}
+
+thread_local const MacroTable* t_macroTable = nullptr;
+
+const QStringList& preprocessorTags()
+{
+    static const QStringList tags = {
+        QStringLiteral("if"),     QStringLiteral("ifnot"),        QStringLiteral("ifdef"),
+        QStringLiteral("ifndef"), QStringLiteral("switch"),       QStringLiteral("include"),
+        QStringLiteral("define"), QStringLiteral("define_macro"), QStringLiteral("expand_definition")};
+    return tags;
+}
+
+bool holdsPreprocessing(const QDomNode& first)
+{
+    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        if (preprocessorTags().contains(element.tagName()) || element.hasAttribute(QStringLiteral("expand_attributes")))
+            return true;
+        if (node.hasChildNodes() && holdsPreprocessing(node.firstChild()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PackageSystemPackageInfo* PackageList::readFirstPass(const QDomElement& e, bool installed, bool filterToProduct,
+                                                     bool readDocumentation, bool sortByTitle)
+{
+    PackageVersionRange range;
+    if (!acceptedElement(e, filterToProduct, range))
         return nullptr;
     const QString name = e.attribute(QStringLiteral("name"));
-    if (name.isEmpty())
-        return nullptr;
-
-    const QString version = e.attribute(QStringLiteral("version"));
-    const QString md5 = e.attribute(QStringLiteral("md5"));
     QString fileType = e.attribute(QStringLiteral("filetype"));
     if (fileType.isEmpty())
         fileType = QStringLiteral("qvPackage");
@@ -439,8 +472,20 @@ PackageSystemPackageInfo* PackageList::readFirstPass(const QDomElement& e, bool 
         package->isArchive = isArchiveFileType(fileType);
         package->fileName = name + QLatin1Char('.') + fileType;
         package->readAttributes(e);
-        insert(package);
+        if (sortByTitle)
+            insert(package);
+        else
+            m_byName.insert(name, package);
     }
+    update(package, e, range, installed, readDocumentation);
+    return package;
+}
+
+void PackageList::update(PackageSystemPackageInfo* package, const QDomElement& e, const PackageVersionRange& range,
+                         bool installed, bool readDocumentation)
+{
+    const QString version = e.attribute(QStringLiteral("version"));
+    const QString md5 = e.attribute(QStringLiteral("md5"));
     package->readHistory(e);
     package->productRange = range;
     if (!md5.isEmpty())
@@ -456,7 +501,133 @@ PackageSystemPackageInfo* PackageList::readFirstPass(const QDomElement& e, bool 
         if (readDocumentation)
             package->readDocumentation(e, true, m_announce);
     }
-    return package;
+}
+
+void PackageList::prepare(PreparedPackages& prepared, bool filterToProduct, bool readDocumentation)
+{
+    for (const QDomElement& element : qAsConst(prepared.elements)) {
+        const int before = m_byName.size();
+        // Titles are sorted once at the end, not record by record.
+        PackageSystemPackageInfo* package = readFirstPass(element, false, filterToProduct, readDocumentation, false);
+        if (!package)
+            continue;
+        prepared.accepted.append(qMakePair(package, element));
+        if (m_byName.size() > before)
+            m_byTitle.append(package);
+    }
+    // As insert() does, a newer record goes before older ones of an equal title.
+    std::reverse(m_byTitle.begin(), m_byTitle.end());
+    std::stable_sort(m_byTitle.begin(), m_byTitle.end(), &titleLess);
+    auto any = [](const QDomElement& element, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!element.attribute(QLatin1String(name)).isEmpty())
+                return true;
+        return false;
+    };
+    for (const QDomElement& element : qAsConst(prepared.elements)) {
+        if (any(element, {"dependencies", "dependents"}))
+            prepared.dependencyElements.append(element);
+        if (any(element, {"replaces", "uninstalls"}))
+            prepared.replacementElements.append(element);
+    }
+}
+
+void PackageList::adopt(PreparedPackages& prepared, bool filterToProduct, bool readDocumentation)
+{
+    // The prepared name map becomes this list's: a few listed records join
+    // it, and take the place of prepared ones of the same name.
+    PackageList& incoming = prepared.records;
+    QSet<PackageSystemPackageInfo*> replaced;
+    for (PackageSystemPackageInfo* listed : qAsConst(m_byName)) {
+        const auto at = incoming.m_byName.find(listed->name);
+        if (at == incoming.m_byName.end()) {
+            incoming.m_byName.insert(listed->name, listed);
+            continue;
+        }
+        replaced.insert(at.value());
+        at.value() = listed;
+    }
+    if (!replaced.isEmpty()) {
+        for (const auto& entry : qAsConst(prepared.accepted)) {
+            if (!replaced.contains(entry.first))
+                continue;
+            PackageVersionRange range;
+            acceptedElement(entry.second, filterToProduct, range);
+            update(incoming.m_byName.value(entry.first->name), entry.second, range, false, readDocumentation);
+        }
+    }
+    m_byName.swap(incoming.m_byName);
+    incoming.m_byName.clear();
+    QList<PackageSystemPackageInfo*> added;
+    if (replaced.isEmpty()) {
+        added.swap(incoming.m_byTitle);
+    } else {
+        added.reserve(incoming.m_byTitle.size());
+        for (PackageSystemPackageInfo* record : qAsConst(incoming.m_byTitle))
+            if (!replaced.contains(record))
+                added.append(record);
+        incoming.m_byTitle.clear();
+        qDeleteAll(replaced);
+    }
+    // What is left of the prepared elements and records now names nothing
+    // that lives; it is freed with them.
+
+    // One merge in title order, new records before listed ones of an equal
+    // title; equal titles are marked.
+    QList<PackageSystemPackageInfo*> merged;
+    merged.reserve(m_byTitle.size() + added.size());
+    std::merge(added.cbegin(), added.cend(), m_byTitle.cbegin(), m_byTitle.cend(), std::back_inserter(merged),
+               &titleLess);
+    for (int first = 0; first < merged.size();) {
+        int end = first + 1;
+        while (end < merged.size() && !titleLess(merged.at(first), merged.at(end)))
+            ++end;
+        for (int i = first; i < end; ++i)
+            for (int j = i + 1; j < end; ++j)
+                if (merged.at(i)->title == merged.at(j)->title) {
+                    merged.at(i)->uniqueTitle = false;
+                    merged.at(j)->uniqueTitle = false;
+                }
+        first = end;
+    }
+    m_byTitle.swap(merged);
+
+    for (const QDomElement& element : qAsConst(prepared.dependencyElements))
+        linkDependencies(element);
+    for (const QDomElement& element : qAsConst(prepared.replacementElements))
+        linkReplacements(element);
+}
+
+PreparedPackages::PreparedPackages() = default;
+PreparedPackages::~PreparedPackages() = default;
+
+const MacroTable* packageMacroTable()
+{
+    return t_macroTable ? t_macroTable : systemMacroTable;
+}
+
+void preparePackageListFile(PreparedPackages& prepared, const QString& path, const MacroTable* macros)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    if (!XmlPP::nestingWithin(text, kMaxXmlLoadNesting) || !XmlPP::parse(prepared.document, text))
+        return;
+    prepared.parsed = true;
+    if (holdsPreprocessing(prepared.document.firstChild())) {
+        prepared.needsPreprocessing = true;
+        return;
+    }
+    const QDomNodeList found = prepared.document.elementsByTagName(QStringLiteral("package"));
+    prepared.elements.reserve(found.count());
+    for (int i = 0; i < found.count(); ++i)
+        prepared.elements.append(found.item(i).toElement());
+    const MacroTable* outer = t_macroTable;
+    t_macroTable = macros;
+    prepared.records.prepare(prepared, true, true);
+    t_macroTable = outer;
 }
 
 void PackageList::linkDependencies(const QDomElement& e)

@@ -15,7 +15,9 @@
 #include <functional>
 #include <set>
 
-class QDomDocument;
+#include <QDomDocument>
+
+class MacroTable;
 
 enum PackageKind {
     CpuPackage = 0,
@@ -33,6 +35,7 @@ struct DocumentationEntry {
 };
 
 class PackageSystemPackageInfo;
+struct PreparedPackages;
 
 struct PackageNameLess {
     bool operator()(const PackageSystemPackageInfo* a, const PackageSystemPackageInfo* b) const;
@@ -178,12 +181,23 @@ public:
     PackageSystemPackageInfo* readPackages(const QList<QDomElement>& elements, bool installed, bool filterToProduct,
                                            bool readDocumentation);
 
+    // The first pass of read() for a list of available packages, into this
+    // empty list of its own and without links; safe on any thread (nothing
+    // is announced, macros come from packageMacroTable()).
+    void prepare(PreparedPackages& prepared, bool filterToProduct, bool readDocumentation);
+    // Takes in what another list prepared, as read() of the same elements
+    // with installed false would have: records of new names move over,
+    // listed ones are updated, then the links are made.
+    void adopt(PreparedPackages& prepared, bool filterToProduct, bool readDocumentation);
+
     // Receives the documentation pages of installed packages as they are read.
     void setDocumentedFileAnnouncer(const DocumentedFileAnnouncer& announce) { m_announce = announce; }
 
 private:
     PackageSystemPackageInfo* readFirstPass(const QDomElement& element, bool installed, bool filterToProduct,
-                                            bool readDocumentation);
+                                            bool readDocumentation, bool sortByTitle = true);
+    void update(PackageSystemPackageInfo* package, const QDomElement& element, const PackageVersionRange& range,
+                bool installed, bool readDocumentation);
     void linkDependencies(const QDomElement& element);
     void linkReplacements(const QDomElement& element);
     void insert(PackageSystemPackageInfo* package);
@@ -192,3 +206,33 @@ private:
     QList<PackageSystemPackageInfo*> m_byTitle;
     DocumentedFileAnnouncer m_announce;
 };
+
+// A list file read and its records made away from the list they join.
+struct PreparedPackages {
+    PreparedPackages();
+    ~PreparedPackages();
+    PreparedPackages(const PreparedPackages&) = delete;
+    PreparedPackages& operator=(const PreparedPackages&) = delete;
+
+    // False when the file could not be read or parsed.
+    bool parsed = false;
+    // The file holds preprocessor elements: it must be read on the thread
+    // that owns the macros, as a whole.
+    bool needsPreprocessing = false;
+    QDomDocument document;
+    QList<QDomElement> elements;
+    // Each accepted element with the record it went to, in document order.
+    QList<QPair<PackageSystemPackageInfo*, QDomElement>> accepted;
+    // The elements that name links, in document order.
+    QList<QDomElement> dependencyElements;
+    QList<QDomElement> replacementElements;
+    // The records, in name and title order.
+    PackageList records;
+};
+
+// Reads and parses the list file and prepares its records; for any thread.
+// The macros are the given table's (a copy the caller owns).
+void preparePackageListFile(PreparedPackages& prepared, const QString& path, const MacroTable* macros);
+// The table package records expand macros with: the one set for this
+// thread, else the system's.
+const MacroTable* packageMacroTable();

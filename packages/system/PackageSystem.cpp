@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -203,6 +204,11 @@ PackageSystem::PackageSystem(QObject* parent) : QObject(parent)
 
 PackageSystem::~PackageSystem()
 {
+    ++m_listGeneration;
+    for (QThread* reader : qAsConst(m_listReaders)) {
+        reader->wait();
+        delete reader;
+    }
     if (g_packageSystem == this)
         g_packageSystem = nullptr;
 }
@@ -260,9 +266,77 @@ void PackageSystem::releaseRefresh()
         refresh(force, nullptr, nullptr);
     } else if (m_listReadWaiting) {
         m_listReadWaiting = false;
-        readPackageFile(Path(availableListPath()), false);
-        emit packageListChanged();
+        dispose(std::move(m_heldList));
+        readListInBackground();
+    } else if (m_heldList) {
+        applyList(std::move(m_heldList));
     }
+}
+
+void PackageSystem::readListInBackground()
+{
+    const quint64 generation = ++m_listGeneration;
+    auto prepared = std::make_shared<PreparedPackages>();
+    // The reader expands with a copy: the system's table may change meanwhile.
+    auto macros = std::make_shared<MacroTable>();
+    if (systemMacroTable) {
+        macros->systemMacros = systemMacroTable->systemMacros;
+        macros->globalMacros = systemMacroTable->globalMacros;
+        macros->macroChar = systemMacroTable->macroChar;
+    }
+    const QString path = availableListPath();
+    QThread* reader =
+        QThread::create([prepared, macros, path]() { preparePackageListFile(*prepared, path, macros.get()); });
+    reader->setObjectName(QStringLiteral("package-list-reader"));
+    m_listReaders.append(reader);
+    connect(reader, &QThread::finished, this, [this, reader, generation, prepared]() mutable {
+        m_listReaders.removeOne(reader);
+        reader->wait();
+        delete reader;
+        listRead(generation, std::move(prepared));
+    });
+    reader->start();
+}
+
+void PackageSystem::listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared)
+{
+    if (generation != m_listGeneration) {
+        dispose(std::move(prepared));
+        return;
+    }
+    if (m_holds > 0) {
+        dispose(std::move(m_heldList));
+        m_heldList = std::move(prepared);
+        return;
+    }
+    applyList(std::move(prepared));
+}
+
+void PackageSystem::applyList(std::shared_ptr<PreparedPackages> prepared)
+{
+    if (prepared->needsPreprocessing)
+        readPackageFile(Path(availableListPath()), false);
+    else if (prepared->parsed)
+        m_list.adopt(*prepared, true, true);
+    dispose(std::move(prepared));
+    emit packageListChanged();
+}
+
+void PackageSystem::dispose(std::shared_ptr<PreparedPackages> prepared)
+{
+    if (!prepared)
+        return;
+    // A whole document takes long to free: not on this thread.
+    QThread* disposer = QThread::create([prepared]() mutable { prepared.reset(); });
+    prepared.reset();
+    disposer->setObjectName(QStringLiteral("package-list-disposer"));
+    m_listReaders.append(disposer);
+    connect(disposer, &QThread::finished, this, [this, disposer]() {
+        m_listReaders.removeOne(disposer);
+        disposer->wait();
+        delete disposer;
+    });
+    disposer->start();
 }
 
 void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const char* errorSlot)
@@ -272,6 +346,9 @@ void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const ch
         m_forcedRefreshWaiting |= forceDownload;
         return;
     }
+    // A list still being read belongs to the records that go now.
+    ++m_listGeneration;
+    dispose(std::move(m_heldList));
     m_list.clear();
     bool anyRead = false;
     const QDir installed(m_packagesDirectory + QStringLiteral("/packages"));
@@ -329,8 +406,7 @@ void PackageSystem::downloadFinished(const DownloadInfo&)
         m_listReadWaiting = true;
         return;
     }
-    readPackageFile(Path(availableListPath()), false);
-    emit packageListChanged();
+    readListInBackground();
 }
 
 bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArchiveFile*, QByteArray>& prefetched,

@@ -16,6 +16,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QThread;
 class QUrl;
 class QWidget;
 struct DownloadInfo;
@@ -80,6 +83,14 @@ protected slots:
     void downloadFinished(const DownloadInfo& info);
 
 private:
+    // The available list is read and its records made on a thread of its
+    // own; they join the list here in one step, unless a newer refresh or
+    // read began meanwhile, and wait while refreshes are held.
+    void readListInBackground();
+    void listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared);
+    void applyList(std::shared_ptr<PreparedPackages> prepared);
+    void dispose(std::shared_ptr<PreparedPackages> prepared);
+
     bool unpack(class PackageArchive& archive, const QHash<const class PackageArchiveFile*, QByteArray>& prefetched,
                 const QString& directory, QMap<QString, quint32>& installed, bool& cancelled);
 
@@ -91,6 +102,10 @@ private:
     bool m_refreshWaiting = false;
     bool m_forcedRefreshWaiting = false;
     bool m_listReadWaiting = false;
+    quint64 m_listGeneration = 0;
+    // Readers and the threads that free what they left.
+    QList<QThread*> m_listReaders;
+    std::shared_ptr<PreparedPackages> m_heldList;
 };
 
 // The process's package system; null until the environment makes it.

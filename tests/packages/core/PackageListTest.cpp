@@ -7,6 +7,7 @@
 #include "project/macros/MacroTable.h"
 
 #include <QDomDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,109 @@ TEST(PackageListReading, DependencyAndReplacementLinks)
     EXPECT_FALSE(list.hasKind(StagingPackage));
     list.find(QStringLiteral("cpu_a"))->installedVersion = PackageVersion::fromText(QStringLiteral("1.0"));
     EXPECT_EQ(names(list.missingDependencies()), QStringList({QStringLiteral("board_a"), QStringLiteral("board_b")}));
+}
+
+// Everything a record says, its links by name, in the list's title order.
+std::string fingerprint(const PackageList& list)
+{
+    QStringList lines;
+    for (const PackageSystemPackageInfo* p : list.byTitle()) {
+        QStringList sections;
+        for (auto it = p->documentationSections.cbegin(); it != p->documentationSections.cend(); ++it)
+            sections << it.key() + QLatin1Char('=') + it.value();
+        lines << QStringList({p->name, p->title, p->description, QString::number(p->uniqueTitle),
+                              p->installedVersion.text(), p->latestVersion.text(), p->md5(), p->releaseNotes,
+                              p->productRange.to.text(), names(p->dependencies).join(','),
+                              names(p->dependents).join(','), names(p->replaces).join(','),
+                              names(p->replacedBy).join(','), names(p->uninstalls).join(','), sections.join(';')})
+                     .join(QLatin1Char('|'));
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// A list prepared on its own and adopted gives the records, order, title
+// marks and links that reading it into the list would have.
+TEST(PackageListReading, PreparedListIsAdoptedAsIfReadInPlace)
+{
+    setPackagesDirectory(QStringLiteral("/opt/packages"));
+    const QString installed =
+        QStringLiteral("<installed>"
+                       "<package name=\"acme\" title=\"Same\" version=\"4.10\" ovl_versions=\"8\" type=\"library\">"
+                       "<history><version name=\"4.10\"><description>first</description></version></history></package>"
+                       "<package name=\"x\" title=\"Old X\" version=\"1.0\" ovl_versions=\"8\" type=\"library\"/>"
+                       "</installed>");
+    const QString server = QStringLiteral(
+        "<list>"
+        "<package name=\"acme\" title=\"Server title\" version=\"4.20\" ovl_versions=\"8:-4.40\" md5=\"AB\">"
+        "<history><version name=\"4.20\"><description>second</description></version></history></package>"
+        "<package name=\"new_same\" title=\"Same\" version=\"1.0\" ovl_versions=\"8\" type=\"cpu\" "
+        "dependencies=\"x;$(PackagesDir)\" dependents=\"*\" dependent_types=\"library\"/>"
+        "<package name=\"case_same\" title=\"same\" version=\"1.0\" ovl_versions=\"8\" type=\"board\" "
+        "dependents=\"new_?ame\"/>"
+        "<package name=\"twice\" title=\"Twice\" version=\"1.0\" ovl_versions=\"8\" md5=\"01\"/>"
+        "<package name=\"later\" title=\"Same\" version=\"2.0\" ovl_versions=\"8\" replaces=\"x\" "
+        "uninstalls=\"acme\">"
+        "<file file_name=\"$(PackagesDir)/doc/a.html\" title=\"Doc A\"/>"
+        "<link url=\"http://example.com/\" title=\"Site\"/></package>"
+        "<package name=\"twice\" title=\"Twice again\" version=\"1.5\" ovl_versions=\"8\"/>"
+        "<package name=\"acme\" version=\"4.30\" ovl_versions=\"8\"/>"
+        "<package name=\"x\" ovl_versions=\"9\" version=\"2.0\" dependencies=\"case_same\" replaces=\"later\"/>"
+        "<package name=\"alien\" ovl_versions=\"9\" version=\"1.0\"/>"
+        "</list>");
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("available_packages.xml"));
+    ASSERT_TRUE(writeBytes(file, server.toUtf8()));
+
+    for (const bool withInstalled : {true, false}) {
+        PackageList inPlace;
+        PackageList adopted;
+        if (withInstalled) {
+            inPlace.read(documentOf(installed), true, true, true);
+            adopted.read(documentOf(installed), true, true, true);
+        }
+        inPlace.read(documentOf(server), false, true, true);
+        PreparedPackages prepared;
+        preparePackageListFile(prepared, file, systemMacroTable);
+        ASSERT_TRUE(prepared.parsed);
+        ASSERT_FALSE(prepared.needsPreprocessing);
+        adopted.adopt(prepared, true, true);
+        EXPECT_EQ(fingerprint(adopted), fingerprint(inPlace)) << withInstalled;
+        EXPECT_EQ(adopted.byName().keys(), inPlace.byName().keys());
+        EXPECT_EQ(adopted.count(), withInstalled ? 6 : 5);
+    }
+}
+
+// Files that cannot be prepared away from the macros' thread, or at all.
+TEST(PackageListReading, PreparingRefusesBrokenFilesAndLeavesPreprocessingToTheCaller)
+{
+    QTemporaryDir scratch;
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool parsed;
+        bool needsPreprocessing;
+    } cases[] = {
+        {"missing", QByteArray(), false, false},
+        {"truncated", "<list><package name=\"a\" ovl_versions=\"8\"", false, false},
+        {"too deep", QByteArray(2000, '<').replace('<', "<a>") + QByteArray(2000, 'x'), false, false},
+        {"conditional", "<list><ifdef name=\"X\"><package name=\"a\" ovl_versions=\"8\"/></ifdef></list>", true, true},
+        {"expanded", "<list><package name=\"a\" ovl_versions=\"8\" expand_attributes=\"name\"/></list>", true, true},
+        {"include", "<list><include file_name=\"other.xml\"/></list>", true, true},
+    };
+    for (const auto& c : cases) {
+        const QString file = scratch.filePath(QString::fromLatin1(c.name));
+        if (!c.text.isEmpty()) {
+            ASSERT_TRUE(writeBytes(file, c.text));
+        }
+        PreparedPackages prepared;
+        preparePackageListFile(prepared, file, systemMacroTable);
+        EXPECT_EQ(prepared.parsed, c.parsed) << c.name;
+        EXPECT_EQ(prepared.needsPreprocessing, c.needsPreprocessing) << c.name;
+        EXPECT_EQ(prepared.records.count(), 0) << c.name;
+        PackageList list;
+        list.adopt(prepared, true, true);
+        EXPECT_EQ(list.count(), 0) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // unpacked Debian package), with Python's crcmod as the CRC oracle.
 
 #include "tests/packages/downloads/DownloadServer.h"
+#include "tests/packages/downloads/LoopProbe.h"
+#include "tests/support/Sanitizers.h"
 
 #include "packages/core/PackageArchive.h"
 #include "packages/core/PackageVersion.h"
@@ -27,6 +29,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -219,33 +222,52 @@ qint64 peakResidentKiB()
     return -1;
 }
 
+// Writes a list of 20 MB: 50,000 board packages of 50 vendors.
+const int hugeListCount = 50000;
+bool writeHugeList(const QString& path)
+{
+    QFile served(path);
+    if (!served.open(QIODevice::WriteOnly))
+        return false;
+    served.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
+    const QByteArray words(240, 'w');
+    for (int i = 0; i < hugeListCount; ++i)
+        served.write(QStringLiteral("<package name=\"v%1_p%2\" title=\"Vendor%1 Board %2\" version=\"1.%3\" "
+                                    "type=\"board\" board_manufacturer=\"Vendor%1\" author=\"A\" "
+                                    "ovl_versions=\"8\" md5=\"0123456789abcdef0123456789abcdef\" "
+                                    "description=\"%4\"/>\n")
+                         .arg(i % 50)
+                         .arg(i)
+                         .arg(i % 10)
+                         .arg(QLatin1String(words))
+                         .toUtf8());
+    served.write("</packages>\n");
+    return served.size() >= 20 << 20;
+}
+
+// Whether a thread of this process carries the list reader's name (the
+// first 15 bytes, as the kernel keeps them).
+bool listReaderRunning()
+{
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile comm(tasks.next() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("package-list-re"))
+            return true;
+    }
+    return false;
+}
+
 // A list of 50,000 packages and 20 MB, fetched through the Downloads window:
 // every package is read, the manager's list shows them, and memory stays
-// bounded (about 310 MiB of growth here: the list is read as a whole
-// document).
+// bounded (about 360 MiB of growth here: the list is read as a whole
+// document, on a thread of its own).
 TEST_F(PackageSystemTest, HugeListIsReadWithBoundedMemory)
 {
     DownloadServer server;
     ASSERT_TRUE(server.isRunning());
-    const int count = 50000;
-    {
-        QFile served(server.root() + QStringLiteral("/available_packages.xml"));
-        ASSERT_TRUE(served.open(QIODevice::WriteOnly));
-        served.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
-        const QByteArray words(240, 'w');
-        for (int i = 0; i < count; ++i)
-            served.write(QStringLiteral("<package name=\"v%1_p%2\" title=\"Vendor%1 Board %2\" version=\"1.%3\" "
-                                        "type=\"board\" board_manufacturer=\"Vendor%1\" author=\"A\" "
-                                        "ovl_versions=\"8\" md5=\"0123456789abcdef0123456789abcdef\" "
-                                        "description=\"%4\"/>\n")
-                             .arg(i % 50)
-                             .arg(i)
-                             .arg(i % 10)
-                             .arg(QLatin1String(words))
-                             .toUtf8());
-        served.write("</packages>\n");
-        ASSERT_GE(served.size(), 20 << 20);
-    }
+    const int count = hugeListCount;
+    ASSERT_TRUE(writeHugeList(server.root() + QStringLiteral("/available_packages.xml")));
     settings.environmentInternetCheckPackages->setBoolValue(true);
     settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
     DownloadsWindow downloads;
@@ -267,6 +289,95 @@ TEST_F(PackageSystemTest, HugeListIsReadWithBoundedMemory)
         EXPECT_LT(growth, 512 * 1024) << growth << " KiB";
         setPackageSystem(nullptr);
     }
+    setDownloadsWindow(nullptr);
+}
+
+// The huge list is read while the window's event loop goes on: a 10 ms
+// timer never waits long, and the records arrive in one step.
+TEST_F(PackageSystemTest, HugeListIsReadWhileTheLoopRuns)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_TRUE(writeHugeList(server.root() + QStringLiteral("/available_packages.xml")));
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
+    DownloadsWindow downloads;
+    setDownloadsWindow(&downloads);
+    {
+        PackageSystem system;
+        system.setPackagesDirectory(packages);
+        QList<int> counts;
+        QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
+        LoopProbe probe(10);
+        system.allowNetwork();
+        ASSERT_TRUE(waitFor([&] { return counts.size() == 2; }, 120000));
+        // The timer's next tick shows the last step's pause.
+        QTest::qWait(50);
+        EXPECT_EQ(counts, (QList<int>{0, hugeListCount}));
+        RecordProperty("longest_wait_ms", int(probe.longestGap()));
+        // The one step on this thread takes about 40 ms here; the whole read
+        // about 3 s.
+        const qint64 budget = underAddressSanitizer ? 1000 : 200;
+        EXPECT_LT(probe.longestGap(), budget) << "the timer waited " << probe.longestGap() << " ms";
+    }
+    setDownloadsWindow(nullptr);
+}
+
+// A read under way waits for a held refresh, gives way to a newer refresh,
+// and ends with the package system when that goes first.
+TEST_F(PackageSystemTest, ListReadsWaitForHoldsAndGiveWayToNewerRefreshes)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString served = server.root() + QStringLiteral("/available_packages.xml");
+    ASSERT_TRUE(writeHugeList(served));
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
+    DownloadsWindow downloads;
+    setDownloadsWindow(&downloads);
+    {
+        PackageSystem system;
+        system.setPackagesDirectory(packages);
+        QList<int> counts;
+        QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
+
+        // Held while the reader runs: nothing joins the list until the release.
+        system.allowNetwork();
+        ASSERT_TRUE(waitFor(listReaderRunning, 60000));
+        system.holdRefresh();
+        ASSERT_TRUE(waitFor([] { return !listReaderRunning(); }, 60000));
+        QTest::qWait(100);
+        EXPECT_EQ(system.packageList().count(), 0);
+        EXPECT_EQ(counts, QList<int>{0});
+        system.releaseRefresh();
+        EXPECT_EQ(system.packageList().count(), hugeListCount);
+        EXPECT_EQ(counts, (QList<int>{0, hugeListCount}));
+
+        // A refresh while the huge list is read: only the newer, small list
+        // ever joins.
+        counts.clear();
+        system.refreshPackageList();
+        ASSERT_TRUE(waitFor(listReaderRunning, 60000));
+        QFile small(served);
+        ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+        small.write("<?xml version=\"1.0\"?><packages><package name=\"alpha\" title=\"Alpha\" version=\"1.0\" "
+                    "type=\"library\" author=\"A\" ovl_versions=\"8\"/></packages>");
+        small.close();
+        system.refreshPackageList();
+        ASSERT_TRUE(waitFor([&] { return counts.size() == 3; }, 60000));
+        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([] { return !listReaderRunning(); }, 60000));
+        QTest::qWait(100);
+        EXPECT_EQ(counts, (QList<int>{0, 0, 1}));
+        EXPECT_NE(system.findPackage(QStringLiteral("alpha")), nullptr);
+
+        // The package system goes while the reader runs.
+        ASSERT_TRUE(writeHugeList(served));
+        system.refreshPackageList();
+        ASSERT_TRUE(waitFor(listReaderRunning, 60000));
+    }
+    // Joined: gone at once, not a second later when its parse would end.
+    EXPECT_TRUE(waitFor([] { return !listReaderRunning(); }, 100));
     setDownloadsWindow(nullptr);
 }
 

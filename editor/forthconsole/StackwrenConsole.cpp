@@ -72,11 +72,11 @@ void StackwrenConsole::warning(int32_t, const QString&, const QString& text)
 
 void StackwrenConsole::flushOutput()
 {
-    // The pane keeps its own copy: the buffer keeps its room for the next line.
-    if (!pendingOutput.isEmpty()) {
-        append(pendingOutput);
-        pendingOutput.resize(0);
-    }
+    // A short line's storage goes to the pane, which hands back the room of
+    // its empty last line; longer output is copied and the buffer keeps its
+    // room.
+    if (!pendingOutput.isEmpty())
+        appendTaking(pendingOutput);
 }
 
 void StackwrenConsole::addMethod(const QString& name, MethodWrapper* wrapper)

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -72,11 +73,11 @@ void StackwrenConsole::warning(int32_t, const QString&, const QString& text)
 
 void StackwrenConsole::flushOutput()
 {
-    // The pane keeps its own copy: the buffer keeps its room for the next line.
-    if (!pendingOutput.isEmpty()) {
-        append(pendingOutput);
-        pendingOutput.resize(0);
-    }
+    // A short line's storage goes to the pane, which hands back the room of
+    // its empty last line; longer output is copied and the buffer keeps its
+    // room.
+    if (!pendingOutput.isEmpty())
+        appendTaking(pendingOutput);
 }
 
 void StackwrenConsole::addMethod(const QString& name, MethodWrapper* wrapper)
@@ -161,16 +162,45 @@ void StackwrenConsole::process(const QString& text)
         return;
     }
     static_assert(maxLineLength < Source::bufferSize, "the line and its end fit the buffer");
+    // A line entered while another runs (a word that enters one) gets a
+    // source of its own, and the running line goes on where it was.
+    struct Resume {
+        ForthInterpreter& interp;
+        Source* source;
+        int64_t toIn;
+        pcode* ip;
+        ~Resume()
+        {
+            interp.source = source;
+            if (source) {
+                interp.toIn = toIn;
+                interp.ip = ip;
+            }
+        }
+    } resume{interp, interp.source, interp.toIn, interp.ip};
+    std::unique_ptr<StringSource> nested;
+    StringSource* source = &lineSource;
+    if (interp.source) {
+        nested.reset(new StringSource(QByteArray()));
+        source = nested.get();
+    } else {
+        // Cleared as a new source would be.
+        const int length = text.size();
+        if (lineSourceLength > length)
+            memset(source->buffer + length, 0, size_t(lineSourceLength - length));
+        lineSourceLength = length;
+        source->column = 0;
+        source->line = 0;
+    }
     // The line in Latin-1 as QString::toLatin1 gives it, written straight
     // into the source's buffer.
-    StringSource source{QByteArray()};
     const QChar* characters = text.constData();
     for (int i = 0; i < text.size(); ++i) {
         const ushort unit = characters[i].unicode();
-        source.buffer[i] = unit > 0xff ? '?' : char(unit);
+        source->buffer[i] = unit > 0xff ? '?' : char(unit);
     }
-    source.buffer[text.size()] = 0;
-    interp.source = &source;
+    source->buffer[text.size()] = 0;
+    interp.source = source;
     try {
         interp.interpretForth();
     } catch (const HException& exception) {
@@ -180,7 +210,6 @@ void StackwrenConsole::process(const QString& text)
     } catch (...) {
         error(QStringLiteral("unexpected exception"));
     }
-    interp.source = nullptr;
     startPrompt();
     focusConsole();
 }

@@ -7,6 +7,7 @@
 // the browser.
 
 #include "forth/core/ForthInterpreter.h"
+#include "forth/core/ForthSource.h"
 #include "forth/words/ScriptEngine.h"
 #include "gui/lists/ConsoleWidget.h"
 
@@ -67,6 +68,10 @@ private:
     static constexpr int maxPendingOutput = 4096;
 
     ForthInterpreter interp;
+    // The source of every line entered while no other line runs, and the
+    // length of the line it last held.
+    StringSource lineSource{QByteArray()};
+    int lineSourceLength = 0;
     QString pendingOutput;
     bool collecting = false;
     std::vector<std::unique_ptr<MethodWrapper>> wrappers;

@@ -56,7 +56,9 @@ ConsoleWidget::~ConsoleWidget() = default;
 
 void ConsoleWidget::startInput(const QString& text)
 {
-    prompt = printableConsoleText(text);
+    // Most lines end with no prompt.
+    if (!text.isEmpty() || !prompt.isEmpty())
+        prompt = printableConsoleText(text);
     if (!lastLineEmpty())
         append(QStringLiteral("\n"));
     if (!prompt.isEmpty())

@@ -209,7 +209,8 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
     lines.back().startAttributes = start;
     lastParse = ParseState();
     lastParse.attributes = start;
-    extendLastLine(text, from, length);
+    if (length != 0 && from < text.size())
+        extendLastLine(text, from, length);
     trimLines();
 }
 
@@ -385,6 +386,34 @@ void TextLogWidget::append(const QString& text)
             from = next;
         }
     }
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::appendTaking(QString& text)
+{
+    const int plain = text.size() - 1;
+    bool take = plain >= 0 && appendListeners.load(std::memory_order_relaxed) == 0 && !lines.empty() &&
+                lines.back().text.isEmpty() && lastParse.position == 0 && lastParse.escapeStart < 0 &&
+                text.capacity() <= kReusedLineCapacity && text.at(plain) == QLatin1Char('\n');
+    const QChar* characters = text.constData();
+    for (int i = 0; take && i < plain; ++i) {
+        const ushort c = characters[i].unicode();
+        take = c != '\n' && c != kTextLogEscape;
+    }
+    if (!take) {
+        append(text);
+        text.resize(0);
+        return;
+    }
+    beginUpdate();
+    // The empty line's storage goes back to the caller.
+    Line& last = lines.back();
+    last.text.swap(text);
+    last.text.resize(plain);
+    lastParse.position = plain;
+    lastParse.visibleLength = plain;
+    last.visibleLength = plain;
+    addLine(QString());
     endUpdate(UpdateRepaint | UpdateScroll);
 }
 
@@ -568,11 +597,19 @@ void TextLogWidget::endUpdate(int flags)
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = lastTop;
     // Content that became narrower (trimmed, removed) takes the offset along.
-    const int contents = contentsWidth();
-    const int width = port->width();
-    const int spare = contents - width;
-    xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
-    updateScrollBars(visibleLines, contents, width);
+    // A hidden pane shows no bars: they are brought up to date when it shows,
+    // and at the left edge it has no offset to take along either.
+    const bool shown = isVisible();
+    if (shown || xOffset > 0) {
+        const int contents = contentsWidth();
+        const int width = port->width();
+        const int spare = contents - width;
+        xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
+        if (shown)
+            updateScrollBars(visibleLines, contents, width);
+    }
+    if (!shown)
+        barsStale = true;
     atEnd = topLine >= lastTop;
     depth = 0;
     if (xOffset != reportedX || topLine != reportedY) {
@@ -755,6 +792,20 @@ void TextLogWidget::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void TextLogWidget::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!barsStale)
+        return;
+    barsStale = false;
+    // Set from the bars as they are, not as they were last set.
+    syncedBars = BarState();
+    updateScrollBars();
+    // The scroll area lays its bars out now rather than after the first paint.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+}
+
 void TextLogWidget::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -796,8 +847,10 @@ void TextLogWidget::changeEvent(QEvent* event)
 
 void TextLogWidget::setCaretPosition(int line, int column)
 {
-    const int row = std::max(0, std::min(line, lineCount() - 1));
-    const int length = lines.empty() ? 0 : lines[size_t(row)].visibleLength;
+    const int last = lineCount() - 1;
+    const int row = std::max(0, std::min(line, last));
+    // The caret is mostly put on the last line.
+    const int length = lines.empty() ? 0 : (row == last ? lines.back() : lines[size_t(row)]).visibleLength;
     const int col = std::max(0, std::min(column, length));
     if (row == caretRow && col == caretCol)
         return;

@@ -140,6 +140,10 @@ signals:
     void textAppended(const QString& text);
 
 protected:
+    // append(text), then text is emptied; a short plain line ending in its
+    // line end, after an empty last line, hands over its storage instead of
+    // being copied.
+    void appendTaking(QString& text);
     // Empties the last line (terminal line overwrite).
     void clearLastLine();
     // The last line's text as stored.
@@ -147,6 +151,7 @@ protected:
     bool lastLineEmpty() const { return lines.empty() || lines.back().text.isEmpty(); }
 
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -249,6 +254,8 @@ private:
         int x = -1;
     };
     BarState syncedBars;
+    // The bars were not set while the pane was hidden.
+    bool barsStale = false;
     // The storage of the last line trimmed, when it was short.
     static constexpr int kReusedLineCapacity = 256;
     QString spareText;

@@ -70,6 +70,9 @@ TEST_F(ForthConsoleTest, ExchangeOfLinesAndPrompts)
     EXPECT_TRUE(undefined.contains(QStringLiteral("FOO\n")));
     EXPECT_TRUE(undefined.endsWith(QStringLiteral(" OK\n")));
     EXPECT_EQ(typed(QString()), QStringLiteral("  OK\n"));
+    // A line holds nothing of a longer one before it.
+    EXPECT_EQ(typed(QStringLiteral("1 2 + . 100 . 200 .")), QStringLiteral(" 3 100 200  OK\n"));
+    EXPECT_EQ(typed(QStringLiteral("4 .")), QStringLiteral(" 4  OK\n"));
     // An error inside a definition closes it: the prompt is empty again.
     typed(QStringLiteral(": BAD NOSUCHWORD"));
     EXPECT_EQ(console->interpreter().state, 0);
@@ -135,6 +138,22 @@ TEST_F(ForthConsoleTest, ForeignExceptionsBecomeErrorLines)
     EXPECT_EQ(typed(QStringLiteral("THROWS")), QStringLiteral(" the target is gone\n OK\n"));
     EXPECT_EQ(typed(QStringLiteral("FAILS")), QStringLiteral(" out of order\n OK\n"));
     EXPECT_EQ(typed(QStringLiteral("1 .")), QStringLiteral(" 1  OK\n"));
+}
+
+// A word that enters a line of its own: that line runs on its own source and
+// the line that ran the word goes on where it was.
+TEST_F(ForthConsoleTest, ALineEnteredWhileAnotherRunsLeavesItWhole)
+{
+    struct Enters : MethodWrapper {
+        StackwrenConsole* console = nullptr;
+        void invoke(ScriptEngine&) override { console->process(QStringLiteral("7 .")); }
+    } enters;
+    enters.console = console.get();
+    console->addMethod(QStringLiteral("ENTERS"), &enters);
+    const QString shown = typed(QStringLiteral("1 . ENTERS 2 . 3 ."));
+    EXPECT_LT(shown.indexOf(QStringLiteral("1 ")), shown.indexOf(QStringLiteral("7 "))) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" 7  OK\n2 3  OK\n"))) << qPrintable(shown);
+    EXPECT_EQ(typed(QStringLiteral("4 .")), QStringLiteral(" 4  OK\n"));
 }
 
 // A line's output reaches the pane whole and in order, and a long one in

@@ -85,6 +85,37 @@ TEST(TextLogWidget, AppendIsAStream)
     EXPECT_EQ(pane.lineCount(), 0);
 }
 
+// Handing text over ends as appending a copy does, whichever way it takes,
+// and leaves the text empty.
+TEST(TextLogWidget, HandedOverTextEndsAsAppendedText)
+{
+    struct Pane : TextLogWidget {
+        using TextLogWidget::appendTaking;
+    };
+    const QString texts[] = {QStringLiteral("plain line\n"), QStringLiteral("no end"),
+                             QStringLiteral(" joins it\n"),  QStringLiteral("\n"),
+                             QStringLiteral("two\nlines\n"), QStringLiteral("\x1b[31mred\x1b[0m\n"),
+                             QStringLiteral("after red\n"),  QString(300, QLatin1Char('w')) + QLatin1Char('\n'),
+                             QStringLiteral("open \x1b[1"),  QStringLiteral("m bold\n"),
+                             QStringLiteral("last\n")};
+    Pane taken;
+    TextLogWidget copied;
+    taken.setMaximumLines(6);
+    copied.setMaximumLines(6);
+    for (const QString& text : texts) {
+        QString piece = text;
+        piece.reserve(text.size() + 8);
+        taken.appendTaking(piece);
+        copied.append(text);
+        EXPECT_TRUE(piece.isEmpty()) << qPrintable(text);
+        ASSERT_EQ(taken.lineCount(), copied.lineCount()) << qPrintable(text);
+        EXPECT_EQ(taken.text(true), copied.text(true)) << qPrintable(text);
+        EXPECT_EQ(taken.text(false), copied.text(false)) << qPrintable(text);
+        EXPECT_EQ(taken.contentsWidth(), copied.contentsWidth()) << qPrintable(text);
+        EXPECT_EQ(taken.contentsY(), copied.contentsY()) << qPrintable(text);
+    }
+}
+
 TEST(TextLogWidget, MaximumLinesTrimTheOldest)
 {
     TextLogWidget pane;
@@ -429,6 +460,43 @@ TEST(TextLogWidget, WidthAndScrollBarsFollowRandomEdits)
         ASSERT_EQ(pane.verticalScrollBar()->value(), pane.contentsY()) << "step " << step;
         ASSERT_EQ(pane.horizontalScrollBar()->value(), pane.contentsX()) << "step " << step;
     }
+}
+
+// A pane filled, scrolled and narrowed while hidden shows its bars as if it
+// had been shown all along, from the first paint on.
+TEST(TextLogWidget, AHiddenPanesBarsAreUpToDateWhenItShows)
+{
+    QWidget window;
+    window.resize(320, 240);
+    TextLogWidget pane(&window);
+    pane.resize(300, 8 * pane.lineHeight() + 2 * pane.frameWidth());
+    window.show();
+    QApplication::processEvents();
+    window.hide();
+    for (int i = 0; i < 40; ++i)
+        pane.append(QStringLiteral("line %1 ").arg(i) + QString(80, QLatin1Char('x')) + QLatin1Char('\n'));
+    pane.setContentsPos(5, 10);
+    pane.append(QStringLiteral("last"));
+    window.show();
+    const QScrollBar* vertical = pane.verticalScrollBar();
+    const QScrollBar* horizontal = pane.horizontalScrollBar();
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(horizontal->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(vertical->maximum(), pane.lineCount() - pane.visibleLineCount());
+    EXPECT_EQ(vertical->value(), 10);
+    EXPECT_EQ(pane.contentsY(), 10);
+    EXPECT_EQ(horizontal->maximum(), pane.contentsWidth() - pane.visibleWidth() + 1);
+    EXPECT_EQ(horizontal->value(), 5);
+    // Emptied while hidden: no bars when it shows again.
+    window.hide();
+    pane.clear();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_EQ(vertical->maximum(), 0);
+    EXPECT_EQ(horizontal->maximum(), 0);
 }
 
 // A bar shows once its range opens and stays while the range grows line by

@@ -47,6 +47,16 @@ protected:
         return solution;
     }
 
+    // Whether the focus is in a window of the program's own other than the
+    // main window and its menus: a popup, whose X name is the program's.
+    bool focusedPopup() const
+    {
+        const QString focus = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        return !focus.isEmpty() && focus != window &&
+               runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), focus}) ==
+                   QLatin1String("qvRezovo");
+    }
+
     void key(const char* keys)
     {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -79,12 +89,26 @@ TEST_F(GotoSymbolX11Test, TypedNameAndReturnGoToTheDefinition)
     QThread::msleep(6000);
     screenshot(window, QStringLiteral("goto-symbol-navigator"));
 
-    // Search > Go To > the first "&F" entry, Find Symbol.
-    key("alt+s");
-    xdotool({QStringLiteral("key"), QStringLiteral("g")});
-    xdotool({QStringLiteral("key"), QStringLiteral("f")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(1000);
+    // Search > Go To > the first "&F" entry, Find Symbol, again until its
+    // popup has the focus: on a loaded machine the index may still run.
+    bool popupShown = false;
+    for (int attempt = 0; attempt < 15 && !popupShown; ++attempt) {
+        key("alt+s");
+        xdotool({QStringLiteral("key"), QStringLiteral("g")});
+        xdotool({QStringLiteral("key"), QStringLiteral("f")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        for (int poll = 0; poll < 10 && !popupShown; ++poll) {
+            QThread::msleep(200);
+            popupShown = focusedPopup();
+        }
+        if (!popupShown) {
+            // A menu left open by a command that was off.
+            for (int i = 0; i < 3; ++i)
+                xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            QThread::msleep(2000);
+        }
+    }
+    ASSERT_TRUE(popupShown) << "Find Symbol opened no popup";
     screenshot(QStringLiteral("root"), QStringLiteral("goto-symbol-popup"));
     xdotool({QStringLiteral("type"), QStringLiteral("SCAL")});
     QThread::msleep(1500);

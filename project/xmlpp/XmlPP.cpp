@@ -19,6 +19,8 @@ QT_WARNING_DISABLE_DEPRECATED
 #include <QXmlSimpleReader>
 QT_WARNING_POP
 
+#include <cstring>
+
 namespace {
 
 typedef XmlPP::Variables Variables;
@@ -369,75 +371,129 @@ bool XmlPP::setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool ex
 }
 QT_WARNING_POP
 
-bool XmlPP::nestingWithin(const QString& text, int limit)
+namespace {
+
+ushort unitOf(QChar c)
 {
-    const QChar* at = text.constData();
-    const QChar* const end = at + text.size();
-    // Skips past the first occurrence of terminator; false when there is none.
-    auto skipPast = [&](const char* terminator) {
-        const QString needle = QLatin1String(terminator);
-        const int index = text.indexOf(needle, int(at - text.constData()));
-        if (index < 0)
+    return c.unicode();
+}
+
+ushort unitOf(char c)
+{
+    return uchar(c);
+}
+
+bool isSpaceUnit(QChar c)
+{
+    return c.isSpace();
+}
+
+bool isSpaceUnit(char c)
+{
+    return QChar(QLatin1Char(c)).isSpace();
+}
+
+// The first c at or after at, or end.
+const QChar* findUnit(const QChar* at, const QChar* end, char c)
+{
+    const qsizetype index = QStringView(at, end - at).indexOf(QLatin1Char(c));
+    return index < 0 ? end : at + index;
+}
+
+const char* findUnit(const char* at, const char* end, char c)
+{
+    const void* found = std::memchr(at, c, size_t(end - at));
+    return found ? static_cast<const char*>(found) : end;
+}
+
+// The nesting check over text of 16-bit or of 8-bit units; the markup's
+// characters are ASCII in both.
+template <typename Unit> bool unitsNestWithin(const Unit* at, const Unit* const end, int limit)
+{
+    auto startsWith = [&](const Unit* from, const char* prefix) {
+        const size_t length = std::strlen(prefix);
+        if (size_t(end - from) < length)
             return false;
-        at = text.constData() + index + needle.size();
+        for (size_t i = 0; i < length; ++i)
+            if (unitOf(from[i]) != uchar(prefix[i]))
+                return false;
         return true;
     };
-    auto startsWith = [&](const char* prefix) {
-        const QLatin1String literal(prefix);
-        return end - at >= literal.size() && QStringView(at, literal.size()) == literal;
+    // Skips past the first occurrence of terminator; false when there is none.
+    auto skipPast = [&](const char* terminator) {
+        for (const Unit* found = findUnit(at, end, terminator[0]); found < end;
+             found = findUnit(found + 1, end, terminator[0])) {
+            if (startsWith(found, terminator)) {
+                at = found + std::strlen(terminator);
+                return true;
+            }
+        }
+        return false;
     };
     int depth = 0;
     while (at < end) {
-        if (*at != QLatin1Char('<')) {
-            ++at;
-            continue;
-        }
-        if (startsWith("<!--")) {
+        at = findUnit(at, end, '<');
+        if (at == end)
+            break;
+        if (startsWith(at, "<!--")) {
             if (!skipPast("-->"))
                 return true;
-        } else if (startsWith("<![CDATA[")) {
+        } else if (startsWith(at, "<![CDATA[")) {
             if (!skipPast("]]>"))
                 return true;
-        } else if (startsWith("<?")) {
+        } else if (startsWith(at, "<?")) {
             if (!skipPast("?>"))
                 return true;
-        } else if (startsWith("<!")) {
+        } else if (startsWith(at, "<!")) {
             // A declaration, with an internal subset in brackets.
             int brackets = 0;
             for (++at; at < end; ++at) {
-                if (*at == QLatin1Char('['))
+                if (unitOf(*at) == '[')
                     ++brackets;
-                else if (*at == QLatin1Char(']'))
+                else if (unitOf(*at) == ']')
                     --brackets;
-                else if (*at == QLatin1Char('>') && brackets <= 0)
+                else if (unitOf(*at) == '>' && brackets <= 0)
                     break;
             }
             ++at;
-        } else if (startsWith("</")) {
+        } else if (startsWith(at, "</")) {
             --depth;
             at += 2;
         } else {
             // A start tag: up to its ">" outside quotes; "/>" closes it.
-            QChar quote;
-            const QChar* last = nullptr;
+            ushort quote = 0;
+            const Unit* last = nullptr;
             for (++at; at < end; ++at) {
-                if (!quote.isNull()) {
-                    if (*at == quote)
-                        quote = QChar();
-                } else if (*at == QLatin1Char('"') || *at == QLatin1Char('\'')) {
-                    quote = *at;
-                } else if (*at == QLatin1Char('>')) {
+                const ushort unit = unitOf(*at);
+                if (quote) {
+                    if (unit == quote)
+                        quote = 0;
+                } else if (unit == '"' || unit == '\'') {
+                    quote = unit;
+                } else if (unit == '>') {
                     break;
-                } else if (!at->isSpace()) {
+                } else if (!isSpaceUnit(*at)) {
                     last = at;
                 }
             }
-            if (!(last && *last == QLatin1Char('/')) && ++depth > limit)
+            if (!(last && unitOf(*last) == '/') && ++depth > limit)
                 return false;
             ++at;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool XmlPP::nestingWithin(const QString& text, int limit)
+{
+    return unitsNestWithin(text.constData(), text.constData() + text.size(), limit);
+}
+
+bool XmlPP::nestingWithin(const QByteArray& text, int limit)
+{
+    return unitsNestWithin(text.constData(), text.constData() + text.size(), limit);
 }
 
 bool XmlPP::parse(QDomDocument& document, const QString& text, QString* errorMessage, int* errorLine, int* errorColumn)

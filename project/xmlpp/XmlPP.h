@@ -55,8 +55,10 @@ public:
                   int* errorColumn = nullptr);
     // Whether the elements of the XML text nest at most limit deep (comments,
     // CDATA sections, processing instructions, declarations and quoted
-    // attribute values are skipped).
+    // attribute values are skipped); the bytes' form reads the markup of an
+    // encoding whose ASCII bytes stand for themselves (UTF-8, Latin-1).
     static bool nestingWithin(const QString& text, int limit);
+    static bool nestingWithin(const QByteArray& text, int limit);
     static bool parse(QDomDocument& document, const QString& text, QString* errorMessage = nullptr,
                       int* errorLine = nullptr, int* errorColumn = nullptr);
 

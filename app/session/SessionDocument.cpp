@@ -521,16 +521,15 @@ bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString&
         // Only regular files: a pipe or a device named here would block
         // the editor that reads it.
         struct stat status;
-        int found = -1;
+        int found;
         if (QDir::isRelativePath(file)) {
             if (sessionDirectory.fd == -2)
                 sessionDirectory.fd =
                     ::open(QFile::encodeName(directory).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (sessionDirectory.fd >= 0)
-                found = ::fstatat(sessionDirectory.fd, QFile::encodeName(file).constData(), &status, 0);
+            const QByteArray relative = QFile::encodeName(file);
             file = directory + QLatin1Char('/') + file;
-            if (sessionDirectory.fd < 0)
-                found = ::stat(QFile::encodeName(file).constData(), &status);
+            found = sessionDirectory.fd >= 0 ? ::fstatat(sessionDirectory.fd, relative.constData(), &status, 0)
+                                             : ::stat(QFile::encodeName(file).constData(), &status);
         } else {
             found = ::stat(QFile::encodeName(file).constData(), &status);
         }

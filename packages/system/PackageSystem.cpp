@@ -285,17 +285,25 @@ void PackageSystem::readListInBackground()
         macros->macroChar = systemMacroTable->macroChar;
     }
     const QString path = availableListPath();
-    QThread* reader =
-        QThread::create([prepared, macros, path]() { preparePackageListFile(*prepared, path, macros.get()); });
-    reader->setObjectName(QStringLiteral("package-list-reader"));
-    m_listReaders.append(reader);
-    connect(reader, &QThread::finished, this, [this, reader, generation, prepared]() mutable {
-        m_listReaders.removeOne(reader);
-        reader->wait();
-        delete reader;
-        listRead(generation, std::move(prepared));
+    startListThread(
+        QStringLiteral("package-list-reader"),
+        [prepared, macros, path]() { preparePackageListFile(*prepared, path, macros.get()); },
+        [this, generation, prepared]() mutable { listRead(generation, std::move(prepared)); });
+}
+
+void PackageSystem::startListThread(const QString& name, std::function<void()> work, std::function<void()> done)
+{
+    QThread* thread = QThread::create(std::move(work));
+    thread->setObjectName(name);
+    m_listReaders.append(thread);
+    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)]() {
+        m_listReaders.removeOne(thread);
+        thread->wait();
+        delete thread;
+        if (done)
+            done();
     });
-    reader->start();
+    thread->start();
 }
 
 void PackageSystem::listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared)
@@ -327,16 +335,8 @@ void PackageSystem::dispose(std::shared_ptr<PreparedPackages> prepared)
     if (!prepared)
         return;
     // A whole document takes long to free: not on this thread.
-    QThread* disposer = QThread::create([prepared]() mutable { prepared.reset(); });
+    startListThread(QStringLiteral("package-list-disposer"), [prepared]() mutable { prepared.reset(); }, {});
     prepared.reset();
-    disposer->setObjectName(QStringLiteral("package-list-disposer"));
-    m_listReaders.append(disposer);
-    connect(disposer, &QThread::finished, this, [this, disposer]() {
-        m_listReaders.removeOne(disposer);
-        disposer->wait();
-        delete disposer;
-    });
-    disposer->start();
 }
 
 void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const char* errorSlot)

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -90,6 +91,9 @@ private:
     void listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared);
     void applyList(std::shared_ptr<PreparedPackages> prepared);
     void dispose(std::shared_ptr<PreparedPackages> prepared);
+    // Runs work on a thread of its own, kept in m_listReaders until it ends;
+    // then done, if any, on this object's thread.
+    void startListThread(const QString& name, std::function<void()> work, std::function<void()> done);
 
     bool unpack(class PackageArchive& archive, const QHash<const class PackageArchiveFile*, QByteArray>& prefetched,
                 const QString& directory, QMap<QString, quint32>& installed, bool& cancelled);

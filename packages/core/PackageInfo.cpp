@@ -430,29 +430,6 @@ bool acceptedElement(const QDomElement& e, bool filterToProduct, PackageVersionR
 
 thread_local const MacroTable* t_macroTable = nullptr;
 
-const QStringList& preprocessorTags()
-{
-    static const QStringList tags = {
-        QStringLiteral("if"),     QStringLiteral("ifnot"),        QStringLiteral("ifdef"),
-        QStringLiteral("ifndef"), QStringLiteral("switch"),       QStringLiteral("include"),
-        QStringLiteral("define"), QStringLiteral("define_macro"), QStringLiteral("expand_definition")};
-    return tags;
-}
-
-bool holdsPreprocessing(const QDomNode& first)
-{
-    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
-        if (preprocessorTags().contains(element.tagName()) || element.hasAttribute(QStringLiteral("expand_attributes")))
-            return true;
-        if (node.hasChildNodes() && holdsPreprocessing(node.firstChild()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 PackageSystemPackageInfo* PackageList::readFirstPass(const QDomElement& e, bool installed, bool filterToProduct,
@@ -616,7 +593,7 @@ void preparePackageListFile(PreparedPackages& prepared, const QString& path, con
     if (!XmlPP::nestingWithin(text, kMaxXmlLoadNesting) || !XmlPP::parse(prepared.document, text))
         return;
     prepared.parsed = true;
-    if (holdsPreprocessing(prepared.document.firstChild())) {
+    if (XmlPP::holdsDirectives(prepared.document.firstChild())) {
         prepared.needsPreprocessing = true;
         return;
     }

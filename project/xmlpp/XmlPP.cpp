@@ -501,6 +501,24 @@ bool XmlPP::parse(QDomDocument& document, const QString& text, QString* errorMes
     return document.setContent(text, false, errorMessage, errorLine, errorColumn);
 }
 
+bool XmlPP::holdsDirectives(const QDomNode& first)
+{
+    static const QStringList directives = {
+        QStringLiteral("if"),     QStringLiteral("ifnot"),        QStringLiteral("ifdef"),
+        QStringLiteral("ifndef"), QStringLiteral("switch"),       QStringLiteral("include"),
+        QStringLiteral("define"), QStringLiteral("define_macro"), QStringLiteral("expand_definition")};
+    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        if (directives.contains(element.tagName()) || element.hasAttribute(QStringLiteral("expand_attributes")))
+            return true;
+        if (node.hasChildNodes() && holdsDirectives(node.firstChild()))
+            return true;
+    }
+    return false;
+}
+
 void XmlPP::processConditionals(QDomNode node, const QString& path, Variables& variables, bool expandAll)
 {
     Preprocessor(path, variables, expandAll, 0).run(node);

@@ -65,6 +65,10 @@ public:
     // Preprocesses node, its following siblings and their descendants. path is
     // the file they came from (relative includes start in its directory).
     static void processConditionals(QDomNode node, const QString& path, Variables& variables, bool expandAll);
+    // Whether node, its following siblings or their descendants hold a
+    // directive element or an "expand_attributes" list: whether
+    // processConditionals without expandAll would change anything.
+    static bool holdsDirectives(const QDomNode& first);
     // Replaces every attribute value of an element by its expansion.
     static void expandAttributes(QDomNode node, const Variables& variables);
 

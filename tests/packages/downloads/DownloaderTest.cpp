@@ -403,67 +403,105 @@ TEST(HttpResponseHeader, FieldsTheDownloaderActsOn)
     EXPECT_EQ(reportedLength(2000), 2000);
 }
 
-// nginx with TLS on a port of its own and a certificate openssl made for
-// 127.0.0.1: an "https" address is fetched over TLS on its port once the
-// certificate is trusted, never while it is not, and "http" to that port
-// fails.
+// nginx serving "secret.bin" over TLS on one loopback port, with a
+// certificate openssl made for 127.0.0.1.
+class TlsServer {
+public:
+    ~TlsServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+    // An empty text when it runs, else what went wrong.
+    QString start(quint16 port)
+    {
+        const QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"),
+                                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        if (nginx.isEmpty())
+            return QStringLiteral("no nginx");
+        const QString key = m_prefix.filePath(QStringLiteral("key.pem"));
+        certificate = m_prefix.filePath(QStringLiteral("cert.pem"));
+        if (QProcess::execute(QStringLiteral("openssl"),
+                              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                               QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                               QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                               QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-batch")}) != 0)
+            return QStringLiteral("openssl failed");
+        QDir().mkpath(m_prefix.filePath(QStringLiteral("www")));
+        QFile served(m_prefix.filePath(QStringLiteral("www/secret.bin")));
+        if (!served.open(QIODevice::WriteOnly))
+            return served.errorString();
+        body = QByteArray(300000, '\0');
+        for (int i = 0; i < body.size(); ++i)
+            body[i] = char((i * 131) ^ (i >> 9));
+        served.write(body);
+        served.close();
+        QFile configuration(m_prefix.filePath(QStringLiteral("nginx.conf")));
+        if (!configuration.open(QIODevice::WriteOnly))
+            return configuration.errorString();
+        // Failed handshakes are logged at "info".
+        configuration.write(QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\npid %1/nginx.pid;\n"
+                                           "error_log %1/error.log info;\nevents { worker_connections 64; }\nhttp {\n"
+                                           "  log_format tls '$request|$status|$ssl_protocol|$server_port';\n"
+                                           "  access_log %1/access.log tls;\n  client_body_temp_path %1/body;\n"
+                                           "  proxy_temp_path %1/proxy;\n  fastcgi_temp_path %1/fastcgi;\n"
+                                           "  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
+                                           "  server {\n    listen 127.0.0.1:%2 ssl;\n    ssl_certificate %3;\n"
+                                           "    ssl_certificate_key %4;\n    root %1/www;\n  }\n}\n")
+                                .arg(m_prefix.path())
+                                .arg(port)
+                                .arg(certificate, key)
+                                .toUtf8());
+        configuration.close();
+        m_server.start(nginx, {QStringLiteral("-p"), m_prefix.path(), QStringLiteral("-c"), configuration.fileName()});
+        if (!m_server.waitForStarted(10000))
+            return QStringLiteral("nginx did not start");
+        QTcpSocket ready;
+        const bool listening = waitFor([&] {
+            ready.abort();
+            ready.connectToHost(QHostAddress::LocalHost, port);
+            return ready.waitForConnected(100) || m_server.state() == QProcess::NotRunning;
+        });
+        ready.abort();
+        if (!listening || m_server.state() == QProcess::NotRunning)
+            return QStringLiteral("nginx does not listen: ") + log("error.log");
+        return QString();
+    }
+    QString log(const char* name) const
+    {
+        QFile file(m_prefix.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Trusted by the toolkit's default configuration from now on.
+    void trustInToolkit() const
+    {
+        QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        trusted.addCaCertificates(QSslCertificate::fromPath(certificate));
+        QSslConfiguration::setDefaultConfiguration(trusted);
+    }
+
+    QString certificate;
+    QByteArray body;
+
+private:
+    QTemporaryDir m_prefix;
+    QProcess m_server;
+};
+
+// An "https" address is fetched over TLS on its port once the certificate is
+// trusted, never while it is not, and "http" to that port fails.
 TEST(HttpsDownloads, TlsOnTheAddressesPortAndOnlyWithATrustedCertificate)
 {
-    const QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"),
-                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
-    if (nginx.isEmpty())
-        GTEST_SKIP() << "no nginx";
-    QTemporaryDir prefix;
-    const QString key = prefix.filePath(QStringLiteral("key.pem"));
-    const QString certificate = prefix.filePath(QStringLiteral("cert.pem"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
-                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                                 QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
-                                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                                 QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-batch")}),
-              0);
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    QDir().mkpath(prefix.filePath(QStringLiteral("www")));
-    QFile served(prefix.filePath(QStringLiteral("www/secret.bin")));
-    ASSERT_TRUE(served.open(QIODevice::WriteOnly));
-    QByteArray body(300000, '\0');
-    for (int i = 0; i < body.size(); ++i)
-        body[i] = char((i * 131) ^ (i >> 9));
-    served.write(body);
-    served.close();
-    QFile configuration(prefix.filePath(QStringLiteral("nginx.conf")));
-    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
-    configuration.write(QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\npid %1/nginx.pid;\n"
-                                       "error_log %1/error.log;\nevents { worker_connections 64; }\nhttp {\n"
-                                       "  log_format tls '$request|$status|$ssl_protocol|$server_port';\n"
-                                       "  access_log %1/access.log tls;\n  client_body_temp_path %1/body;\n"
-                                       "  proxy_temp_path %1/proxy;\n  fastcgi_temp_path %1/fastcgi;\n"
-                                       "  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
-                                       "  server {\n    listen 127.0.0.1:%2 ssl;\n    ssl_certificate %3;\n"
-                                       "    ssl_certificate_key %4;\n    root %1/www;\n  }\n}\n")
-                            .arg(prefix.path())
-                            .arg(port)
-                            .arg(certificate, key)
-                            .toUtf8());
-    configuration.close();
-    QProcess server;
-    server.start(nginx, {QStringLiteral("-p"), prefix.path(), QStringLiteral("-c"), configuration.fileName()});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QTcpSocket ready;
-    ASSERT_TRUE(waitFor([&] {
-        ready.abort();
-        ready.connectToHost(QHostAddress::LocalHost, port);
-        return ready.waitForConnected(100);
-    }));
-    ready.abort();
-    auto log = [&] {
-        QFile file(prefix.filePath(QStringLiteral("access.log")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
+    TlsServer server;
+    const QString problem = server.start(port);
+    if (problem == QLatin1String("no nginx"))
+        GTEST_SKIP() << "no nginx";
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 
     Settings settings;
     const QUrl secure(QStringLiteral("https://127.0.0.1:%1/secret.bin").arg(port));
@@ -483,27 +521,72 @@ TEST(HttpsDownloads, TlsOnTheAddressesPortAndOnlyWithATrustedCertificate)
         plain.attach(second.get());
         ASSERT_TRUE(plain.run(second.get(), QUrl(QStringLiteral("http://127.0.0.1:%1/secret.bin").arg(port))));
         EXPECT_TRUE(plain.error);
-        EXPECT_NE(plain.body, body);
+        EXPECT_NE(plain.body, server.body);
     }
-    EXPECT_FALSE(log().contains(QLatin1String("GET /secret.bin HTTP/1.1|200"))) << log().toStdString();
+    const QString access = server.log("access.log");
+    EXPECT_FALSE(access.contains(QLatin1String("GET /secret.bin HTTP/1.1|200"))) << access.toStdString();
 
     // Trusted by the toolkit's configuration, the toolkit backend fetches it over TLS.
-    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
-    trusted.addCaCertificates(QSslCertificate::fromPath(certificate));
-    QSslConfiguration::setDefaultConfiguration(trusted);
+    server.trustInToolkit();
     settings.use(QStringLiteral("Qt"), false);
     Transfer fetched;
     std::unique_ptr<Downloader> third(createDownloader(nullptr));
     fetched.attach(third.get());
     ASSERT_TRUE(fetched.run(third.get(), secure));
     EXPECT_FALSE(fetched.error);
-    EXPECT_EQ(fetched.body, body);
+    EXPECT_EQ(fetched.body, server.body);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|%1").arg(port))
-                    .match(log())
+                    .match(server.log("access.log"))
                     .hasMatch())
-        << log().toStdString();
-    server.kill();
-    server.waitForFinished();
+        << server.log("access.log").toStdString();
+}
+
+// An "https" address without a port goes to 443, over TLS, with both
+// backends: the toolkit's fetches the file, curl's (which trusts only its
+// own bundle) reaches the handshake there. Needs the port free (and the
+// right to bind it).
+TEST(HttpsDownloads, AnAddressWithoutAPortGoesTo443)
+{
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 443))
+            GTEST_SKIP() << "port 443 on 127.0.0.1 is taken or may not be bound: " << probe.errorString().toStdString();
+    }
+    TlsServer server;
+    const QString problem = server.start(443);
+    if (problem == QLatin1String("no nginx"))
+        GTEST_SKIP() << "no nginx";
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    server.trustInToolkit();
+
+    Settings settings;
+    const QUrl secure(QStringLiteral("https://127.0.0.1/secret.bin"));
+    settings.use(QStringLiteral("Qt"), false);
+    Transfer fetched;
+    std::unique_ptr<Downloader> toolkit(createDownloader(nullptr));
+    fetched.attach(toolkit.get());
+    ASSERT_TRUE(fetched.run(toolkit.get(), secure));
+    EXPECT_FALSE(fetched.error);
+    EXPECT_EQ(fetched.body, server.body);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|443"))
+                    .match(server.log("access.log"))
+                    .hasMatch())
+        << server.log("access.log").toStdString();
+
+    settings.use(QStringLiteral("Curl"), false);
+    Transfer refused;
+    std::unique_ptr<Downloader> curl(createDownloader(nullptr));
+    refused.attach(curl.get());
+    ASSERT_TRUE(refused.run(curl.get(), secure));
+    EXPECT_TRUE(refused.error);
+    EXPECT_TRUE(refused.body.isEmpty());
+    // The handshake nginx saw fail, on 443 (plain HTTP there would be a 400).
+    EXPECT_TRUE(waitFor([&] {
+        return QRegularExpression(QStringLiteral("SSL_do_handshake\\(\\) failed.*server: 127\\.0\\.0\\.1:443"))
+            .match(server.log("error.log"))
+            .hasMatch();
+    })) << server.log("error.log").toStdString();
+    EXPECT_FALSE(server.log("access.log").contains(QLatin1String("|400|"))) << server.log("access.log").toStdString();
 }
 
 } // namespace

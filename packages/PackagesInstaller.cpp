@@ -54,6 +54,7 @@ public:
 
     bool needsInstalling(const QString& name, QString* title) const override
     {
+        m_system->waitForList();
         const PackageSystemPackageInfo* package = m_system->findPackage(name);
         if (!package || package->isInstalled())
             return false;
@@ -64,6 +65,8 @@ public:
 
     bool runPackageManager(QWidget* parent, ManagerMode mode, const QStringList& packages) override
     {
+        // Preselection needs the whole list.
+        m_system->waitForList();
         PackageManagerDialog dialog(parent);
         switch (mode) {
         case InstallPackages:
@@ -94,6 +97,7 @@ public:
 
     QStringList missingDependencies() const override
     {
+        m_system->waitForList();
         QStringList names;
         for (const PackageSystemPackageInfo* package : m_system->packageList().missingDependencies())
             names << package->name;
@@ -110,6 +114,10 @@ public:
 
     void installPackageFiles(QWidget*) override { m_system->installPackageFiles(); }
     void refreshPackageList() override { m_system->refreshPackageList(); }
+    bool whenPackageListRead(QObject* context, std::function<void()> then) override
+    {
+        return m_system->whenListRead(context, std::move(then));
+    }
     void setDestinationDirectory(const QString& directory) override { m_system->setPackagesDirectory(directory); }
 
     void generatePackagesPage(const QString& url, QString& body, QString& title) override
@@ -146,6 +154,7 @@ public:
 
     bool hasListedPackages(ManagerMode mode) const override
     {
+        m_system->waitForList();
         for (const PackageSystemPackageInfo* package : m_system->packageList().byName()) {
             const bool installed = package->isInstalled();
             if ((mode == InstallPackages && !installed) ||

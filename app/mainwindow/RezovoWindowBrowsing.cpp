@@ -226,6 +226,11 @@ void RezovoWindow::showBuiltinPage(const QString& address, const QUrl& url)
         const QString base = hash < 0 ? address : address.left(hash);
         const QString fragment = hash < 0 ? QString() : address.mid(hash);
         if (generated) {
+            // The packages pages show the list once it has been read.
+            if (url.host() == QLatin1String("packages") &&
+                services().packages()->whenPackageListRead(this,
+                                                           [this, address, url]() { showBuiltinPage(address, url); }))
+                return;
             QString title;
             QString body;
             if (url.host() == QLatin1String("packages"))

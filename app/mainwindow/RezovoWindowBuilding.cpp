@@ -420,12 +420,15 @@ void RezovoWindow::checkPackageDependencies()
     if (!windowBoolSetting(QStringLiteral("Environment/Package/Check Solution Package Dependencies"), false) ||
         m_packageDependenciesChecked)
         return;
+    PackageService* packages = services().packages();
+    // Packages are known only once their list has been read.
+    if (packages->whenPackageListRead(this, [this]() { checkPackageDependencies(); }))
+        return;
     QStringList names;
     if (g_projectSystem && g_projectSystem->hasSolution())
         g_projectSystem->collectSolutionPackageDependencies(g_projectSystem->solution(), buildConfiguration(), names);
     QStringList install;
     QStringList titles;
-    PackageService* packages = services().packages();
     for (const QString& name : names) {
         QString title;
         if (!install.contains(name) && packages->needsInstalling(name, &title)) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class PackageSystemPackageInfo;
 class QObject;
 class QWidget;
@@ -45,6 +47,14 @@ public:
     // Asks for package files and installs them.
     virtual void installPackageFiles(QWidget* parent) { (void)parent; }
     virtual void refreshPackageList() {}
+    // While the package list is being read: queues then for when it has
+    // been read (dropped if context goes first) and returns true.
+    virtual bool whenPackageListRead(QObject* context, std::function<void()> then)
+    {
+        (void)context;
+        (void)then;
+        return false;
+    }
     virtual void setDestinationDirectory(const QString& directory) { (void)directory; }
     // Fills the "dynamic://packages" page.
     virtual void generatePackagesPage(const QString& url, QString& body, QString& title)

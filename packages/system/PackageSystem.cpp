@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -267,15 +268,42 @@ void PackageSystem::releaseRefresh()
     } else if (m_listReadWaiting) {
         m_listReadWaiting = false;
         dispose(std::move(m_heldList));
-        readListInBackground();
+        readListInBackground(false);
     } else if (m_heldList) {
-        applyList(std::move(m_heldList));
+        applyList(std::move(m_heldList), m_heldListReplaces);
     }
 }
 
-void PackageSystem::readListInBackground()
+bool PackageSystem::whenListRead(QObject* context, std::function<void()> then)
+{
+    if (!m_listPending)
+        return false;
+    m_listWaiters.append({QPointer<QObject>(context), std::move(then)});
+    return true;
+}
+
+void PackageSystem::waitForList()
+{
+    // A read that ends while refreshes are held waits for the release: then
+    // the list as it stands is all there is.
+    while (m_listPending && !m_heldList) {
+        QEventLoop loop;
+        m_listWaitLoops.append(&loop);
+        loop.exec();
+        m_listWaitLoops.removeOne(&loop);
+    }
+}
+
+void PackageSystem::quitListWaitLoops()
+{
+    for (QEventLoop* loop : qAsConst(m_listWaitLoops))
+        loop->quit();
+}
+
+void PackageSystem::readListInBackground(bool replace)
 {
     const quint64 generation = ++m_listGeneration;
+    m_listPending = true;
     auto prepared = std::make_shared<PreparedPackages>();
     // The reader expands with a copy: the system's table may change meanwhile.
     auto macros = std::make_shared<MacroTable>();
@@ -288,7 +316,7 @@ void PackageSystem::readListInBackground()
     startListThread(
         QStringLiteral("package-list-reader"),
         [prepared, macros, path]() { preparePackageListFile(*prepared, path, macros.get()); },
-        [this, generation, prepared]() mutable { listRead(generation, std::move(prepared)); });
+        [this, generation, prepared, replace]() mutable { listRead(generation, std::move(prepared), replace); });
 }
 
 void PackageSystem::startListThread(const QString& name, std::function<void()> work, std::function<void()> done)
@@ -306,7 +334,7 @@ void PackageSystem::startListThread(const QString& name, std::function<void()> w
     thread->start();
 }
 
-void PackageSystem::listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared)
+void PackageSystem::listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared, bool replace)
 {
     if (generation != m_listGeneration) {
         dispose(std::move(prepared));
@@ -315,19 +343,37 @@ void PackageSystem::listRead(quint64 generation, std::shared_ptr<PreparedPackage
     if (m_holds > 0) {
         dispose(std::move(m_heldList));
         m_heldList = std::move(prepared);
+        m_heldListReplaces = replace;
+        quitListWaitLoops();
         return;
     }
-    applyList(std::move(prepared));
+    applyList(std::move(prepared), replace);
 }
 
-void PackageSystem::applyList(std::shared_ptr<PreparedPackages> prepared)
+void PackageSystem::applyList(std::shared_ptr<PreparedPackages> prepared, bool replace)
 {
+    if (replace) {
+        m_list.clear();
+        readInstalledDescriptions();
+    }
     if (prepared->needsPreprocessing)
         readPackageFile(Path(availableListPath()), false);
     else if (prepared->parsed)
         m_list.adopt(*prepared, true, true);
     dispose(std::move(prepared));
+    m_listPending = false;
+    quitListWaitLoops();
     emit packageListChanged();
+    runListWaiters();
+}
+
+void PackageSystem::runListWaiters()
+{
+    const auto waiters = std::move(m_listWaiters);
+    m_listWaiters.clear();
+    for (const auto& waiter : waiters)
+        if (waiter.first)
+            waiter.second();
 }
 
 void PackageSystem::dispose(std::shared_ptr<PreparedPackages> prepared)
@@ -337,6 +383,16 @@ void PackageSystem::dispose(std::shared_ptr<PreparedPackages> prepared)
     // A whole document takes long to free: not on this thread.
     startListThread(QStringLiteral("package-list-disposer"), [prepared]() mutable { prepared.reset(); }, {});
     prepared.reset();
+}
+
+bool PackageSystem::readInstalledDescriptions()
+{
+    bool anyRead = false;
+    const QDir installed(m_packagesDirectory + QStringLiteral("/packages"));
+    if (!m_packagesDirectory.isEmpty())
+        for (const QString& name : installed.entryList({QStringLiteral("*_package.xml")}, QDir::Files, QDir::Name))
+            anyRead |= readPackageFile(Path(installed.filePath(name)), true);
+    return anyRead;
 }
 
 void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const char* errorSlot)
@@ -349,15 +405,8 @@ void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const ch
     // A list still being read belongs to the records that go now.
     ++m_listGeneration;
     dispose(std::move(m_heldList));
-    m_list.clear();
-    bool anyRead = false;
-    const QDir installed(m_packagesDirectory + QStringLiteral("/packages"));
-    if (!m_packagesDirectory.isEmpty())
-        for (const QString& name : installed.entryList({QStringLiteral("*_package.xml")}, QDir::Files, QDir::Name))
-            anyRead |= readPackageFile(Path(installed.filePath(name)), true);
-    if (anyRead)
-        emit packageListChanged();
 
+    bool listed = false;
     switch (targetFamilyCode()) {
     case 4:
     case 8:
@@ -365,26 +414,37 @@ void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const ch
     case 18:
     case 19:
     case 20:
+        listed = true;
         break;
     default:
-        return;
+        break;
     }
     EnvironmentSettings* store = packageSettings();
     const bool check = store && store->environmentInternetCheckPackages->boolValue();
     DownloadsWindow* downloads = downloadsWindow();
-    if ((!forceDownload && !check) || !m_networkAllowed || !downloads || m_packagesDirectory.isEmpty()) {
+    if (listed && ((!forceDownload && !check) || !m_networkAllowed || !downloads || m_packagesDirectory.isEmpty())) {
         // Nothing is fetched before the main window is shown; the fetch
-        // waits for allowNetwork().
+        // waits for allowNetwork(). The local copy is read on a thread and
+        // the whole list changes in one step when it joins: until then the
+        // previous list stays.
         m_downloadPending = (forceDownload || check) && !m_networkAllowed;
-        readPackageFile(Path(availableListPath()), false);
+        readListInBackground(true);
+        return;
+    }
+
+    m_listPending = false;
+    quitListWaitLoops();
+    m_list.clear();
+    const bool anyRead = readInstalledDescriptions();
+    if (anyRead || listed)
         emit packageListChanged();
+    if (!listed) {
+        runListWaiters();
         return;
     }
     m_downloadPending = false;
-    // The old records are gone: holders of their pointers must let go now,
-    // not when the list arrives.
-    if (!anyRead)
-        emit packageListChanged();
+    // The old records are gone: holders of their pointers were told above,
+    // not when the list arrives; waiters wait for it.
     downloads->download(QUrl(packageServerUrl() + QStringLiteral("/available_packages.xml")),
                         m_packagesDirectory + QStringLiteral("/downloads"), nullptr, DownloadInfo::Overwrite, nullptr,
                         nullptr, this, SLOT(downloadFinished(DownloadInfo)), errorReceiver,
@@ -406,7 +466,7 @@ void PackageSystem::downloadFinished(const DownloadInfo&)
         m_listReadWaiting = true;
         return;
     }
-    readListInBackground();
+    readListInBackground(false);
 }
 
 bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArchiveFile*, QByteArray>& prefetched,
@@ -484,6 +544,8 @@ bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArc
 
 bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bool showNote)
 {
+    // The installed record, if any, must be the list's.
+    waitForList();
     try {
         PackageArchive archive(archiveFile);
         const PackageArchiveFile* manifest = archive.findPackageManifest();
@@ -594,6 +656,7 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
 
 void PackageSystem::removePackage(const QString& name)
 {
+    waitForList();
     PackageSystemPackageInfo* package = findPackage(name);
     if (!package || !package->isInstalled())
         return;

@@ -14,11 +14,14 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QEventLoop;
 class QThread;
 class QUrl;
 class QWidget;
@@ -57,6 +60,14 @@ public:
     void holdRefresh();
     void releaseRefresh();
     bool refreshHeld() const { return m_holds > 0; }
+    // True while a list read on its thread has not joined the list yet.
+    bool listPending() const { return m_listPending; }
+    // While a read is pending: queues then, run once the list has changed
+    // (unless context is gone), and returns true. Otherwise returns false.
+    bool whenListRead(QObject* context, std::function<void()> then);
+    // Runs the event loop until no read is pending (or, while refreshes
+    // are held, until the read has ended).
+    void waitForList();
 
     // Unpacks the archive into its installation directory; name is the
     // fallback display name in, the description's name out.
@@ -87,9 +98,14 @@ private:
     // The available list is read and its records made on a thread of its
     // own; they join the list here in one step, unless a newer refresh or
     // read began meanwhile, and wait while refreshes are held.
-    void readListInBackground();
-    void listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared);
-    void applyList(std::shared_ptr<PreparedPackages> prepared);
+    // With replace the list read replaces the whole list when it joins,
+    // installed descriptions read again then.
+    void readListInBackground(bool replace);
+    void listRead(quint64 generation, std::shared_ptr<PreparedPackages> prepared, bool replace);
+    void applyList(std::shared_ptr<PreparedPackages> prepared, bool replace);
+    bool readInstalledDescriptions();
+    void runListWaiters();
+    void quitListWaitLoops();
     void dispose(std::shared_ptr<PreparedPackages> prepared);
     // Runs work on a thread of its own, kept in m_listReaders until it ends;
     // then done, if any, on this object's thread.
@@ -110,6 +126,10 @@ private:
     // Readers and the threads that free what they left.
     QList<QThread*> m_listReaders;
     std::shared_ptr<PreparedPackages> m_heldList;
+    bool m_heldListReplaces = false;
+    bool m_listPending = false;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_listWaiters;
+    QList<QEventLoop*> m_listWaitLoops;
 };
 
 // The process's package system; null until the environment makes it.

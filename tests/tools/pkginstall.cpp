@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     {
         PackageSystem system;
         system.setPackagesDirectory(arguments[0]);
+        system.waitForList();
         if (remove) {
             PackageSystemPackageInfo* package = system.findPackage(arguments[1]);
             QString description;

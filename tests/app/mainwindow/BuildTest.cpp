@@ -401,8 +401,17 @@ public:
         installs.append(packages);
         return true;
     }
+    bool whenPackageListRead(QObject*, std::function<void()> then) override
+    {
+        if (!listPending)
+            return false;
+        waiting.append(std::move(then));
+        return true;
+    }
     mutable QStringList asked;
     QList<QStringList> installs;
+    bool listPending = false;
+    QList<std::function<void()>> waiting;
 };
 
 TEST_F(BuildTest, ThePackageCheckAsksOnceForPackagesWithARecord)
@@ -421,6 +430,27 @@ TEST_F(BuildTest, ThePackageCheckAsksOnceForPackagesWithARecord)
     openDemo("package_dependencies=\"Known;Unrecorded;Known\"");
     ASSERT_EQ(headings(), QStringList{QStringLiteral("Missing Packages")});
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("  - Known Package")));
+    EXPECT_EQ(packages.installs, QList<QStringList>{QStringList{QStringLiteral("Known")}});
+    services().setPackages(nullptr);
+}
+
+// While the package list is being read the check waits for it, once.
+TEST_F(BuildTest, ThePackageCheckWaitsForThePackageList)
+{
+    RecordingPackages packages;
+    packages.listPending = true;
+    services().setPackages(&packages);
+    answers = {3};
+    openDemo("package_dependencies=\"Known\"");
+    window->checkPackageDependencies();
+    EXPECT_TRUE(packages.asked.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_FALSE(packages.waiting.isEmpty());
+    packages.listPending = false;
+    for (const std::function<void()>& then : packages.waiting)
+        then();
+    EXPECT_EQ(packages.asked, QStringList{QStringLiteral("Known")});
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("Missing Packages")});
     EXPECT_EQ(packages.installs, QList<QStringList>{QStringList{QStringLiteral("Known")}});
     services().setPackages(nullptr);
 }

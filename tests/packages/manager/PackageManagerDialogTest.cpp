@@ -66,6 +66,7 @@ protected:
         setPackageSystem(&system);
         packages = scratch.filePath(QStringLiteral("packages"));
         system.setPackagesDirectory(packages);
+        system.waitForList();
     }
     void TearDown() override
     {
@@ -109,6 +110,7 @@ protected:
         file.write(list.toUtf8());
         file.close();
         system.refreshPackageList();
+        system.waitForList();
     }
 
     // Installs the served archive directly, as an earlier session would have.
@@ -118,6 +120,7 @@ protected:
         ASSERT_TRUE(system.installPackage(server.root() + QLatin1Char('/') + name + QStringLiteral(".qvPackage"), shown,
                                           false));
         system.refreshPackageList();
+        system.waitForList();
     }
 
     static PackageManagerListViewItem* row(PackageManagerDialog& dialog, const QString& name)

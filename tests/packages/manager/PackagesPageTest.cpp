@@ -149,6 +149,7 @@ TEST_F(PackagesPage, ListPromptOncePerDay)
         systemMacroTable = new MacroTable;
     QTemporaryDir packages;
     system.setPackagesDirectory(packages.path());
+    system.waitForList();
     ASSERT_TRUE(prompts.isEmpty());
     {
         PackageManagerPackagesWidget page;

@@ -155,6 +155,7 @@ TEST_F(PackageSystemTest, MissingPackagesDirectoryIsMadeAndListedOnce)
     EXPECT_EQ(system.findPackage(QStringLiteral("anything")), nullptr);
     QSignalSpy changed(&system, &PackageSystem::packageListChanged);
     system.setPackagesDirectory(packages);
+    system.waitForList();
     EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
     EXPECT_EQ(expandMacrosInText(systemMacroTable, QStringLiteral("$(PackagesDir)")), packages);
     // Checking off and no local copy: the signal still comes, once.
@@ -186,6 +187,7 @@ TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
         PackageSystem system;
         QSignalSpy changed(&system, &PackageSystem::packageListChanged);
         system.setPackagesDirectory(packages);
+        system.waitForList();
         // At start-up only the local files are read.
         EXPECT_TRUE(server.requests().isEmpty());
         EXPECT_EQ(changed.count(), 1);
@@ -277,6 +279,7 @@ TEST_F(PackageSystemTest, HugeListIsReadWithBoundedMemory)
         setPackageSystem(&system);
         QSignalSpy changed(&system, &PackageSystem::packageListChanged);
         system.setPackagesDirectory(packages);
+        system.waitForList();
         const qint64 before = peakResidentKiB();
         system.allowNetwork();
         ASSERT_TRUE(waitFor([&] { return system.packageList().count() == count; }, 120000));
@@ -306,6 +309,7 @@ TEST_F(PackageSystemTest, HugeListIsReadWhileTheLoopRuns)
     {
         PackageSystem system;
         system.setPackagesDirectory(packages);
+        system.waitForList();
         QList<int> counts;
         QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
         LoopProbe probe(10);
@@ -323,6 +327,61 @@ TEST_F(PackageSystemTest, HugeListIsReadWhileTheLoopRuns)
     setDownloadsWindow(nullptr);
 }
 
+// A refresh without a download reads the local copy on a thread too: the
+// loop goes on, the previous list stays whole until the new one replaces it
+// in one step, and what waits for the list runs after that.
+TEST_F(PackageSystemTest, LocalListIsReadWhileTheLoopRunsAndReplacesTheListWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(packages + QStringLiteral("/packages")));
+    ASSERT_TRUE(QDir().mkpath(packages + QStringLiteral("/downloads")));
+    QFile mine(packages + QStringLiteral("/packages/mine_package.xml"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write(description(QStringLiteral("mine")).toUtf8());
+    mine.close();
+    const QString copy = packages + QStringLiteral("/downloads/available_packages.xml");
+    QFile small(copy);
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("<?xml version=\"1.0\"?><packages><package name=\"alpha\" title=\"Alpha\" version=\"1.0\" "
+                "type=\"library\" author=\"A\" ovl_versions=\"8\"/></packages>");
+    small.close();
+
+    PackageSystem system;
+    QList<int> counts;
+    QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
+    system.setPackagesDirectory(packages);
+    // Start-up: nothing is listed until the copy has been read, then both.
+    EXPECT_EQ(system.packageList().count(), 0);
+    system.waitForList();
+    EXPECT_EQ(counts, QList<int>{2});
+    PackageSystemPackageInfo* alpha = system.findPackage(QStringLiteral("alpha"));
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(system.findPackage(QStringLiteral("mine")), nullptr);
+
+    ASSERT_TRUE(writeHugeList(copy));
+    counts.clear();
+    LoopProbe probe(10);
+    system.refreshPackageList();
+    ASSERT_TRUE(system.listPending());
+    int seenByWaiter = -1;
+    EXPECT_TRUE(system.whenListRead(&system, [&] { seenByWaiter = system.packageList().count(); }));
+    // Until the read joins, the previous records stay, pointers and all.
+    EXPECT_EQ(system.packageList().count(), 2);
+    EXPECT_EQ(system.findPackage(QStringLiteral("alpha")), alpha);
+    ASSERT_TRUE(waitFor([&] { return !counts.isEmpty(); }, 120000));
+    QTest::qWait(50);
+    EXPECT_EQ(counts, QList<int>{hugeListCount + 1});
+    EXPECT_EQ(seenByWaiter, hugeListCount + 1);
+    EXPECT_FALSE(system.listPending());
+    EXPECT_FALSE(system.whenListRead(&system, [] {}));
+    EXPECT_EQ(system.findPackage(QStringLiteral("alpha")), nullptr);
+    ASSERT_NE(system.findPackage(QStringLiteral("mine")), nullptr);
+    EXPECT_TRUE(system.findPackage(QStringLiteral("mine"))->isInstalled());
+    RecordProperty("longest_wait_ms", int(probe.longestGap()));
+    // The read takes about 3 s; the step that replaces the list, tens of ms.
+    const qint64 budget = underAddressSanitizer ? 1000 : 200;
+    EXPECT_LT(probe.longestGap(), budget) << "the timer waited " << probe.longestGap() << " ms";
+}
+
 // A read under way waits for a held refresh, gives way to a newer refresh,
 // and ends with the package system when that goes first.
 TEST_F(PackageSystemTest, ListReadsWaitForHoldsAndGiveWayToNewerRefreshes)
@@ -338,6 +397,7 @@ TEST_F(PackageSystemTest, ListReadsWaitForHoldsAndGiveWayToNewerRefreshes)
     {
         PackageSystem system;
         system.setPackagesDirectory(packages);
+        system.waitForList();
         QList<int> counts;
         QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
 
@@ -388,6 +448,7 @@ TEST_F(PackageSystemTest, InstallRecordsEveryFileAndRemovalTakesThemAway)
         GTEST_SKIP() << "neither libcurl4-openssl-dev in the apt cache nor Qt's XML headers";
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString archive = pack(tree, QStringLiteral("curl_headers"));
     int installedSignals = 0;
     QObject::connect(&system, &PackageSystem::packageInstalled, [&](PackageSystemPackageInfo*) { ++installedSignals; });
@@ -449,6 +510,7 @@ TEST_F(PackageSystemTest, InstallRecordsEveryFileAndRemovalTakesThemAway)
 
     // Removal deletes every recorded file, modified ones too, and the folders it emptied.
     system.refreshPackageList();
+    system.waitForList();
     package = system.findPackage(QStringLiteral("curl_headers"));
     ASSERT_NE(package, nullptr);
     ASSERT_TRUE(package->isInstalled());
@@ -481,6 +543,7 @@ TEST_F(PackageSystemTest, NoToAllKeepsEveryNewerFile)
     }
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString archive = pack(tree.path(), QStringLiteral("small"));
     QString name;
     ASSERT_TRUE(system.installPackage(archive, name, false));
@@ -531,6 +594,7 @@ TEST_F(PackageSystemTest, UnsafeOrBrokenArchivesWriteNothing)
     }
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString unsafe = pack(tree.path(), QStringLiteral("evil"), QString(), {QStringLiteral("../escape.txt")});
     PackageArchive noDescriptionArchive;
     noDescriptionArchive.addData("x", QDateTime::currentDateTimeUtc(), 0644, QStringLiteral("etc/x.conf"));
@@ -577,6 +641,7 @@ TEST_F(PackageSystemTest, IncompatiblePackagesAsk)
     }
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString tail = QStringLiteral(
         "<p>We recommend that you terminate the installation as it is unlikely that the package will function "
         "correctly.</p><p>Click <b>Cancel</b> to cancel the installation or <b>OK</b> to continue.</p>");
@@ -625,6 +690,7 @@ TEST_F(PackageSystemTest, QuickSearchListsLegacyPackagesAsTheirPages)
 {
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     QDir().mkpath(packages + QStringLiteral("/downloads"));
     QFile list(system.availableListPath());
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
@@ -638,6 +704,7 @@ TEST_F(PackageSystemTest, QuickSearchListsLegacyPackagesAsTheirPages)
                    .toUtf8());
     list.close();
     system.refreshPackageList();
+    system.waitForList();
     ASSERT_EQ(system.packageList().count(), 4);
     HistoryManager found(QString(), HistoryManager::SamePath);
     system.spotlight(QStringLiteral("leg"), &found);
@@ -662,6 +729,7 @@ TEST_F(PackageSystemTest, PromptedFolderSetsTheGlobalMacro)
     }
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString start = scratch.filePath(QStringLiteral("suggested"));
     const QString chosen = scratch.filePath(QStringLiteral("chosen"));
     ASSERT_TRUE(QDir().mkpath(start));
@@ -781,6 +849,7 @@ TEST_F(PackageSystemTest, WriteFailuresAndOverwriteAnswers)
         QDir(packages).removeRecursively();
         PackageSystem system;
         system.setPackagesDirectory(packages);
+        system.waitForList();
         ASSERT_TRUE(QDir().mkpath(include));
         if (c.blockB) {
             ASSERT_TRUE(QDir().mkpath(include + QStringLiteral("b.h/inside")));
@@ -835,6 +904,7 @@ TEST_F(PackageSystemTest, RemovalDeletesNothingOutsideItsDirectory)
 {
     PackageSystem system;
     system.setPackagesDirectory(packages);
+    system.waitForList();
     const QString outside = QFileInfo(packages).path() + QStringLiteral("/outside");
     const QStringList victims = {"dotdot.txt",    "nested.txt", "absolute.txt",     "through-link.txt",
                                  "deep-link.txt", "target.txt", "evil_package.xml", "absolute_package.xml"};
@@ -877,6 +947,7 @@ TEST_F(PackageSystemTest, RemovalDeletesNothingOutsideItsDirectory)
     description.close();
 
     system.refreshPackageList();
+    system.waitForList();
     PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("hostile"));
     ASSERT_NE(package, nullptr);
     ASSERT_TRUE(package->isInstalled());

@@ -92,7 +92,8 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
     settings->environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
     RezovoWindow* main = makeWindow();
     installPackages(main);
-    ASSERT_NE(packageSystem()->findPackage(QStringLiteral("two")), nullptr);
+    // The local copy is read on a thread: the first command waits for it.
+    EXPECT_TRUE(packageSystem()->listPending());
 
     struct Seen {
         QString page;
@@ -101,11 +102,16 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
         int filter = -1;
         QStringList marked;
     };
-    auto inspect = [](Seen& seen) {
-        QTimer::singleShot(0, [&seen]() {
+    // Looks until the manager shows: a command may first wait for the list.
+    QObject inspectors;
+    auto inspect = [&inspectors](Seen& seen) {
+        auto* timer = new QTimer(&inspectors);
+        QObject::connect(timer, &QTimer::timeout, [&seen, timer]() {
             auto* dialog = qobject_cast<PackageManagerDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            timer->stop();
+            timer->deleteLater();
             PackageManagerListView* list = dialog->listView();
             seen.page = dialog->currentPage()->title;
             seen.defaultAction = list->defaultAction();
@@ -116,6 +122,7 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
                     seen.marked << row->package->name + QLatin1Char('=') + row->actionText();
             dialog->reject();
         });
+        timer->start(10);
     };
 
     Seen install;
@@ -123,6 +130,7 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
     main->installPackages(QStringList{QStringLiteral("two")});
     EXPECT_EQ(install.page, QStringLiteral("Summary"));
     EXPECT_EQ(install.marked, QStringList({"two=Install"}));
+    ASSERT_NE(packageSystem()->findPackage(QStringLiteral("two")), nullptr);
 
     Seen manage;
     inspect(manage);

@@ -126,6 +126,7 @@ void BM_InstallPackage(benchmark::State& state)
         PackageSystem system;
         setPackageSystem(&system);
         system.setPackagesDirectory(packages);
+        system.waitForList();
         QDir().mkpath(tarOut);
         state.ResumeTiming();
         const double start = wallSeconds();
@@ -168,6 +169,7 @@ void BM_RefreshListAndRebuildManagerList(benchmark::State& state)
     PackageSystem system;
     setPackageSystem(&system);
     system.setPackagesDirectory(packages);
+    system.waitForList();
     QString list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
     for (int i = 0; i < count; ++i)
         list += QStringLiteral("<package name=\"vendor%1_package%2\" title=\"Vendor%1 Board %2 Support Package\" "
@@ -192,7 +194,9 @@ void BM_RefreshListAndRebuildManagerList(benchmark::State& state)
     double viewSeconds = 0;
     for (auto _ : state) {
         const double start = wallSeconds();
+        // The list is read on a thread: the refresh ends when it has joined.
         system.refreshPackageList();
+        system.waitForList();
         const double read = wallSeconds();
         view.refresh(true);
         rows = view.childCount();

@@ -557,19 +557,23 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
             if (!isSafeMemberName(entry->name()))
                 throw HException(("unsafe file name " + entry->name()).toStdString());
         // Members read here are kept, up to a budget, so that unpacking
-        // does not decompress them a second time.
+        // does not decompress them a second time. The description is parsed
+        // in its turn: read after the others, a compressed archive would be
+        // decompressed again from its start.
         QHash<const PackageArchiveFile*, QByteArray> prefetched;
+        PackageDescriptionFile description;
         qint64 kept = 0;
         for (const PackageArchiveFile* entry : archive.files()) {
+            if (entry == manifest) {
+                description.loadFromArchive(archive, manifest);
+                continue;
+            }
             QByteArray bytes = archive.readFile(entry);
             if (kept + bytes.size() <= prefetchBudget) {
                 kept += bytes.size();
                 prefetched.insert(entry, bytes);
             }
         }
-
-        PackageDescriptionFile description;
-        description.loadFromArchive(archive, manifest);
         const QString key = QStringLiteral("packages/") + QFileInfo(manifest->name()).fileName();
         if (!description.rootElement().hasAttribute(QStringLiteral("name")))
             description.setName(name);

@@ -139,7 +139,7 @@ const QColor kTextLogStandardColors[2][8] = {{Qt::black, QColor(170, 0, 0), QCol
 
 } // namespace
 
-TextLogWidget::TextLogWidget(QWidget* parent) : QAbstractScrollArea(parent)
+TextLogWidget::TextLogWidget(QWidget* parent) : QAbstractScrollArea(parent), viewportWidget(viewport())
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
@@ -616,7 +616,7 @@ void TextLogWidget::markDirty(int flags)
     if (depth > 0)
         pendingFlags |= flags;
     else
-        viewport()->update();
+        viewportWidget->update();
 }
 
 void TextLogWidget::toggleCaret()
@@ -640,7 +640,7 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    QWidget* const port = viewport();
+    QWidget* const port = viewportWidget;
     const int visibleLines = linesInHeight(port->height());
     clampRows(visibleLines);
     const int lastTop = std::max(0, lineCount() - visibleLines);
@@ -714,7 +714,7 @@ int TextLogWidget::visibleWidth() const
 
 int TextLogWidget::visibleLineCount() const
 {
-    return linesInHeight(viewport()->height());
+    return linesInHeight(viewportWidget->height());
 }
 
 int TextLogWidget::linesInHeight(int height) const
@@ -859,6 +859,12 @@ void TextLogWidget::showEvent(QShowEvent* event)
     // The scroll area lays its bars out now rather than after the first paint.
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+}
+
+void TextLogWidget::setupViewport(QWidget* viewport)
+{
+    QAbstractScrollArea::setupViewport(viewport);
+    viewportWidget = viewport;
 }
 
 void TextLogWidget::resizeEvent(QResizeEvent* event)

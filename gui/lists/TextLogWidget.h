@@ -161,6 +161,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void setupViewport(QWidget* viewport) override;
     void changeEvent(QEvent* event) override;
     // Count the receivers of textAppended: most panes have none, and an
     // append costs little more than the emit.
@@ -212,6 +213,8 @@ private:
     // The fields every append and update reads come first and together:
     // between lines a console's interpreter evicts them.
     std::deque<Line> lines;
+    // viewport(), which every update asks for.
+    QWidget* viewportWidget = nullptr;
     // lines.size(), asked several times a line.
     int lineTotal = 0;
     int maxLines = 0;

@@ -134,6 +134,8 @@ void StackwrenConsole::startPrompt()
 
 void StackwrenConsole::process(const QString& text)
 {
+    // The line's characters are read below, after the pane's bookkeeping.
+    __builtin_prefetch(text.constData());
     // The line's output is collected and reaches the pane in one append (or
     // in bounded pieces), and the pane lays itself out once for it.
     struct Batch {

@@ -308,11 +308,11 @@ void TextLogWidget::clampRows(int visibleLines)
 {
     if (visibleLines < 0)
         visibleLines = visibleLineCount();
+    // Asked after every line: written out rather than as a loop over the rows.
     const int last = std::max(0, lineCount() - 1);
-    for (int* row : {&caretRow, &anchorRow, &endRow}) {
-        if (*row > last)
-            *row = last;
-    }
+    caretRow = std::min(caretRow, last);
+    anchorRow = std::min(anchorRow, last);
+    endRow = std::min(endRow, last);
     topLine = std::min(topLine, std::max(0, lineCount() - visibleLines));
 }
 
@@ -440,10 +440,12 @@ void TextLogWidget::appendLineTaking(QString& text)
     const int size = text.size();
     bool take = appendListeners.load(std::memory_order_relaxed) == 0 && !lines.empty() && lines.back().text.isEmpty() &&
                 lastParse.position == 0 && lastParse.escapeStart < 0 && text.capacity() <= kReusedLineCapacity;
+    // Both characters that stop the take are under 0x20: most characters
+    // cost one comparison.
     const QChar* characters = text.constData();
     for (int i = 0; take && i < size; ++i) {
         const ushort c = characters[i].unicode();
-        take = c != '\n' && c != kTextLogEscape;
+        take = c >= 0x20 || (c != '\n' && c != kTextLogEscape);
     }
     if (!take) {
         text += QLatin1Char('\n');

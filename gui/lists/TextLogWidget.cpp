@@ -323,8 +323,16 @@ void TextLogWidget::popFirstLine()
     // A short line's storage is emptied while it is at hand and kept for the
     // next line added.
     QString& text = lines.front().text;
-    if (text.capacity() <= kReusedLineCapacity) {
-        text.truncate(0);
+    const int room = text.capacity();
+    if (room <= kReusedLineCapacity) {
+        if (room > 0 && text.isDetached()) {
+            // Its own storage is emptied in place, without a library call.
+            QString::DataPtr storage = text.data_ptr();
+            storage->size = 0;
+            storage->data()[0] = 0;
+        } else {
+            text.truncate(0);
+        }
         spareText.swap(text);
     }
     lines.pop_front();

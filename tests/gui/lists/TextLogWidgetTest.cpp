@@ -137,10 +137,16 @@ TEST(TextLogWidget, MaximumLinesTrimTheOldest)
     for (int i = 0; i < 10; ++i)
         pane.append(QStringLiteral("line %1\n").arg(i));
     EXPECT_EQ(pane.lineCount(), 11);
+    // A trimmed line's storage is reused: a copy taken before keeps its text.
+    const QString held = pane.lineText(0);
     pane.setMaximumLines(3);
     EXPECT_EQ(textLogLines(pane), QStringList({"line 8", "line 9", ""}));
+    EXPECT_EQ(held, QStringLiteral("line 0"));
+    pane.append(QStringLiteral("reused\n"));
+    EXPECT_EQ(textLogLines(pane), QStringList({"line 9", "reused", ""}));
+    EXPECT_EQ(held, QStringLiteral("line 0"));
     pane.append(QStringLiteral("more\nlast"));
-    EXPECT_EQ(textLogLines(pane), QStringList({"line 9", "more", "last"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"reused", "more", "last"}));
     // Inside an open bracket the limit holds too.
     pane.beginUpdate();
     pane.appendLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});

@@ -125,15 +125,17 @@ void StackwrenConsole::startPrompt()
         startInput(QStringLiteral(">"));
     } else {
         // The line is ended here, so the prompt adds no break of its own.
-        static const QString okLine = QStringLiteral(" OK\n");
-        pendingOutput += okLine;
-        flushOutput();
+        static const QString ok = QStringLiteral(" OK");
+        pendingOutput += ok;
+        appendLineTaking(pendingOutput);
         startInput(QString());
     }
 }
 
 void StackwrenConsole::process(const QString& text)
 {
+    // The line's characters are read below, after the pane's bookkeeping.
+    __builtin_prefetch(text.constData());
     // The line's output is collected and reaches the pane in one append (or
     // in bounded pieces), and the pane lays itself out once for it.
     struct Batch {
@@ -151,6 +153,10 @@ void StackwrenConsole::process(const QString& text)
             console->endUpdate(UpdateRepaint | UpdateScroll);
         }
     } batch(this);
+    // The pane hands back an empty line's storage, which has no room while it
+    // fills: room for a short line is made at once rather than grown twice.
+    if (pendingOutput.capacity() == 0)
+        pendingOutput.reserve(shortOutputRoom);
     pendingOutput += QLatin1Char(' ');
     // A string source holds at most 255 characters: a longer line is refused
     // whole rather than run cut short.
@@ -195,11 +201,13 @@ void StackwrenConsole::process(const QString& text)
     // The line in Latin-1 as QString::toLatin1 gives it, written straight
     // into the source's buffer.
     const QChar* characters = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
+    const int length = text.size();
+    char* buffer = source->buffer;
+    for (int i = 0; i < length; ++i) {
         const ushort unit = characters[i].unicode();
-        source->buffer[i] = unit > 0xff ? '?' : char(unit);
+        buffer[i] = unit > 0xff ? '?' : char(unit);
     }
-    source->buffer[text.size()] = 0;
+    buffer[length] = 0;
     interp.source = source;
     try {
         interp.interpretForth();

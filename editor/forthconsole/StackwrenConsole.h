@@ -66,6 +66,9 @@ private:
 
     // Output collected while a line runs reaches the pane at this size.
     static constexpr int maxPendingOutput = 4096;
+    // The room first made for a line's output: with the string's header, a
+    // 64-byte block.
+    static constexpr int shortOutputRoom = 19;
 
     ForthInterpreter interp;
     // The source of every line entered while no other line runs, and the

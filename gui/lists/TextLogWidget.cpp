@@ -139,7 +139,7 @@ const QColor kTextLogStandardColors[2][8] = {{Qt::black, QColor(170, 0, 0), QCol
 
 } // namespace
 
-TextLogWidget::TextLogWidget(QWidget* parent) : QAbstractScrollArea(parent)
+TextLogWidget::TextLogWidget(QWidget* parent) : QAbstractScrollArea(parent), viewportWidget(viewport())
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
@@ -181,10 +181,25 @@ QString TextLogWidget::text(bool withEscapes) const
 
 void TextLogWidget::countLength(int length, int delta)
 {
-    auto it = lengthCounts.find(length);
+    // Counts only add up, so changes of one length are summed here and
+    // reach the map when another length comes or the width is asked.
+    if (length != heldLength) {
+        settleLengthCounts();
+        heldLength = length;
+    }
+    heldDelta += delta;
+}
+
+void TextLogWidget::settleLengthCounts() const
+{
+    const int delta = heldDelta;
+    heldDelta = 0;
+    if (delta == 0)
+        return;
+    auto it = lengthCounts.find(heldLength);
     if (delta > 0) {
         if (it == lengthCounts.end())
-            lengthCounts.emplace(length, delta);
+            lengthCounts.emplace(heldLength, delta);
         else
             it->second += delta;
     } else if (it != lengthCounts.end()) {
@@ -203,6 +218,7 @@ void TextLogWidget::addLine(const QString& text, int from, int length)
         countLength(lines.back().visibleLength, 1);
     }
     lines.push_back(Line());
+    ++lineTotal;
     // Emptied when it was kept (popFirstLine).
     if (!spareText.isNull())
         lines.back().text.swap(spareText);
@@ -292,26 +308,35 @@ void TextLogWidget::clampRows(int visibleLines)
 {
     if (visibleLines < 0)
         visibleLines = visibleLineCount();
+    // Asked after every line: written out rather than as a loop over the rows.
     const int last = std::max(0, lineCount() - 1);
-    for (int* row : {&caretRow, &anchorRow, &endRow}) {
-        if (*row > last)
-            *row = last;
-    }
+    caretRow = std::min(caretRow, last);
+    anchorRow = std::min(anchorRow, last);
+    endRow = std::min(endRow, last);
     topLine = std::min(topLine, std::max(0, lineCount() - visibleLines));
 }
 
 void TextLogWidget::popFirstLine()
 {
-    if (lines.size() > 1)
+    if (lineTotal > 1)
         countLength(lines.front().visibleLength, -1);
     // A short line's storage is emptied while it is at hand and kept for the
     // next line added.
     QString& text = lines.front().text;
-    if (text.capacity() <= kReusedLineCapacity) {
-        text.truncate(0);
+    const int room = text.capacity();
+    if (room <= kReusedLineCapacity) {
+        if (room > 0 && text.isDetached()) {
+            // Its own storage is emptied in place, without a library call.
+            QString::DataPtr storage = text.data_ptr();
+            storage->size = 0;
+            storage->data()[0] = 0;
+        } else {
+            text.truncate(0);
+        }
         spareText.swap(text);
     }
     lines.pop_front();
+    --lineTotal;
     // The next line trimmed was last touched a whole pane ago: its storage is
     // fetched now, while other work goes on.
     if (!lines.empty()) {
@@ -329,6 +354,7 @@ void TextLogWidget::popFirstLine()
 void TextLogWidget::popLastLine()
 {
     lines.pop_back();
+    --lineTotal;
     // The line before becomes the last one, which is not counted.
     if (!lines.empty())
         countLength(lines.back().visibleLength, -1);
@@ -417,6 +443,34 @@ void TextLogWidget::appendTaking(QString& text)
     endUpdate(UpdateRepaint | UpdateScroll);
 }
 
+void TextLogWidget::appendLineTaking(QString& text)
+{
+    const int size = text.size();
+    bool take = appendListeners.load(std::memory_order_relaxed) == 0 && !lines.empty() && lines.back().text.isEmpty() &&
+                lastParse.position == 0 && lastParse.escapeStart < 0 && text.capacity() <= kReusedLineCapacity;
+    // Both characters that stop the take are under 0x20: most characters
+    // cost one comparison.
+    const QChar* characters = text.constData();
+    for (int i = 0; take && i < size; ++i) {
+        const ushort c = characters[i].unicode();
+        take = c >= 0x20 || (c != '\n' && c != kTextLogEscape);
+    }
+    if (!take) {
+        text += QLatin1Char('\n');
+        appendTaking(text);
+        return;
+    }
+    beginUpdate();
+    // The empty line's storage goes back to the caller.
+    Line& last = lines.back();
+    last.text.swap(text);
+    lastParse.position = size;
+    lastParse.visibleLength = size;
+    last.visibleLength = size;
+    addLine(QString());
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
 void TextLogWidget::appendLines(const QStringList& texts)
 {
     if (texts.isEmpty())
@@ -446,7 +500,7 @@ void TextLogWidget::removeTrailingText(int n)
     while (n > 0 && !lines.empty()) {
         Line& last = lines.back();
         if (last.text.isEmpty()) {
-            if (lines.size() == 1)
+            if (lineTotal == 1)
                 break;
             // The line end before an empty last line.
             popLastLine();
@@ -481,7 +535,10 @@ void TextLogWidget::clear()
 {
     beginUpdate();
     lines.clear();
+    lineTotal = 0;
     lengthCounts.clear();
+    heldLength = -1;
+    heldDelta = 0;
     lastParse = ParseState();
     caretRow = caretCol = anchorRow = anchorCol = endRow = endCol = 0;
     topLine = 0;
@@ -544,19 +601,22 @@ void TextLogWidget::setFollowEnd(bool follow)
 void TextLogWidget::setCaretVisible(bool visible)
 {
     // A steady caret that stays as it is needs no restart and no repaint.
-    if (visible == caretShown && visible == caretOn && !caretTimer->isActive())
+    if (visible == caretShown && visible == caretOn && caretBlinkMs == 0)
         return;
     caretShown = visible;
     caretOn = visible;
-    setCaretBlinkInterval(caretTimer->isActive() ? caretTimer->interval() : 0);
+    setCaretBlinkInterval(caretBlinkMs);
 }
 
 void TextLogWidget::setCaretBlinkInterval(int milliseconds)
 {
     caretTimer->stop();
+    caretBlinkMs = 0;
     caretOn = caretShown;
-    if (caretShown && milliseconds > 0)
+    if (caretShown && milliseconds > 0) {
         caretTimer->start(milliseconds);
+        caretBlinkMs = milliseconds;
+    }
     markDirty(UpdateRepaint);
 }
 
@@ -566,7 +626,7 @@ void TextLogWidget::markDirty(int flags)
     if (depth > 0)
         pendingFlags |= flags;
     else
-        viewport()->update();
+        viewportWidget->update();
 }
 
 void TextLogWidget::toggleCaret()
@@ -590,12 +650,16 @@ void TextLogWidget::endUpdate(int flags)
     const int applied = pendingFlags;
     pendingFlags = 0;
     trimLines();
-    QWidget* const port = viewport();
+    QWidget* const port = viewportWidget;
     const int visibleLines = linesInHeight(port->height());
     clampRows(visibleLines);
     const int lastTop = std::max(0, lineCount() - visibleLines);
+    // Kept in a register: compared with the reported offsets below, where a
+    // load of both offsets at once would wait for this store.
+    int top = topLine;
     if ((applied & UpdateScroll) && followEnd && atEnd)
-        topLine = lastTop;
+        top = lastTop;
+    topLine = top;
     // Content that became narrower (trimmed, removed) takes the offset along.
     // A hidden pane shows no bars: they are brought up to date when it shows,
     // and at the left edge it has no offset to take along either.
@@ -610,17 +674,17 @@ void TextLogWidget::endUpdate(int flags)
     }
     if (!shown)
         barsStale = true;
-    atEnd = topLine >= lastTop;
+    atEnd = top >= lastTop;
     depth = 0;
-    if (xOffset != reportedX || topLine != reportedY) {
+    if (xOffset != reportedX || top != reportedY) {
         reportedX = xOffset;
-        reportedY = topLine;
-        emit contentsMoving(xOffset, topLine);
+        reportedY = top;
+        emit contentsMoving(xOffset, top);
     }
     // A hidden pane has nothing to paint.
     if (applied & UpdateImmediate)
         port->repaint();
-    else if ((applied & (UpdateRepaint | UpdateScroll | UpdateTrim)) && port->isVisible())
+    else if ((applied & (UpdateRepaint | UpdateScroll | UpdateTrim)) && shown && port->isVisible())
         port->update();
 }
 
@@ -646,6 +710,7 @@ int TextLogWidget::characterAdvance() const
 
 int TextLogWidget::contentsWidth() const
 {
+    settleLengthCounts();
     int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
     if (!lines.empty())
         widest = std::max(widest, lines.back().visibleLength);
@@ -659,7 +724,7 @@ int TextLogWidget::visibleWidth() const
 
 int TextLogWidget::visibleLineCount() const
 {
-    return linesInHeight(viewport()->height());
+    return linesInHeight(viewportWidget->height());
 }
 
 int TextLogWidget::linesInHeight(int height) const
@@ -804,6 +869,12 @@ void TextLogWidget::showEvent(QShowEvent* event)
     // The scroll area lays its bars out now rather than after the first paint.
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+}
+
+void TextLogWidget::setupViewport(QWidget* viewport)
+{
+    QAbstractScrollArea::setupViewport(viewport);
+    viewportWidget = viewport;
 }
 
 void TextLogWidget::resizeEvent(QResizeEvent* event)

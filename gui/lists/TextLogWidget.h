@@ -37,7 +37,7 @@ public:
     ~TextLogWidget() override;
 
     // Lines and their texts.
-    int lineCount() const { return int(lines.size()); }
+    int lineCount() const { return lineTotal; }
     // The line as stored, escapes included; empty for a row out of range.
     QString lineText(int row) const;
     // The line without its escape sequences.
@@ -144,6 +144,8 @@ protected:
     // line end, after an empty last line, hands over its storage instead of
     // being copied.
     void appendTaking(QString& text);
+    // appendTaking(text + "\n") without adding the line end to text first.
+    void appendLineTaking(QString& text);
     // Empties the last line (terminal line overwrite).
     void clearLastLine();
     // The last line's text as stored.
@@ -159,6 +161,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void setupViewport(QWidget* viewport) override;
     void changeEvent(QEvent* event) override;
     // Count the receivers of textAppended: most panes have none, and an
     // append costs little more than the emit.
@@ -190,6 +193,8 @@ private:
     void popFirstLine();
     void popLastLine();
     void countLength(int length, int delta);
+    // Applies the counts held back by countLength.
+    void settleLengthCounts() const;
     void shiftRows(int removed);
     // visibleLines -1: worked out here.
     void clampRows(int visibleLines = -1);
@@ -205,44 +210,65 @@ private:
     void setHorizontalOffset(int x);
     void toggleCaret();
 
+    // The fields every append and update reads come first and together:
+    // between lines a console's interpreter evicts them.
     std::deque<Line> lines;
+    // viewport(), which every update asks for.
+    QWidget* viewportWidget = nullptr;
+    // lines.size(), asked several times a line.
+    int lineTotal = 0;
+    int maxLines = 0;
     ParseState lastParse;
+    int depth = 0;
+    int pendingFlags = 0;
     int xOffset = 0;
     int topLine = 0;
-    // Visible lengths of the lines before the last one and how many lines
-    // have each: the last line grows with every append.
-    std::map<int, int> lengthCounts;
-    // The font's line spacing and the width of "M", kept until the font
-    // changes: every update asks for them several times.
+    int reportedX = 0;
+    int reportedY = 0;
+    int caretRow = 0;
+    int caretCol = 0;
+    int anchorRow = 0;
+    int endRow = 0;
+    // Changes of one length's count not yet in lengthCounts: a line added
+    // and the oldest one trimmed in the same update mostly cancel out.
+    mutable int heldLength = -1;
+    mutable int heldDelta = 0;
+    // The font's line spacing, kept until the font changes: every update
+    // asks for it several times.
     mutable int cachedLineHeight = 0;
-    mutable int cachedAdvance = 0;
-    int characterAdvance() const;
     // Lines that fit a viewport height, kept for the last height asked.
     int linesInHeight(int height) const;
     mutable int cachedPortHeight = -1;
     mutable int cachedPortSpacing = 0;
     mutable int cachedPortLines = 1;
-    int reportedX = 0;
-    int reportedY = 0;
-    int maxLines = 0;
-    int bgIndex = -1;
-    bool copyEscapes = true;
+    // The running caret timer's interval, 0 while it is stopped.
+    int caretBlinkMs = 0;
     bool followEnd = true;
     bool atEnd = true;
-    bool alwaysVertical = false;
-    bool pasteAllowed = false;
     bool caretShown = false;
     bool caretOn = false;
-    QTimer* caretTimer = nullptr;
-    int caretRow = 0;
-    int caretCol = 0;
-    int anchorRow = 0;
-    int anchorCol = 0;
-    int endRow = 0;
-    int endCol = 0;
-    int depth = 0;
-    int pendingFlags = 0;
+    // The bars were not set while the pane was hidden.
+    bool barsStale = false;
     bool syncingBars = false;
+    bool copyEscapes = true;
+    bool alwaysVertical = false;
+    // Connections may be made from other threads.
+    std::atomic<int> appendListeners{0};
+    // The storage of the last line trimmed, when it was short.
+    static constexpr int kReusedLineCapacity = 256;
+    QString spareText;
+
+    // Visible lengths of the lines before the last one and how many lines
+    // have each: the last line grows with every append.
+    mutable std::map<int, int> lengthCounts;
+    // The width of "M", kept until the font changes.
+    mutable int cachedAdvance = 0;
+    int characterAdvance() const;
+    int anchorCol = 0;
+    int endCol = 0;
+    int bgIndex = -1;
+    bool pasteAllowed = false;
+    QTimer* caretTimer = nullptr;
     // What the scroll bars were last set to.
     struct BarState {
         int lastTop = -1;
@@ -254,13 +280,6 @@ private:
         int x = -1;
     };
     BarState syncedBars;
-    // The bars were not set while the pane was hidden.
-    bool barsStale = false;
-    // The storage of the last line trimmed, when it was short.
-    static constexpr int kReusedLineCapacity = 256;
-    QString spareText;
-    // Connections may be made from other threads.
-    std::atomic<int> appendListeners{0};
     // Last: read only when painting.
     QColor colors[2][8];
 };

@@ -90,6 +90,7 @@ TEST(TextLogWidget, AppendIsAStream)
 TEST(TextLogWidget, HandedOverTextEndsAsAppendedText)
 {
     struct Pane : TextLogWidget {
+        using TextLogWidget::appendLineTaking;
         using TextLogWidget::appendTaking;
     };
     const QString texts[] = {QStringLiteral("plain line\n"), QStringLiteral("no end"),
@@ -98,21 +99,35 @@ TEST(TextLogWidget, HandedOverTextEndsAsAppendedText)
                              QStringLiteral("after red\n"),  QString(300, QLatin1Char('w')) + QLatin1Char('\n'),
                              QStringLiteral("open \x1b[1"),  QStringLiteral("m bold\n"),
                              QStringLiteral("last\n")};
+    // lined gets the pieces that end a line without their line end.
     Pane taken;
+    Pane lined;
     TextLogWidget copied;
     taken.setMaximumLines(6);
+    lined.setMaximumLines(6);
     copied.setMaximumLines(6);
     for (const QString& text : texts) {
         QString piece = text;
         piece.reserve(text.size() + 8);
         taken.appendTaking(piece);
+        QString line = text;
+        line.reserve(text.size() + 8);
+        if (line.endsWith(QLatin1Char('\n'))) {
+            line.chop(1);
+            lined.appendLineTaking(line);
+        } else {
+            lined.appendTaking(line);
+        }
         copied.append(text);
         EXPECT_TRUE(piece.isEmpty()) << qPrintable(text);
-        ASSERT_EQ(taken.lineCount(), copied.lineCount()) << qPrintable(text);
-        EXPECT_EQ(taken.text(true), copied.text(true)) << qPrintable(text);
-        EXPECT_EQ(taken.text(false), copied.text(false)) << qPrintable(text);
-        EXPECT_EQ(taken.contentsWidth(), copied.contentsWidth()) << qPrintable(text);
-        EXPECT_EQ(taken.contentsY(), copied.contentsY()) << qPrintable(text);
+        EXPECT_TRUE(line.isEmpty()) << qPrintable(text);
+        for (Pane* pane : {&taken, &lined}) {
+            ASSERT_EQ(pane->lineCount(), copied.lineCount()) << qPrintable(text);
+            EXPECT_EQ(pane->text(true), copied.text(true)) << qPrintable(text);
+            EXPECT_EQ(pane->text(false), copied.text(false)) << qPrintable(text);
+            EXPECT_EQ(pane->contentsWidth(), copied.contentsWidth()) << qPrintable(text);
+            EXPECT_EQ(pane->contentsY(), copied.contentsY()) << qPrintable(text);
+        }
     }
 }
 
@@ -122,10 +137,16 @@ TEST(TextLogWidget, MaximumLinesTrimTheOldest)
     for (int i = 0; i < 10; ++i)
         pane.append(QStringLiteral("line %1\n").arg(i));
     EXPECT_EQ(pane.lineCount(), 11);
+    // A trimmed line's storage is reused: a copy taken before keeps its text.
+    const QString held = pane.lineText(0);
     pane.setMaximumLines(3);
     EXPECT_EQ(textLogLines(pane), QStringList({"line 8", "line 9", ""}));
+    EXPECT_EQ(held, QStringLiteral("line 0"));
+    pane.append(QStringLiteral("reused\n"));
+    EXPECT_EQ(textLogLines(pane), QStringList({"line 9", "reused", ""}));
+    EXPECT_EQ(held, QStringLiteral("line 0"));
     pane.append(QStringLiteral("more\nlast"));
-    EXPECT_EQ(textLogLines(pane), QStringList({"line 9", "more", "last"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"reused", "more", "last"}));
     // Inside an open bracket the limit holds too.
     pane.beginUpdate();
     pane.appendLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});

@@ -43,6 +43,25 @@ Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
     return dynamic_cast<Q3ListViewItem*>(row);
 }
 
+// Rows out of a list cannot be opened: a held row opens when it joins,
+// when its flags open it.
+bool buildLogRowOpen(const QTreeWidgetItem* row)
+{
+    if (row->treeWidget())
+        return row->isExpanded();
+    const auto* item = dynamic_cast<const BuildLogItem*>(row);
+    return item && (item->flags() & BuildLogItem::OpenRow);
+}
+
+void buildLogOpenJoinedRows(QTreeWidgetItem* row)
+{
+    auto* item = dynamic_cast<BuildLogItem*>(row);
+    if (item && (item->flags() & BuildLogItem::OpenRow))
+        item->setOpen(true);
+    for (int i = 0; i < row->childCount(); ++i)
+        buildLogOpenJoinedRows(row->child(i));
+}
+
 // Single selection: the row alone, or nothing.
 void buildLogSelect(Q3ListView* lv, Q3ListViewItem* row, bool select)
 {
@@ -117,6 +136,7 @@ BuildLog::BuildLog(QWidget* parent, const char* name) : QStackedWidget(parent)
 
 BuildLog::~BuildLog()
 {
+    qDeleteAll(heldRows);
     delete parser;
 }
 
@@ -133,10 +153,49 @@ bool BuildLog::isMainLog() const
     return window && window->mainBuildLog() == static_cast<const BuildLogInterface*>(this);
 }
 
-BuildLogItem* BuildLog::createItem(BuildLogItem* parent)
+Q3ListViewItem* BuildLog::bottomRowOf(Q3ListViewItem* row)
 {
-    if (parent)
-        return new BuildLogItem(parent, parent->lastChild());
+    QTreeWidgetItem* bottom = row;
+    while (bottom && buildLogRowOpen(bottom)) {
+        int last = bottom->childCount() - 1;
+        while (last >= 0 && bottom->child(last)->isHidden())
+            --last;
+        if (last < 0)
+            break;
+        bottom = bottom->child(last);
+    }
+    return dynamic_cast<Q3ListViewItem*>(bottom);
+}
+
+BuildLogItem* BuildLog::createItem(BuildLogItem* parent, bool follow)
+{
+    if (parent) {
+        auto* row = new BuildLogItem(parent, parent->lastChild());
+        // Under a held row: out of the list, which numbers the rows it has.
+        if (!row->treeWidget())
+            row->entryIndex = entryCount();
+        return row;
+    }
+    if (rowHolds > 0) {
+        // The selection moves as it would with each row in the list: to a
+        // new row when nothing is selected or the bottom row is.
+        auto* row = new BuildLogItem(static_cast<Q3ListViewItem*>(nullptr), nullptr);
+        row->entryIndex = entryCount();
+        bool select = false;
+        if (heldRows.isEmpty()) {
+            Q3ListViewItem* bottom = buildLogBottomRow(list);
+            heldSelected = list->selectedItem();
+            select = !heldSelected || (bottom && list->isSelected(bottom));
+        } else {
+            select = !heldSelected || bottomRowOf(static_cast<BuildLogItem*>(heldRows.last())) == heldSelected;
+        }
+        if (follow && select)
+            heldSelected = heldSelection = row;
+        heldRows.append(row);
+        return row;
+    }
+    if (!follow)
+        return new BuildLogItem(list, lastTopLevelItem(list));
     Q3ListViewItem* bottom = buildLogBottomRow(list);
     const bool select = !list->selectedItem() || (bottom && list->isSelected(bottom));
     auto* row = new BuildLogItem(list, lastTopLevelItem(list));
@@ -149,10 +208,41 @@ BuildLogItem* BuildLog::newItem()
     return createItem(group);
 }
 
+void BuildLog::holdRows()
+{
+    ++rowHolds;
+}
+
+void BuildLog::releaseRows()
+{
+    if (rowHolds == 0 || --rowHolds > 0)
+        return;
+    BuildLogItem* select = heldSelection;
+    const bool scroll = heldScroll;
+    heldSelected = nullptr;
+    heldSelection = nullptr;
+    heldScroll = false;
+    if (heldRows.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> rows;
+    rows.swap(heldRows);
+    list->insertTopLevelItems(list->topLevelItemCount(), rows);
+    for (QTreeWidgetItem* row : rows)
+        buildLogOpenJoinedRows(row);
+    buildLogSelect(list, select, select != nullptr);
+    if (scroll)
+        autoScroll(dynamic_cast<BuildLogItem*>(rows.last()));
+}
+
 void BuildLog::autoScroll(BuildLogItem* row)
 {
     if (!row || row->parent())
         return;
+    // A held row scrolls when it joins the list.
+    if (!row->treeWidget()) {
+        heldScroll = true;
+        return;
+    }
     QScrollBar* bar = list->verticalScrollBar();
     if (bar->isVisible() && bar->value() != bar->maximum())
         return;
@@ -411,7 +501,7 @@ void BuildLog::processOutput(const QString& line, bool fromStandardError)
 
 BuildLogItem* BuildLog::addProcessedOutput(int, BuildLogItem* parent, const Bookmark& given)
 {
-    auto* row = parent ? new BuildLogItem(parent, parent->lastChild()) : new BuildLogItem(list, lastTopLevelItem(list));
+    BuildLogItem* row = createItem(parent, false);
     if (parent && given.title.startsWith(QLatin1String("Info:")) && parent->text().startsWith(QLatin1String("Linking")))
         for (Q3ListViewItem* up = parent->parent(); up; up = up->parent())
             up->setOpen(true);
@@ -490,6 +580,11 @@ void BuildLog::clear()
     group = nullptr;
     pendingScroll = nullptr;
     scrollWhenShown = false;
+    qDeleteAll(heldRows);
+    heldRows.clear();
+    heldSelected = nullptr;
+    heldSelection = nullptr;
+    heldScroll = false;
     list->clear();
     text->clear();
     entries.clear();

@@ -92,6 +92,12 @@ public:
     static QList<Q3Action*> viewActions();
     // This log is the main window's main build log.
     bool isMainLog() const;
+    // Top-level rows made while held join the list when the last hold ends,
+    // in order and in one insertion, with one selection and one scroll
+    // instead of one of each a row. Rows under rows already shown come at
+    // once.
+    void holdRows();
+    void releaseRows();
 
     // BuildLogInterface: the forms without a builder index return no row.
     void beginGroup(const QString& title, int flags) override;
@@ -166,7 +172,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    BuildLogItem* createItem(BuildLogItem* parent);
+    // A top-level row follows the selection unless follow is false.
+    BuildLogItem* createItem(BuildLogItem* parent, bool follow = true);
+    // The lowest row shown under row, counting held rows as open when their
+    // flags open them.
+    static Q3ListViewItem* bottomRowOf(Q3ListViewItem* row);
     // A new top-level row comes into view when the view showed the end; a
     // shown view scrolls once events are taken, after one layout of the rows
     // added meanwhile, not once a row; a hidden one when it is shown.
@@ -195,4 +205,11 @@ private:
     BuildLogItem* pendingScroll = nullptr;
     bool scrollWhenShown = false;
     QTimer* scrollTimer = nullptr;
+    int rowHolds = 0;
+    QList<QTreeWidgetItem*> heldRows;
+    // While rows are held: the row the list's selection would be on, and
+    // the held row to select when they join.
+    Q3ListViewItem* heldSelected = nullptr;
+    BuildLogItem* heldSelection = nullptr;
+    bool heldScroll = false;
 };

@@ -141,6 +141,7 @@ public:
     static QString formatDuration(qint64 milliseconds);
 
 private:
+    friend class BuildLog;
     void initialize();
     void paintBannerStatus(QPainter* p, const QPalette& cg, int width);
     void paintBannerTitle(QPainter* p, const QPalette& cg, int width);

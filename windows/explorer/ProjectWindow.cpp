@@ -49,6 +49,7 @@
 #include "qtx/FileHelpers.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <QDir>
 #include <QDomDocument>
@@ -810,6 +811,10 @@ void ProjectWindow::refreshNext()
         spent = elapsed() > budget;
         return spent;
     };
+    // The rows a slice logs join the log together, after the slice.
+    QPointer<BuildLog> heldLog = m_sourceControlConnected ? sourceControl().log() : nullptr;
+    if (heldLog)
+        heldLog->holdRows();
     while (updates > 0 || refreshes > 0) {
         if (updates > 0 && !m_updateQueue.isEmpty() && !overBudget(false)) {
             ProjectItem* item = m_updateQueue.takeFirst();
@@ -829,6 +834,8 @@ void ProjectWindow::refreshNext()
             break;
         }
     }
+    if (heldLog)
+        heldLog->releaseRows();
     if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
         wakeWork();
         return;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -455,6 +456,115 @@ TEST_F(BuildLogFixture, SelectionFollowsTheNewestBannerFromTheLastShownRowOfAnOp
     closed->setOpen(false);
     log->addMessage(0, nullptr, QStringLiteral("after"), 0);
     EXPECT_EQ(log->listView()->selectedItem(), inside);
+}
+
+// Rows made while the log holds them join it when the hold ends: the same
+// rows, texts, nesting, open rows, entries, plain text and selection as rows
+// added one by one.
+TEST_F(BuildLogFixture, HeldRowsJoinAsIfAddedOneByOne)
+{
+    using Script = std::function<void(BuildLog*)>;
+    const auto probe = [](BuildLog* l, int i) {
+        l->beginGroup(QStringLiteral("Probing %1").arg(i), BuildLogItem::Timed, -1);
+        l->beginGroup(QStringLiteral("Updating %1").arg(i), 0, -1);
+        l->endGroup(QString());
+        l->endGroup(QString());
+    };
+    const struct {
+        const char* name;
+        Script before;
+        Script held;
+    } cases[] = {
+        {"the selection follows from an empty log", [](BuildLog*) {},
+         [&](BuildLog* l) {
+             for (int i = 0; i < 5; ++i)
+                 probe(l, i);
+         }},
+        {"a row chosen earlier keeps the selection",
+         [](BuildLog* l) {
+             BuildLogItem* first = l->addMessage(0, nullptr, QStringLiteral("first"), 0);
+             l->addMessage(0, nullptr, QStringLiteral("second"), 0);
+             l->listView()->setCurrentItem(first);
+         },
+         [&](BuildLog* l) {
+             probe(l, 0);
+             probe(l, 1);
+         }},
+        {"an open row's last child is the bottom row", [](BuildLog*) {},
+         [](BuildLog* l) {
+             BuildLogItem* open = l->beginGroup(QStringLiteral("open"), BuildLogItem::OpenRow, -1);
+             l->addWarning(QStringLiteral("inside"));
+             l->endGroup(open, QStringLiteral("done"), QString());
+             l->addMessage(0, nullptr, QStringLiteral("after the open row"), 0);
+             l->addError(QStringLiteral("an error entry"), 0);
+         }},
+        {"rows under a shown row come at once, in order",
+         [](BuildLog* l) { l->beginGroup(QStringLiteral("shown group"), 0, -1); },
+         [&](BuildLog* l) {
+             l->addMessage(QStringLiteral("under the shown group"), 0);
+             BuildLogItem* shown = l->groupItem();
+             l->endGroup(QString());
+             probe(l, 0);
+             l->addMessage(0, shown, QStringLiteral("late child"), 0);
+             l->addProcessedOutput(0, nullptr,
+                                   buildLogDiagnostic(QStringLiteral("/src/a.c"), 3, BookmarkWarning,
+                                                      QStringLiteral("warning: top level")));
+         }},
+    };
+    const auto dump = [](BuildLog* l) {
+        QStringList lines;
+        Q3ListView* list = l->listView();
+        std::function<void(Q3ListViewItem*, int)> walk = [&](Q3ListViewItem* row, int depth) {
+            for (; row; row = row->nextSibling()) {
+                auto* item = dynamic_cast<BuildLogItem*>(row);
+                lines << QStringLiteral("%1%2 [%3] open=%4 entry=%5 icon=%6 %7")
+                             .arg(QString(depth * 2, QLatin1Char(' ')), item->text(), item->text(1))
+                             .arg(int(item->isOpen()))
+                             .arg(item->rtti())
+                             .arg(item->pixmap(0) ? item->pixmap(0)->cacheKey() : 0)
+                             .arg(list->isSelected(item) ? QStringLiteral("selected") : QString());
+                walk(row->firstChild(), depth + 1);
+            }
+        };
+        walk(list->firstChild(), 0);
+        lines << QStringLiteral("entries %1 errors %2 warnings %3")
+                     .arg(l->entryCount())
+                     .arg(l->errorCount())
+                     .arg(l->warningCount());
+        for (int i = 0; i < l->textView()->lineCount(); ++i)
+            lines << l->textView()->plainLineText(i);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildLog plain(nullptr, "plain-log");
+        BuildLog held(nullptr, "held-log");
+        for (BuildLog* l : {&plain, &held}) {
+            l->resize(600, 400);
+            l->show();
+            c.before(l);
+        }
+        c.held(&plain);
+        const int before = held.listView()->topLevelItemCount();
+        held.holdRows();
+        held.holdRows();
+        c.held(&held);
+        held.releaseRows();
+        // Still held by the outer hold: no new top-level row yet.
+        EXPECT_EQ(held.listView()->topLevelItemCount(), before);
+        held.releaseRows();
+        EXPECT_LT(before, held.listView()->topLevelItemCount());
+        EXPECT_EQ(dump(&held), dump(&plain));
+    }
+
+    // Clearing drops held rows; the hold still ends cleanly.
+    log->holdRows();
+    probe(log.get(), 0);
+    log->clear();
+    probe(log.get(), 1);
+    log->releaseRows();
+    ASSERT_EQ(log->listView()->topLevelItemCount(), 1);
+    EXPECT_EQ(dynamic_cast<BuildLogItem*>(log->listView()->firstChild())->text(), QStringLiteral("Probing 1"));
 }
 
 TEST_F(BuildLogFixture, LeftPressNearTheEdgeTogglesABanner)

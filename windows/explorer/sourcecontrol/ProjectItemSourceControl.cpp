@@ -10,6 +10,36 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// The absolute form of a file's path; an absolute path with nothing to
+// clean is its own, without a file-information lookup.
+QString absoluteFileText(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//")) &&
+        !path.contains(QLatin1String("/.")))
+        return path;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// The working-copy root as relativeToRoot leaves it, kept while the root
+// stays the same (rows take it one after another on the GUI thread).
+const QString& normalisedWorkingCopyRoot(const std::string& root)
+{
+    static std::string source;
+    static QString text;
+    static bool known = false;
+    if (!known || source != root) {
+        source = root;
+        text = QString::fromLocal8Bit(root.c_str());
+        normaliseSlashes(text);
+        known = true;
+    }
+    return text;
+}
+
+} // namespace
+
 bool ProjectItem::standsForFile()
 {
     return ProjectWindow::acceptsSourceControlStatus(this);
@@ -30,10 +60,9 @@ void ProjectItem::setSourceControlState(int requested)
     if (!standsForFile() || !g_projectWindow || !g_projectWindow->sourceControlConnected())
         state = SourceControlItemStatus::NotControllable;
     if (state == SourceControlItemStatus::Unknown) {
-        const QString absolute = QFileInfo(filePath().toString()).absoluteFilePath();
         QString relative;
-        QString root = QString::fromLocal8Bit(g_projectWindow->repositoryInfo().workingCopyRoot.c_str());
-        QString path = absolute;
+        QString root = normalisedWorkingCopyRoot(g_projectWindow->repositoryInfo().workingCopyRoot);
+        QString path = absoluteFileText(filePath().toString());
         if (relativeToRoot(root, path, relative)) {
             sourceControl.relativePath = relative;
             g_projectWindow->registerSourceControlPath(this, relative);

@@ -663,8 +663,9 @@ namespace {
 // Puts rows in the order ProjectItem::compare gives them by their names, with
 // each row's sort key made once instead of once per comparison. Only rows
 // without a solution among them, sorted by name: false leaves them as they
-// are, for the view's sort. moved says whether the order changed.
-bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bool& moved)
+// are, for the view's sort. moved says whether the order changed. Rows just
+// made show their names as titles: a file's or folder's key is its name.
+bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bool& moved, bool fresh = false)
 {
     moved = false;
     if (column != 0)
@@ -682,7 +683,8 @@ bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bo
     for (ProjectItem* row : rows) {
         if (row->kind() == ProjectItem::Solution)
             return false;
-        entries.push_back({row, row->sortGroup(), collator.sortKey(row->key(column, ascending))});
+        const bool named = fresh && (row->kind() == ProjectItem::File || row->kind() == ProjectItem::Folder);
+        entries.push_back({row, row->sortGroup(), collator.sortKey(named ? row->name() : row->key(column, ascending))});
     }
     const auto less = [](const Entry& a, const Entry& b) {
         return a.group != b.group ? a.group < b.group : a.key.compare(b.key) < 0;
@@ -745,7 +747,7 @@ bool ProjectWindow::createDetachedItems(ProjectElement* first, ProjectItem* pare
         rows.push_back(item);
     }
     bool moved = false;
-    if (sortColumn >= 0 && !orderByName(rows, sortColumn, ascending, moved))
+    if (sortColumn >= 0 && !orderByName(rows, sortColumn, ascending, moved, true))
         ordered = false;
     if (rows.empty())
         return ordered;

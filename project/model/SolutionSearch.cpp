@@ -141,8 +141,13 @@ ProjectElement* ProjectSystem::copyElementTree(ProjectElement* element)
     if (!element)
         return nullptr;
     ProjectElement* copy = new ProjectElement(element);
-    for (ProjectElement* child : element->childElements())
+    // The children as childElements() lists them, without the list.
+    for (XMLNode* node = element->firstChild(); node; node = node->nextSibling()) {
+        auto* child = dynamic_cast<ProjectElement*>(node);
+        if (!child)
+            break;
         copy->appendChild(copyElementTree(child));
+    }
     return copy;
 }
 

@@ -122,7 +122,6 @@ private:
     int m_kind = -1;
     ItemSizes m_baseline;
     mutable ItemSizes m_current;
-    mutable QPixmap m_icon;
 };
 
 // The base image with the link, non-local, locked and disabled overlays,

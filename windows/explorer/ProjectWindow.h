@@ -485,8 +485,12 @@ private:
     void suspendSorting();
     void resumeSorting();
     // Ends a suspension by sorting only the parent's rows and the new
-    // row's subtree.
-    void resumeSortingBelow(ProjectItem* parent, ProjectItem* row);
+    // row's subtree; ordered says the subtree's rows are in the view's order.
+    void resumeSortingBelow(ProjectItem* parent, ProjectItem* row, bool ordered = false);
+    // Rows for first and its siblings below parent, a row outside the view,
+    // each level made whole and added at once; for the sort column 0 in the
+    // view's order by name. False when some level waits for the view's sort.
+    bool createDetachedItems(ProjectElement* first, ProjectItem* parent, int sortColumn, bool ascending);
     static bool sortChildrenByName(Q3ListViewItem* item, int column, bool ascending);
     // Sorts the rows below row; byNameOnly leaves what only the view can sort
     // and says whether there was any.

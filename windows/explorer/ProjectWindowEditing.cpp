@@ -493,8 +493,10 @@ void ProjectWindow::paste()
     // The copy's rows are made and sorted outside the view, where a row
     // and its title tell no model, and go in with one insertion.
     target->takeItem(row);
-    createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
-    resumeSortingBelow(target, row);
+    const bool sorting = m_sortSuspension == 1 && m_savedSortColumn >= 0;
+    const bool ordered = createDetachedItems(g_projectSystem->firstChildElement(copy), row,
+                                             sorting ? m_savedSortColumn : -1, m_savedSortAscending);
+    resumeSortingBelow(target, row, ordered);
     if (copy->isFolder() || copy->isFile()) {
         scheduleQuietBuild(row, 7);
         if (ProjectElement* project = ProjectSystem::enclosingProject(copy))
@@ -615,7 +617,7 @@ void ProjectWindow::resumeSorting()
         m_view->setSorting(m_savedSortColumn, m_savedSortAscending);
 }
 
-void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row)
+void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row, bool ordered)
 {
     const bool resumed = m_sortSuspension > 0 && --m_sortSuspension == 0;
     // Only the new row's siblings and its own rows are out of order; a sort
@@ -626,9 +628,9 @@ void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row)
     if (!row->treeWidget()) {
         // The view sorts only rows inside it: what the names cannot order
         // waits for the insertion.
-        const bool ordered = !sorted || sortBelow(row, true);
+        const bool inOrder = !sorted || ordered || sortBelow(row, true);
         parent->QTreeWidgetItem::addChild(row);
-        if (!ordered)
+        if (!inOrder)
             sortBelow(row, false);
     } else if (sorted) {
         sortBelow(row, false);
@@ -656,27 +658,33 @@ bool ProjectWindow::sortBelow(ProjectItem* row, bool byNameOnly)
     return ordered;
 }
 
-// The order ProjectItem::compare gives the rows below item by their names,
-// with each row's sort key made once instead of once per comparison. Only
-// rows without a solution among them, sorted by name: false leaves the
-// others to the view's sort.
-bool ProjectWindow::sortChildrenByName(Q3ListViewItem* item, int column, bool ascending)
+namespace {
+
+// Puts rows in the order ProjectItem::compare gives them by their names, with
+// each row's sort key made once instead of once per comparison. Only rows
+// without a solution among them, sorted by name: false leaves them as they
+// are, for the view's sort. moved says whether the order changed. Rows just
+// made show their names as titles: a file's or folder's key is its name.
+bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bool& moved, bool fresh = false)
 {
-    if (column != 0 || item->childCount() < 2)
+    moved = false;
+    if (column != 0)
         return false;
+    if (rows.size() < 2)
+        return true;
     struct Entry {
-        QTreeWidgetItem* row;
+        ProjectItem* row;
         int group;
         QCollatorSortKey key;
     };
     QCollator collator;
     std::vector<Entry> entries;
-    entries.reserve(size_t(item->childCount()));
-    for (int i = 0; i < item->childCount(); ++i) {
-        auto* row = dynamic_cast<ProjectItem*>(item->child(i));
-        if (!row || row->kind() == ProjectItem::Solution)
+    entries.reserve(rows.size());
+    for (ProjectItem* row : rows) {
+        if (row->kind() == ProjectItem::Solution)
             return false;
-        entries.push_back({row, row->sortGroup(), collator.sortKey(row->key(column, ascending))});
+        const bool named = fresh && (row->kind() == ProjectItem::File || row->kind() == ProjectItem::Folder);
+        entries.push_back({row, row->sortGroup(), collator.sortKey(named ? row->name() : row->key(column, ascending))});
     }
     const auto less = [](const Entry& a, const Entry& b) {
         return a.group != b.group ? a.group < b.group : a.key.compare(b.key) < 0;
@@ -685,13 +693,70 @@ bool ProjectWindow::sortChildrenByName(Q3ListViewItem* item, int column, bool as
         return true;
     std::stable_sort(entries.begin(), entries.end(),
                      [&](const Entry& a, const Entry& b) { return ascending ? less(a, b) : less(b, a); });
-    const QList<QTreeWidgetItem*> taken = item->takeChildren();
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i] = entries[i].row;
+    moved = true;
+    return true;
+}
+
+} // namespace
+
+// The order ProjectItem::compare gives the rows below item by their names.
+// Only rows without a solution among them, sorted by name: false leaves the
+// others to the view's sort.
+bool ProjectWindow::sortChildrenByName(Q3ListViewItem* item, int column, bool ascending)
+{
+    if (column != 0 || item->childCount() < 2)
+        return false;
+    std::vector<ProjectItem*> rows;
+    rows.reserve(size_t(item->childCount()));
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto* row = dynamic_cast<ProjectItem*>(item->child(i));
+        if (!row)
+            return false;
+        rows.push_back(row);
+    }
+    bool moved = false;
+    if (!orderByName(rows, column, ascending, moved))
+        return false;
+    if (!moved)
+        return true;
+    item->takeChildren();
     QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(taken.size());
-    for (const Entry& entry : entries)
-        sorted << entry.row;
+    sorted.reserve(int(rows.size()));
+    for (ProjectItem* row : rows)
+        sorted << row;
     item->addChildren(sorted);
     return true;
+}
+
+bool ProjectWindow::createDetachedItems(ProjectElement* first, ProjectItem* parent, int sortColumn, bool ascending)
+{
+    bool ordered = true;
+    std::vector<ProjectItem*> rows;
+    Q3ListViewItem* const outside = nullptr;
+    for (ProjectElement* element = first; element; element = g_projectSystem->nextSiblingElement(element)) {
+        if (element->isConfiguration() || g_projectSystem->isHiddenElement(element))
+            continue;
+        auto* item = new ProjectItem(outside, nullptr, element);
+        item->setDragEnabled(element->isProject() || element->isFolder() || element->isFile());
+        item->setDropEnabled(true);
+        element->setExplorerItem(item);
+        if (!createDetachedItems(g_projectSystem->firstChildElement(element), item, sortColumn, ascending))
+            ordered = false;
+        rows.push_back(item);
+    }
+    bool moved = false;
+    if (sortColumn >= 0 && !orderByName(rows, sortColumn, ascending, moved, true))
+        ordered = false;
+    if (rows.empty())
+        return ordered;
+    QList<QTreeWidgetItem*> children;
+    children.reserve(int(rows.size()));
+    for (ProjectItem* row : rows)
+        children << row;
+    parent->addChildren(children);
+    return ordered;
 }
 
 void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,

@@ -1038,7 +1038,9 @@ void HistoryManager::parseFeed(const QDomDocument& document)
 
 namespace {
 
-const int kMaximumStreamDepth = 256;
+// The byte scan of a downloaded feed lets 256 levels through, and empty
+// elements one level below them; deeper documents go to the document reader.
+const int kMaximumStreamDepth = 257;
 
 // The text and CDATA nodes of one element, as elementText joins them, and
 // its first child, as the Atom content takes it; gathered from the stream.

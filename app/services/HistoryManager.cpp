@@ -1320,7 +1320,11 @@ bool HistoryManager::parseFeedBytes(const QByteArray& bytes)
                 if (!gatherers.empty())
                     child(true, true, value(reader.text()));
             } else if (!gatherers.empty()) {
-                run += reader.text();
+                // Most runs are one token: copied once, at its size.
+                if (inRun)
+                    run += reader.text();
+                else
+                    run = reader.text().toString();
                 inRun = true;
             }
             break;

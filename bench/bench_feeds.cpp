@@ -10,7 +10,6 @@
 #include "tests/support/ZqPaths.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,13 +79,11 @@ void runFeed(benchmark::State& state, const char* name, const char* itemTag)
     int records = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QDomDocument document;
-        if (!readFeedDocument(bytes, document)) {
+        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+        if (!readFeedInto(bytes, store)) {
             state.SkipWithError("feed refused");
             return;
         }
-        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
-        store.parseFeed(document);
         own = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         records = store.count();
         state.SetIterationTime(own);
@@ -132,27 +129,21 @@ void runLargeFeed(benchmark::State& state, const QByteArray& bytes)
     }
     file.close();
     int records = 0;
-    double documentSeconds = 0;
     for (auto _ : state) {
         // As a downloaded feed is read: the file through the application's
-        // own document reader, with its bounds, then into the store.
+        // own reader, with its bounds, into the store.
         const auto start = std::chrono::steady_clock::now();
-        QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !readFeedDocument(file, document)) {
+        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+        if (!file.open(QIODevice::ReadOnly) || !readFeedInto(file, store)) {
             state.SkipWithError("feed refused");
             return;
         }
         file.close();
-        const auto read = std::chrono::steady_clock::now();
-        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
-        store.parseFeed(document);
         records = store.count();
-        documentSeconds = std::chrono::duration<double>(read - start).count();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["bytes"] = double(bytes.size());
     state.counters["records"] = double(records);
-    state.counters["document_ms"] = 1000 * documentSeconds;
     state.SetLabel("anchor: none, absolute target under 2 s");
 }
 

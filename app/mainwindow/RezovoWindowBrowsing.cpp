@@ -724,12 +724,8 @@ void RezovoWindow::updateFeed(const QString& url, const QString& title)
 void RezovoWindow::feedFileDownloaded(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDomDocument document;
-    if (!readFeedDocument(file, document))
-        return;
-    parseRSSFeed(document);
+    if (g_rssHistory && file.open(QIODevice::ReadOnly))
+        readFeedInto(file, *g_rssHistory);
 }
 
 void RezovoWindow::parseRSSFeed(QDomDocument& doc)

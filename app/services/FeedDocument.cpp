@@ -1,5 +1,7 @@
 #include "FeedDocument.h"
 
+#include "HistoryManager.h"
+
 #include "project/xmlpp/XmlPP.h"
 
 #include <QDomDocument>
@@ -82,4 +84,25 @@ bool readFeedDocument(QIODevice& device, QDomDocument& document)
 bool readFeedDocument(const QByteArray& bytes, QDomDocument& document)
 {
     return bytes.size() <= kMaximumSize && shallowEnough(bytes) && document.setContent(bytes);
+}
+
+bool readFeedInto(QIODevice& device, HistoryManager& store)
+{
+    if (device.size() > kMaximumSize)
+        return false;
+    const QByteArray bytes = device.read(kMaximumSize + 1);
+    return bytes.size() <= kMaximumSize && readFeedInto(bytes, store);
+}
+
+bool readFeedInto(const QByteArray& bytes, HistoryManager& store)
+{
+    if (bytes.size() > kMaximumSize || !shallowEnough(bytes))
+        return false;
+    if (store.parseFeedBytes(bytes))
+        return true;
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return false;
+    store.parseFeed(document);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+class HistoryManager;
 class QDomDocument;
 class QIODevice;
 
@@ -12,3 +13,11 @@ class QIODevice;
 // refused or are not a well-formed document.
 bool readFeedDocument(QIODevice& device, QDomDocument& document);
 bool readFeedDocument(const QByteArray& bytes, QDomDocument& document);
+
+// A downloaded feed read into the store with the same bounds, straight from
+// the bytes where the stream reader reads them as the document reader does
+// (HistoryManager::parseFeedBytes), else through a document and parseFeed;
+// the records are the same either way. False when the bytes are refused or
+// are not a well-formed document (nothing is stored then).
+bool readFeedInto(QIODevice& device, HistoryManager& store);
+bool readFeedInto(const QByteArray& bytes, HistoryManager& store);

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTime>
 #include <QVariant>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <limits>
@@ -956,6 +957,22 @@ QString withoutEmptyParagraphs(QString content)
 
 } // namespace
 
+// An entry's texts as the document gives them, before they become a record.
+struct HistoryManager::FeedEntry {
+    QString title;
+    // RSS: the text of the first "link"; Atom: its "href" attribute.
+    QString link;
+    QString category;
+    QString description;
+    // RSS "pubDate", Atom "published".
+    QString date;
+    // Atom: the value of the first "content" element's first child, when
+    // that child is character data, and the element's "type" attribute.
+    bool hasContent = false;
+    QString content;
+    QString contentType;
+};
+
 void HistoryManager::parseFeed(const QDomDocument& document)
 {
     // An Atom document's root is its feed: only other documents are searched
@@ -977,14 +994,7 @@ void HistoryManager::parseFeed(const QDomDocument& document)
         });
     }
     const QString entryTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
-    QString channel = firstDescendantText(container, QStringLiteral("title"), entryTag);
-    if (channel.isEmpty())
-        channel = QStringLiteral("(No channel)");
-
-    // Records of the same path and title, found without a scan per entry.
-    QHash<PathAndTitle, QList<QUuid>> byPathAndTitle;
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        byPathAndTitle[{it->path, it->title}].append(it.key());
+    const QString channel = firstDescendantText(container, QStringLiteral("title"), entryTag);
 
     enum { Title, Link, Category, Description, PubDate };
     enum { Content = Category, Published = Description };
@@ -993,26 +1003,379 @@ void HistoryManager::parseFeed(const QDomDocument& document)
     static const QString kAtomFields[] = {QStringLiteral("title"), QStringLiteral("link"), QStringLiteral("content"),
                                           QStringLiteral("published")};
 
+    const QDomNodeList elements = document.elementsByTagName(entryTag);
+    const int entryCount = elements.size();
+    std::vector<FeedEntry> entries(static_cast<size_t>(entryCount));
+    for (int i = 0; i < entryCount; ++i) {
+        const QDomElement element = elements.item(i).toElement();
+        FeedEntry& entry = entries[size_t(i)];
+        QDomElement fields[5];
+        if (atom)
+            firstDescendants(element, kAtomFields, 4, entryTag, fields);
+        else
+            firstDescendants(element, kRssFields, 5, entryTag, fields);
+        entry.title = elementText(fields[Title], entryTag);
+        if (atom) {
+            entry.link = fields[Link].attribute(QStringLiteral("href"));
+            const QDomElement& content = fields[Content];
+            const QDomNode value = content.firstChild();
+            // The toolkit does not count CDATA sections as character data.
+            if (value.isCharacterData() || value.isCDATASection()) {
+                entry.hasContent = true;
+                entry.content = value.nodeValue();
+            }
+            entry.contentType = content.attribute(QStringLiteral("type"));
+            entry.date = elementText(fields[Published], entryTag);
+        } else {
+            entry.link = elementText(fields[Link], entryTag);
+            entry.category = elementText(fields[Category], entryTag);
+            entry.description = elementText(fields[Description], entryTag);
+            entry.date = elementText(fields[PubDate], entryTag);
+        }
+    }
+    storeFeedEntries(atom, channel, entries);
+}
+
+namespace {
+
+// The byte scan of a downloaded feed lets 256 levels through, and empty
+// elements one level below them; deeper documents go to the document reader.
+const int kMaximumStreamDepth = 257;
+
+// The text and CDATA nodes of one element, as elementText joins them, and
+// its first child, as the Atom content takes it; gathered from the stream.
+struct TextGatherer {
+    int depth = 0;
+    // The entry and field the result goes to; no entry for the feed title.
+    size_t entry = 0;
+    int field = 0;
+    int children = 0;
+    // The first child: text or CDATA, or other character data (a comment).
+    bool firstIsText = false;
+    bool firstIsCharacterData = false;
+    QString firstValue;
+    QString joined;
+
+    // elementText's result.
+    QString text() const { return children == 1 && firstIsText ? firstValue : joined; }
+};
+
+bool asciiText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Attribute names both readers take alike.
+bool plainAttributeName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < int(name.size()); ++i) {
+        const char16_t u = name[i].unicode();
+        const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+        if (!letter && (i == 0 || !((u >= '0' && u <= '9') || u == '.' || u == '-' || u == ':')))
+            return false;
+    }
+    return true;
+}
+
+// Text that the document reader leaves out (white space only, as the
+// toolkit's simplified() counts it).
+bool spaceOnly(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// Whether the bytes are UTF-8 (declared or not, no NUL, which other
+// encodings hold) without carriage returns or a document type: the stream
+// reader reads such markup as the document reader does, except where
+// parseFeedBytes checks.
+bool streamReadable(const QByteArray& bytes)
+{
+    if (bytes.contains('\r') || bytes.contains('\0') || bytes.contains("<!DOCTYPE"))
+        return false;
+    int at = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (bytes.mid(at, 5) != "<?xml")
+        return !bytes.startsWith("\xfe") && !bytes.startsWith("\xff");
+    const int close = bytes.indexOf("?>", at);
+    if (close < 0)
+        return false;
+    const QByteArray declaration = bytes.mid(at, close - at).toLower();
+    const int name = declaration.indexOf("encoding");
+    if (name < 0)
+        return true;
+    at = name + 8;
+    while (at < declaration.size() &&
+           (declaration[at] == ' ' || declaration[at] == '=' || declaration[at] == '\t' || declaration[at] == '\n'))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return false;
+    const int end = declaration.indexOf(declaration[at], at + 1);
+    const QByteArray encoding = end < 0 ? QByteArray() : declaration.mid(at + 1, end - at - 1);
+    return encoding == "utf-8" || encoding == "utf8";
+}
+
+} // namespace
+
+bool HistoryManager::parseFeedBytes(const QByteArray& bytes)
+{
+    if (!streamReadable(bytes))
+        return false;
+    static const QString kEmpty = QStringLiteral("");
+    const auto value = [](const QStringRef& text) { return text.isNull() ? kEmpty : text.toString(); };
+
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    bool atom = false;
+    QLatin1String entryTag("item");
+    int depth = 0;
+    // The container (Atom: the root; RSS: the first "channel"), while open.
+    int containerDepth = 0;
+    bool containerFound = false;
+    bool channelTitleFound = false;
+    QString channel;
+    std::vector<FeedEntry> entries;
+    // Open entries: index and depth; the innermost last.
+    std::vector<std::pair<size_t, int>> openEntries;
+    // Which fields of each entry are taken already, by bit.
+    std::vector<unsigned char> taken;
+    std::vector<TextGatherer> gatherers;
+    // A run of text not yet ended by another node.
+    QString run;
+    bool inRun = false;
+
+    // Whether a text node at the current depth counts for the gatherer:
+    // it is not inside an entry nested in the gatherer's element.
+    const auto visible = [&](const TextGatherer& gatherer) {
+        return openEntries.empty() || openEntries.back().second < gatherer.depth;
+    };
+    // A child node of the element at the current depth.
+    const auto child = [&](bool text, bool characterData, const QString& nodeValue) {
+        for (TextGatherer& gatherer : gatherers) {
+            if (gatherer.depth == depth && gatherer.children++ == 0) {
+                gatherer.firstIsText = text;
+                gatherer.firstIsCharacterData = characterData;
+                if (characterData)
+                    gatherer.firstValue = nodeValue;
+            }
+            if (text && visible(gatherer))
+                gatherer.joined += nodeValue;
+        }
+    };
+    const auto endRun = [&]() {
+        if (!inRun)
+            return;
+        inRun = false;
+        if (!spaceOnly(run))
+            child(true, true, run);
+        run = QString();
+    };
+
+    enum { Title = 1, Link = 2, Category = 4, Description = 8, Date = 16, Content = 32, ChannelTitle = 64 };
+    const auto finish = [&](const TextGatherer& gatherer) {
+        if (gatherer.field == ChannelTitle) {
+            channel = gatherer.text();
+            return;
+        }
+        FeedEntry& entry = entries[gatherer.entry];
+        switch (gatherer.field) {
+        case Title:
+            entry.title = gatherer.text();
+            break;
+        case Link:
+            entry.link = gatherer.text();
+            break;
+        case Category:
+            entry.category = gatherer.text();
+            break;
+        case Description:
+            entry.description = gatherer.text();
+            break;
+        case Date:
+            entry.date = gatherer.text();
+            break;
+        case Content:
+            if (gatherer.children > 0 && gatherer.firstIsCharacterData) {
+                entry.hasContent = true;
+                entry.content = gatherer.firstValue;
+            }
+            break;
+        }
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            endRun();
+            const QStringRef name = reader.qualifiedName();
+            if (!asciiText(name) || depth == kMaximumStreamDepth)
+                return false;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (!plainAttributeName(attribute.qualifiedName()))
+                    return false;
+            }
+            child(false, false, QString());
+            ++depth;
+            if (depth == 1) {
+                atom = name == QLatin1String("feed");
+                if (atom) {
+                    entryTag = QLatin1String("entry");
+                    containerFound = true;
+                    containerDepth = 1;
+                }
+            } else if (!atom && name == QLatin1String("feed")) {
+                return false;
+            }
+            if (!atom && !containerFound && name == QLatin1String("channel")) {
+                containerFound = true;
+                containerDepth = depth;
+            }
+            if (name == entryTag) {
+                openEntries.emplace_back(entries.size(), depth);
+                entries.emplace_back();
+                taken.push_back(0);
+                break;
+            }
+            const bool isTitle = name == QLatin1String("title");
+            if (isTitle && containerDepth > 0 && !channelTitleFound &&
+                (openEntries.empty() || openEntries.back().second < containerDepth)) {
+                channelTitleFound = true;
+                TextGatherer gatherer;
+                gatherer.depth = depth;
+                gatherer.field = ChannelTitle;
+                gatherers.push_back(gatherer);
+            }
+            if (openEntries.empty())
+                break;
+            int field = 0;
+            if (isTitle)
+                field = Title;
+            else if (name == QLatin1String("link"))
+                field = Link;
+            else if (atom && name == QLatin1String("content"))
+                field = Content;
+            else if (atom && name == QLatin1String("published"))
+                field = Date;
+            else if (!atom && name == QLatin1String("category"))
+                field = Category;
+            else if (!atom && name == QLatin1String("description"))
+                field = Description;
+            else if (!atom && name == QLatin1String("pubDate"))
+                field = Date;
+            const size_t index = openEntries.back().first;
+            if (!field || (taken[index] & field))
+                break;
+            taken[index] |= field;
+            FeedEntry& entry = entries[index];
+            // Attribute values are normalised by the stream reader only:
+            // white space in them is left to the document reader.
+            const auto attributeText = [&](QLatin1String attributeName, QString* text) {
+                for (const QXmlStreamAttribute& attribute : attributes) {
+                    if (attribute.qualifiedName() == attributeName) {
+                        *text = value(attribute.value());
+                        return !text->contains(QLatin1Char(' '));
+                    }
+                }
+                return true;
+            };
+            if (atom && field == Link) {
+                if (!attributeText(QLatin1String("href"), &entry.link))
+                    return false;
+                break;
+            }
+            if (field == Content && !attributeText(QLatin1String("type"), &entry.contentType))
+                return false;
+            TextGatherer gatherer;
+            gatherer.depth = depth;
+            gatherer.entry = index;
+            gatherer.field = field;
+            gatherers.push_back(gatherer);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            endRun();
+            for (size_t i = gatherers.size(); i-- > 0;) {
+                if (gatherers[i].depth == depth) {
+                    finish(gatherers[i]);
+                    gatherers.erase(gatherers.begin() + std::ptrdiff_t(i));
+                }
+            }
+            if (!openEntries.empty() && openEntries.back().second == depth)
+                openEntries.pop_back();
+            if (depth == containerDepth)
+                containerDepth = 0;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA()) {
+                endRun();
+                if (!gatherers.empty())
+                    child(true, true, value(reader.text()));
+            } else if (!gatherers.empty()) {
+                // Most runs are one token: copied once, at its size.
+                if (inRun)
+                    run += reader.text();
+                else
+                    run = reader.text().toString();
+                inRun = true;
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            endRun();
+            if (!gatherers.empty())
+                child(false, true, value(reader.text()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            endRun();
+            if (!asciiText(reader.processingInstructionTarget()))
+                return false;
+            if (!gatherers.empty())
+                child(false, false, QString());
+            break;
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::EndDocument:
+            break;
+        default:
+            // A document type, an entity reference or an error.
+            return false;
+        }
+    }
+    if (reader.hasError())
+        return false;
+    storeFeedEntries(atom, channel, entries);
+    return true;
+}
+
+void HistoryManager::storeFeedEntries(bool atom, const QString& channelTitle, std::vector<FeedEntry>& entries)
+{
+    const QString channel = channelTitle.isEmpty() ? QStringLiteral("(No channel)") : channelTitle;
+
+    // Records of the same path and title, found without a scan per entry.
+    QHash<PathAndTitle, QList<QUuid>> byPathAndTitle;
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        byPathAndTitle[{it->path, it->title}].append(it.key());
+
     // The entries' records, a later one of the same path and title taking
     // the place of an earlier one.
-    const QDomNodeList entries = document.elementsByTagName(entryTag);
-    const int entryCount = entries.size();
+    const size_t entryCount = entries.size();
     std::vector<Bookmark> records;
-    records.reserve(size_t(entryCount));
+    records.reserve(entryCount);
     // Indexes of records by path and title, open addressed.
     size_t slotCount = 4;
-    while (slotCount < 2 * size_t(entryCount))
+    while (slotCount < 2 * entryCount)
         slotCount *= 2;
     std::vector<int> places(slotCount, -1);
     const size_t mask = slotCount - 1;
-    for (int i = 0; i < entryCount; ++i) {
-        const QDomElement entry = entries.item(i).toElement();
-        QDomElement fields[5];
-        if (atom)
-            firstDescendants(entry, kAtomFields, 4, entryTag, fields);
-        else
-            firstDescendants(entry, kRssFields, 5, entryTag, fields);
-        QString title = simplifiedText(elementText(fields[Title], entryTag));
+    for (FeedEntry& entry : entries) {
+        QString title = simplifiedText(entry.title);
         if (atom)
             title = unescapeHtml(title).simplified();
         if (title.isEmpty())
@@ -1021,26 +1384,21 @@ void HistoryManager::parseFeed(const QDomDocument& document)
         Bookmark record;
         record.title = title;
         record.project = channel;
+        record.path = std::move(entry.link);
         if (atom) {
-            record.path = fields[Link].attribute(QStringLiteral("href"));
             record.category = channel;
-            const QDomElement& content = fields[Content];
-            const QDomNode value = content.firstChild();
-            // The toolkit does not count CDATA sections as character data.
-            if (value.isCharacterData() || value.isCDATASection())
-                record.content = value.nodeValue();
-            record.contentType = content.attribute(QStringLiteral("type"));
+            if (entry.hasContent)
+                record.content = std::move(entry.content);
+            record.contentType = std::move(entry.contentType);
             if (record.contentType == QLatin1String("html"))
                 record.content = withoutEmptyParagraphs(record.content);
-            record.published = QDateTime::fromString(elementText(fields[Published], entryTag), Qt::ISODate);
+            record.published = QDateTime::fromString(entry.date, Qt::ISODate);
         } else {
-            record.path = elementText(fields[Link], entryTag);
-            record.category = elementText(fields[Category], entryTag);
+            record.category = std::move(entry.category);
             if (record.category.isEmpty())
                 record.category = channel;
-            record.content = withoutEmptyParagraphs(QStringLiteral("<p>") + elementText(fields[Description], entryTag) +
-                                                    QStringLiteral("</p>"));
-            record.published = readRfc822Date(elementText(fields[PubDate], entryTag));
+            record.content = withoutEmptyParagraphs(QStringLiteral("<p>") + entry.description + QStringLiteral("</p>"));
+            record.published = readRfc822Date(entry.date);
         }
 
         const PathAndTitle identity{record.path, record.title};

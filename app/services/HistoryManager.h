@@ -126,6 +126,13 @@ public:
     // records, each replacing the records of its path and title, then emits
     // changed() once. The enabled flag is not consulted.
     void parseFeed(const QDomDocument& document);
+    // The same reading straight from a feed's bytes, without a document.
+    // False, with nothing stored, when the bytes hold something that only
+    // the document reader reads the way parseFeed takes it (another
+    // encoding, a document type, carriage returns, names outside ASCII, an
+    // element named "feed" below another root, ...) or that the stream
+    // reader refuses: those go through a document instead.
+    bool parseFeedBytes(const QByteArray& bytes);
 
 public slots:
     void clear();
@@ -134,7 +141,10 @@ signals:
     void changed();
 
 private:
+    struct FeedEntry;
     void load();
+    // Stores the entries' records, as parseFeed's last steps.
+    void storeFeedEntries(bool atom, const QString& channel, std::vector<FeedEntry>& entries);
     // The stored record of the record's key (given one first), or null.
     Bookmark* storedRecord(Bookmark& record);
     template <typename Field, typename Value>

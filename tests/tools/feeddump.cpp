@@ -1,10 +1,10 @@
 // feeddump FILE...: reads each file as XML into one empty news store and
 // prints its records sorted by title then path, one a line: title, path,
 // category, channel and published time (UTC, empty when unset), tab-separated.
+#include "app/services/FeedDocument.h"
 #include "app/services/HistoryManager.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 #include <QTextStream>
 
@@ -17,12 +17,10 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     for (const QString& name : application.arguments().mid(1)) {
         QFile file(name);
-        QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
+        if (!file.open(QIODevice::ReadOnly) || !readFeedInto(file, store)) {
             err << "feeddump: cannot read " << name << '\n';
             return 1;
         }
-        store.parseFeed(document);
     }
     QList<Bookmark> records = store.items();
     std::sort(records.begin(), records.end(), [](const Bookmark& a, const Bookmark& b) {

@@ -330,6 +330,8 @@ TEST(FeedReading, DownloadedDocumentsNestedTooDeepAreRefused)
     for (const auto& testCase : cases) {
         QDomDocument document;
         EXPECT_EQ(readFeedDocument(testCase.bytes, document), testCase.read) << testCase.name;
+        HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+        EXPECT_EQ(readFeedInto(testCase.bytes, store), testCase.read) << testCase.name;
     }
 
     // A device above 32 MiB is refused before it is read.
@@ -340,6 +342,86 @@ TEST(FeedReading, DownloadedDocumentsNestedTooDeepAreRefused)
     QDomDocument document;
     EXPECT_FALSE(readFeedDocument(device, document));
     EXPECT_EQ(device.pos(), 0);
+}
+
+// A downloaded feed is read straight from its bytes where the stream reader
+// reads them as the document reader does; where the two readers differ
+// (line ends, white space in attribute values and in texts, names, a
+// document type, a "feed" below another root, text outside the documents
+// that the stream reader accepts) the records must still be the document's.
+TEST(FeedReading, ReadingStraightFromTheBytesGivesTheDocumentsRecords)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const QByteArray rssHead = "<rss version=\"2.0\"><channel><title>Chan</title>";
+    const QByteArray rssTail = "</channel></rss>";
+    const QByteArray atomHead = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Feed</title>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool direct;
+    } cases[] = {
+        {"plain RSS", head + rssHead + "<item><title>A</title><link>l</link></item>" + rssTail, true},
+        {"plain Atom", head + atomHead + "<entry><title>A</title><link href=\"h\"/></entry></feed>", true},
+        {"carriage returns", rssHead + "<item><title>A</title><link>l\r\n</link></item>" + rssTail, false},
+        {"tab in an address", atomHead + "<entry><title>A</title><link href=\"h\tx\"/></entry></feed>", false},
+        {"line feed in a type", atomHead + "<entry><title>A</title><content type=\"ht\nml\">c</content></entry></feed>",
+         false},
+        {"white space only texts",
+         rssHead +
+             "<item><title>A</title><link>\xc2\xa0</link><category>\xe3\x80\x80</category>"
+             "<description> <!-- --> x </description></item>" +
+             rssTail,
+         true},
+        {"empty CDATA and comments",
+         rssHead + "<item><title>A<!--c--></title><link><![CDATA[]]></link><category><!----></category></item>" +
+             rssTail,
+         true},
+        {"first content child",
+         atomHead + "<entry><title>A</title><content type=\"html\"> <!--k-->z</content></entry>"
+                    "<entry><title>B</title><content><?p d?>y</content></entry>"
+                    "<entry><title>C</title><content type=\"html\">\n<![CDATA[<p>&nbsp;</p>q]]></content></entry>"
+                    "</feed>",
+         true},
+        {"nested entries",
+         rssHead + "<item><title>out<item><title>in</title></item> side</title><link>a<b>b</b></link></item>" + rssTail,
+         true},
+        {"channel inside an item", "<rss><item><channel><title>T</title></channel><link>x</link></item></rss>", true},
+        {"feed below the root",
+         rssHead + "<item><title>A</title></item><x><feed/><entry><title>E</title></entry></x>" + rssTail, false},
+        {"document type",
+         "<!DOCTYPE rss [<!ENTITY t \"Title\">]>" + rssHead + "<item><title>&t;</title></item>" + rssTail, false},
+        {"name outside ASCII", rssHead + "<item><title>A</title><\xc3\x80/></item>" + rssTail, false},
+        {"declared latin1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + rssHead + "<item><title>\xe9</title></item>" + rssTail,
+         false},
+        {"control character", rssHead + "<item><title>A\x01</title></item>" + rssTail, false},
+    };
+    for (const auto& testCase : cases) {
+        QDomDocument document;
+        ASSERT_TRUE(readFeedDocument(testCase.bytes, document)) << testCase.name;
+        HistoryManager fromDocument(QString(), HistoryManager::SamePathAndTitle);
+        fromDocument.parseFeed(document);
+        HistoryManager direct(QString(), HistoryManager::SamePathAndTitle);
+        EXPECT_EQ(direct.parseFeedBytes(testCase.bytes), testCase.direct) << testCase.name;
+        EXPECT_EQ(direct.count(), testCase.direct ? fromDocument.count() : 0) << testCase.name;
+        HistoryManager downloaded(QString(), HistoryManager::SamePathAndTitle);
+        EXPECT_TRUE(readFeedInto(testCase.bytes, downloaded)) << testCase.name;
+        EXPECT_GT(downloaded.count(), 0) << testCase.name;
+        EXPECT_EQ(streamedRecords(downloaded), streamedRecords(fromDocument)) << testCase.name;
+        EXPECT_TRUE(runFeedInput(testCase.bytes)) << testCase.name;
+    }
+
+    // Names that the stream reader takes and the document reader refuses:
+    // nothing is stored.
+    for (const QByteArray& bytes : {rssHead + "<item $=\"1\"><title>A</title></item>" + rssTail,
+                                    rssHead + "<item><title>A</title><x\xc2\xb7/></item>" + rssTail}) {
+        QDomDocument document;
+        EXPECT_FALSE(readFeedDocument(bytes, document)) << bytes.constData();
+        HistoryManager direct(QString(), HistoryManager::SamePathAndTitle);
+        EXPECT_FALSE(direct.parseFeedBytes(bytes)) << bytes.constData();
+        EXPECT_FALSE(readFeedInto(bytes, direct)) << bytes.constData();
+        EXPECT_EQ(direct.count(), 0) << bytes.constData();
+    }
 }
 
 // Kibibytes of the process's peak resident set.

@@ -62,7 +62,7 @@ uint64_t permute(uint64_t input, int inputBits, const unsigned char* table, int 
     return output;
 }
 
-uint64_t loadBlock(const unsigned char bytes[8])
+uint64_t loadDesBlock(const unsigned char bytes[8])
 {
     uint64_t value = 0;
     for (int i = 0; i < 8; ++i)
@@ -101,7 +101,7 @@ uint32_t feistel(uint32_t right, uint64_t roundKey)
 
 void desKeySchedule(const unsigned char key[8], uint64_t roundKeys[16])
 {
-    const uint64_t selected = permute(loadBlock(key), 64, kPC1, 56);
+    const uint64_t selected = permute(loadDesBlock(key), 64, kPC1, 56);
     uint32_t c = static_cast<uint32_t>(selected >> 28) & 0x0FFFFFFF;
     uint32_t d = static_cast<uint32_t>(selected) & 0x0FFFFFFF;
     for (int round = 0; round < 16; ++round) {
@@ -113,7 +113,7 @@ void desKeySchedule(const unsigned char key[8], uint64_t roundKeys[16])
 
 void desCryptBlock(const uint64_t roundKeys[16], bool decipher, const unsigned char input[8], unsigned char output[8])
 {
-    const uint64_t permuted = permute(loadBlock(input), 64, kIP, 64);
+    const uint64_t permuted = permute(loadDesBlock(input), 64, kIP, 64);
     uint32_t left = static_cast<uint32_t>(permuted >> 32);
     uint32_t right = static_cast<uint32_t>(permuted);
     for (int round = 0; round < 16; ++round) {

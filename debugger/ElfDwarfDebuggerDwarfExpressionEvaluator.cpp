@@ -13,7 +13,7 @@
 
 namespace {
 
-[[noreturn]] void cannotAccess(quint32 address)
+[[noreturn]] void cannotAccessAddress(quint32 address)
 {
     throw ParserException(QStringLiteral("cannot access memory at 0x%1").arg(address, 8, 16, QLatin1Char('0')));
 }
@@ -321,7 +321,7 @@ void ElfDwarfDebuggerDwarfExpressionEvaluator::read(int kind, quint32 address, i
     TargetMemoryInterface* memory = memoryOfKind(kind);
     if (!memory || quint64(address) + quint64(count) > (quint64(1) << 32) ||
         !memory->readBlock(address, quint32(count), buffer))
-        cannotAccess(address);
+        cannotAccessAddress(address);
 }
 
 void ElfDwarfDebuggerDwarfExpressionEvaluator::write(int kind, quint32 address, int count, const unsigned char* buffer)
@@ -330,7 +330,7 @@ void ElfDwarfDebuggerDwarfExpressionEvaluator::write(int kind, quint32 address, 
         return;
     TargetMemoryInterface* memory = memoryOfKind(kind);
     if (!memory || quint64(address) + quint64(count) > (quint64(1) << 32))
-        cannotAccess(address);
+        cannotAccessAddress(address);
     memory->writeBlock(address, quint32(count), buffer);
 }
 

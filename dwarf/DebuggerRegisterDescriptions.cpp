@@ -21,7 +21,7 @@ template <typename Visit> void forEachChildElement(const XMLNode* node, Visit vi
     }
 }
 
-QString attributeText(const XMLElement* element, const char* name)
+QString registerAttributeText(const XMLElement* element, const char* name)
 {
     const char* text = element->attribute(name);
     return text ? QString::fromUtf8(text) : QString();
@@ -82,7 +82,7 @@ QStringList SymbolicDebuggerInterface::readRegisterGroups()
                 if (!acceptsRegisterElement(element))
                     return;
                 auto group = std::make_unique<RegisterGroup>();
-                group->name = attributeText(element, "name");
+                group->name = registerAttributeText(element, "name");
                 group->elements.push_back(element);
                 group->defaultVisible = attributeIs(element, "default_visible", "Yes");
                 group->defaultOpen = attributeIs(element, "default_open", "Yes");
@@ -116,9 +116,9 @@ const std::vector<RegisterDescription>* SymbolicDebuggerInterface::readRegisters
         if (!tag || std::strcmp(tag, "Register") != 0 || !acceptsRegisterElement(element))
             return;
         RegisterDescription description;
-        description.name = attributeText(element, "name");
-        description.description = attributeText(element, "description");
-        const QString start = attributeText(element, "start");
+        description.name = registerAttributeText(element, "name");
+        description.description = registerAttributeText(element, "description");
+        const QString start = registerAttributeText(element, "start");
         if (start.startsWith(QLatin1Char('@'))) {
             description.location = quint32(registerNumber(start.mid(1)));
         } else {
@@ -133,14 +133,14 @@ const std::vector<RegisterDescription>* SymbolicDebuggerInterface::readRegisters
             if (!acceptsRegisterElement(fieldElement))
                 return;
             RegisterBitField field;
-            field.name = attributeText(fieldElement, "name");
-            field.description = attributeText(fieldElement, "description");
+            field.name = registerAttributeText(fieldElement, "name");
+            field.description = registerAttributeText(fieldElement, "description");
             field.start = attributeNumber(fieldElement, "start");
             field.size = attributeNumber(fieldElement, "size");
             field.secondStart = attributeNumber(fieldElement, "start2");
             field.secondSize = attributeNumber(fieldElement, "size2");
             forEachChildElement(fieldElement, [&](const XMLElement* value) {
-                field.enumerators.push_back({attributeText(value, "name"), attributeNumber(value, "value")});
+                field.enumerators.push_back({registerAttributeText(value, "name"), attributeNumber(value, "value")});
             });
             description.bitFields.push_back(std::move(field));
         });
@@ -166,7 +166,7 @@ QStringList SymbolicDebuggerInterface::readPeripheralGroups()
         const MemoryMapElement* element = pending.back();
         pending.pop_back();
         if (element->kind() == MemoryMapElement::RegisterGroup) {
-            const QString name = attributeText(element, "name");
+            const QString name = registerAttributeText(element, "name");
             RegisterGroup* group = nullptr;
             for (const auto& known : m_peripheralGroups) {
                 if (known->name == name)
@@ -225,9 +225,9 @@ void SymbolicDebuggerInterface::readPeripheralRegisters(RegisterGroup& group)
         pending.pop_back();
         if (element->kind() == MemoryMapElement::Register) {
             RegisterDescription description;
-            description.name = attributeText(element, "name");
-            description.description = attributeText(element, "description");
-            const QString start = attributeText(element, "start");
+            description.name = registerAttributeText(element, "name");
+            description.description = registerAttributeText(element, "description");
+            const QString start = registerAttributeText(element, "start");
             if (start.startsWith(QLatin1Char('@'))) {
                 description.location = quint32(registerNumber(start.mid(1)));
                 description.isRegisterNumber = true;
@@ -241,13 +241,13 @@ void SymbolicDebuggerInterface::readPeripheralRegisters(RegisterGroup& group)
                 if (!fieldElement)
                     return;
                 RegisterBitField field;
-                field.name = attributeText(fieldElement, "name");
-                field.description = attributeText(fieldElement, "description");
+                field.name = registerAttributeText(fieldElement, "name");
+                field.description = registerAttributeText(fieldElement, "description");
                 field.start = fieldElement->start();
                 field.size = fieldElement->size();
                 forEachChildElement(fieldElement, [&](const XMLElement* value) {
                     if (const auto* typedValue = dynamic_cast<const MemoryMapElement*>(value))
-                        field.enumerators.push_back({attributeText(typedValue, "name"), typedValue->start()});
+                        field.enumerators.push_back({registerAttributeText(typedValue, "name"), typedValue->start()});
                 });
                 description.bitFields.push_back(std::move(field));
             });

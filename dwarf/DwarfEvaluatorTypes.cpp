@@ -22,7 +22,7 @@ bool attributeOf(const DwarfDebuggingInformationEntry* entry, uint32_t attribute
     return entry && entry->findAttribute(attribute, value, false);
 }
 
-bool isNumber(const DwarfAttributeValue& value)
+bool isNumberAttribute(const DwarfAttributeValue& value)
 {
     return value.kind == DwarfValueKind::Constant || value.kind == DwarfValueKind::SignedConstant;
 }
@@ -104,9 +104,9 @@ quint32 DwarfExpressionEvaluator::typeSize(DwarfDebuggingInformationEntry* type,
                 continue;
             // A bound computed at run time counts as none.
             DwarfAttributeValue bound;
-            if (attributeOf(child, DW_AT_upper_bound, bound) && isNumber(bound))
+            if (attributeOf(child, DW_AT_upper_bound, bound) && isNumberAttribute(bound))
                 size *= bound.value + 1;
-            else if (attributeOf(child, DW_AT_count, bound) && isNumber(bound))
+            else if (attributeOf(child, DW_AT_count, bound) && isNumberAttribute(bound))
                 size *= bound.value;
             else
                 unbounded = true;

@@ -22,7 +22,7 @@ constexpr int maximumCommandArgument = 100000;
 // How often a deletion asked inside a nested loop is asked again.
 constexpr int deferredDeleteRetryMs = 50;
 
-bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
+bool inputSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
 {
     EnvironmentSettings* settings = environmentSettings();
     return settings && (settings->*member)->boolValue();
@@ -135,11 +135,11 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
             bool surrounded = false;
             const bool streamSelection = hasSelection() && selectionMode == StreamSelection && selecting();
             if (streamSelection && event->key() == Qt::Key_Slash &&
-                settingOn(&EnvironmentSettings::textEditorAutoComment)) {
+                inputSettingOn(&EnvironmentSettings::textEditorAutoComment)) {
                 // The comment commands toggle the selected lines' comments.
                 QMetaObject::invokeMethod(this, "swapCommentSelection");
                 surrounded = true;
-            } else if (streamSelection && settingOn(&EnvironmentSettings::textEditorAutoSurround)) {
+            } else if (streamSelection && inputSettingOn(&EnvironmentSettings::textEditorAutoSurround)) {
                 switch (event->key()) {
                 case Qt::Key_QuoteDbl:
                     surround(QStringLiteral("\""), QStringLiteral("\""));
@@ -189,7 +189,7 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
                 recordCommand(130, typed);
                 smartIndent(false);
                 endEdit(0);
-                if (settingOn(&EnvironmentSettings::textEditorSuggestCompletionWhileTyping) || suggestionsWereOpen)
+                if (inputSettingOn(&EnvironmentSettings::textEditorSuggestCompletionWhileTyping) || suggestionsWereOpen)
                     suggestionsRequested = true;
                 if (options.mateMatchingMode != 0)
                     updateDelimiterHighlight(typed.at(0));

@@ -25,7 +25,7 @@ HelpBrowser* g_helpBrowser = nullptr;
 
 namespace {
 
-Q3Action* registryAction(const char* name)
+Q3Action* viewRegistryAction(const char* name)
 {
     Actions* actions = Actions::instance();
     return actions ? actions->findAction(QLatin1String(name)) : nullptr;
@@ -68,7 +68,7 @@ void HTMLView::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    Q3Action* action = registryAction(name);
+    Q3Action* action = viewRegistryAction(name);
     if (action && action->isEnabled())
         action->activate();
 }
@@ -221,7 +221,7 @@ void HelpView::applyTextSize()
     // The five sizes are one exclusive group: the setting's is on, the others off.
     if (index >= 0 && index < 5)
         for (int size = 0; size < 5; ++size)
-            if (Q3Action* action = registryAction(textSizeActions[size]))
+            if (Q3Action* action = viewRegistryAction(textSizeActions[size]))
                 action->setOn(size == index);
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-QWidget* mainWidget()
+QWidget* mainWindowWidget()
 {
     MainWindowInterface* window = mainWindowInterface();
     return window ? window->mainWidget() : nullptr;
@@ -275,7 +275,7 @@ int RezovoWebViewDialogFactory::open(const QString& name, const Entry& entry)
     const Qt::WindowFlags flags = frameless
                                       ? Qt::Dialog | Qt::FramelessWindowHint
                                       : Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    auto* dialog = new RezovoWebViewDialog(entry.url, mainWidget(), flags);
+    auto* dialog = new RezovoWebViewDialog(entry.url, mainWindowWidget(), flags);
     dialog->setObjectName(name);
     dialog->setStyle(entry.style);
     const int result = dialog->exec();
@@ -355,7 +355,8 @@ void GUIBuilder::createWebWindows()
             continue;
         const QString name = element.attribute(QStringLiteral("name"));
         const Style style = parseStyle(element.attribute(QStringLiteral("style")));
-        auto* window = new RezovoWebViewDockWindow(style, name, mainWidget(), ("$" + name).toUtf8().constData(), 0);
+        auto* window =
+            new RezovoWebViewDockWindow(style, name, mainWindowWidget(), ("$" + name).toUtf8().constData(), 0);
         const QUrl url = webWindowUrl(expandMacros(systemMacroTable, element.attribute(QStringLiteral("url"))));
         if (!url.isEmpty())
             window->view()->load(url);
@@ -372,8 +373,8 @@ void GUIBuilder::createWebDialogs()
         const Style style = parseStyle(element.attribute(QStringLiteral("style")));
         const QString iconPath = style.value(QStringLiteral("icon")).text;
         const QIcon icon = iconPath.isEmpty() ? QIcon() : iconFromFile(iconPath);
-        auto* action =
-            new RezovoAction(icon, mainWidget(), element.attribute(QStringLiteral("open-action")).toUtf8().constData());
+        auto* action = new RezovoAction(icon, mainWindowWidget(),
+                                        element.attribute(QStringLiteral("open-action")).toUtf8().constData());
         const QUrl url = webWindowUrl(expandMacros(systemMacroTable, element.attribute(QStringLiteral("url"))));
         RezovoWebViewDialogFactory::instance()->addDialog(element.attribute(QStringLiteral("name")), url, style,
                                                           action);

@@ -30,8 +30,8 @@
 namespace {
 
 enum Button { Ok = 1, Cancel = 2, Yes = 3, No = 4, Retry = 6, Ignore = 7, SaveAll = 10, SaveNone = 11 };
-constexpr int DefaultButton = 0x100;
-constexpr int EscapeButton = 0x200;
+constexpr int DefaultButtonFlag = 0x100;
+constexpr int EscapeButtonFlag = 0x200;
 
 // Gives the display flag back its remembered value on every way out.
 class DisplayRestorer {
@@ -241,7 +241,7 @@ bool RezovoWindow::querySaveSolution()
     const int answer =
         showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Solution has changed"),
                              QStringLiteral("Do you want to save the changes made to the current solution?"),
-                             Yes | DefaultButton, No, Cancel | EscapeButton);
+                             Yes | DefaultButtonFlag, No, Cancel | EscapeButtonFlag);
     if (answer == Cancel)
         return false;
     if (answer == Yes)
@@ -270,7 +270,7 @@ bool RezovoWindow::closeAllEditors(bool previousDisplay)
             text = QStringLiteral("Their are %1 files that have been edited but not saved").arg(modified.size());
         }
         answer = showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Unsaved edits"), text,
-                                      SaveAll | DefaultButton, SaveNone, Cancel | EscapeButton);
+                                      SaveAll | DefaultButtonFlag, SaveNone, Cancel | EscapeButtonFlag);
     }
     if (answer == Cancel || (answer == SaveAll && !saveAll())) {
         setDisplayEnabled(previousDisplay);
@@ -303,7 +303,7 @@ bool RezovoWindow::saveSession()
         const int answer =
             showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Cannot save session file"),
                                  QStringLiteral("Cannot open %1 for writing.").arg(escapeMessageText(file)),
-                                 Retry | DefaultButton, Ignore, Cancel | EscapeButton);
+                                 Retry | DefaultButtonFlag, Ignore, Cancel | EscapeButtonFlag);
         if (answer == Ignore)
             return false;
         if (answer == Cancel)

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int kMaximumEntries = 9999;
+const int kMaximumMenuEntries = 9999;
 
 } // namespace
 
@@ -118,7 +118,7 @@ void HistoryMenu::populateMenu()
 {
     QList<Bookmark> entries;
     if (m_manager && m_keys)
-        entries = m_manager->items(m_keys->primary, m_keys->secondary, m_keys->tertiary, kMaximumEntries);
+        entries = m_manager->items(m_keys->primary, m_keys->secondary, m_keys->tertiary, kMaximumMenuEntries);
     clear();
     if (entries.isEmpty()) {
         addAction(QStringLiteral("(No History)"))->setEnabled(false);
@@ -158,7 +158,7 @@ void HistoryMenu::selectMenuItem(int index)
     if (!m_manager || !m_keys || index < 0)
         return;
     const QList<Bookmark> entries =
-        m_manager->items(m_keys->primary, m_keys->secondary, m_keys->tertiary, kMaximumEntries);
+        m_manager->items(m_keys->primary, m_keys->secondary, m_keys->tertiary, kMaximumMenuEntries);
     if (index >= entries.size() || !g_rezovoWindow)
         return;
     g_rezovoWindow->linkClicked(entries.at(index));

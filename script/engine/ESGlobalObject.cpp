@@ -10,7 +10,7 @@
 
 namespace {
 
-enum GlobalMethod { Eval = 1, ParseInt, ParseFloat, IsNaN, IsFinite, Load };
+enum GlobalMethod { Eval = 1, ParseInt, ParseFloat, IsNaN, IsFinite, LoadScript };
 enum ObjectMethod {
     ObjectToString = 2,
     ObjectToLocaleString,
@@ -99,7 +99,7 @@ void ESNativeGlobal::initialize(ESContext* context)
     registerMethod(context, global, "parseFloat", "parseFloat", 1, ParseFloat);
     registerMethod(context, global, "isNaN", "isNaN", 1, IsNaN);
     registerMethod(context, global, "isFinite", "isFinite", 1, IsFinite);
-    registerMethod(context, global, "load", "load", 1, Load);
+    registerMethod(context, global, "load", "load", 1, LoadScript);
 }
 
 void ESNativeGlobal::call(ESContext* context, ESObject* function, ESObject*, int argumentCount, ESValue* arguments)
@@ -121,7 +121,7 @@ void ESNativeGlobal::call(ESContext* context, ESObject* function, ESObject*, int
     case IsFinite:
         arguments[0] = ESContext::booleanValue(ESContext::isFinite(context->toDouble(first)));
         break;
-    case Load:
+    case LoadScript:
         arguments[0] = ESContext::booleanValue(loadFile(context, context->toString(first)));
         break;
     default:

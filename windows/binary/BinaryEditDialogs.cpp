@@ -45,7 +45,7 @@ QVBoxLayout* buttonColumn(int spacing, const char* name)
     return column;
 }
 
-QPushButton* addButton(QWidget* parent, QVBoxLayout* column, const QString& text, const char* name)
+QPushButton* addColumnButton(QWidget* parent, QVBoxLayout* column, const QString& text, const char* name)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -109,9 +109,9 @@ BinaryEditFindDialog::BinaryEditFindDialog(BinaryEdit* editor)
     layout->addWidget(m_value);
 
     QVBoxLayout* column = buttonColumn(0, "buttonColumn");
-    QPushButton* find = addButton(this, column, QStringLiteral("Find next"), "findNext");
+    QPushButton* find = addColumnButton(this, column, QStringLiteral("Find next"), "findNext");
     find->setDefault(true);
-    QPushButton* cancel = addButton(this, column, QStringLiteral("Cancel"), "cancel");
+    QPushButton* cancel = addColumnButton(this, column, QStringLiteral("Cancel"), "cancel");
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     layout->addLayout(column);
 
@@ -226,9 +226,9 @@ BinaryEditGotoDialog::BinaryEditGotoDialog(BinaryEdit* editor, const char* name,
     layout->addWidget(m_spin);
 
     QVBoxLayout* column = buttonColumn(1, "fallLayout1");
-    QPushButton* go = addButton(this, column, QStringLiteral("Go"), "Go");
+    QPushButton* go = addColumnButton(this, column, QStringLiteral("Go"), "Go");
     go->setDefault(true);
-    QPushButton* cancel = addButton(this, column, QStringLiteral("Cancel"), "cancel");
+    QPushButton* cancel = addColumnButton(this, column, QStringLiteral("Cancel"), "cancel");
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     layout->addLayout(column);
 

@@ -31,7 +31,7 @@ DebuggerCallFrame* currentFrame(SymbolicDebuggerInterface* debugger)
     return debugger->callFrame(main->currentFrameIndex());
 }
 
-Q3ListViewItem* lastChildOf(Q3ListViewItem* parent)
+Q3ListViewItem* lastBreakpointChildOf(Q3ListViewItem* parent)
 {
     QTreeWidgetItem* last = parent && parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr;
     return last && last->type() == Q3ListViewItem::ItemType ? static_cast<Q3ListViewItem*>(last) : nullptr;
@@ -51,13 +51,13 @@ QList<BreakpointListItem*>& removedBreakpointItems()
 }
 
 BreakpointListItem::BreakpointListItem(Q3ListViewItem* group, bool breakpoint)
-    : RezovoListViewItem(group, lastChildOf(group)), isBreakpoint(breakpoint)
+    : RezovoListViewItem(group, lastBreakpointChildOf(group)), isBreakpoint(breakpoint)
 {
 }
 
 BreakpointListItem::BreakpointListItem(BreakpointListItem* item)
-    : RezovoListViewItem(item->parent(), lastChildOf(item->parent())), isBreakpoint(true), counter(item->counter),
-      filename(item->filename), line(item->line), useHWbreakpoint(item->useHWbreakpoint),
+    : RezovoListViewItem(item->parent(), lastBreakpointChildOf(item->parent())), isBreakpoint(true),
+      counter(item->counter), filename(item->filename), line(item->line), useHWbreakpoint(item->useHWbreakpoint),
       isFunctionBreakpoint(item->isFunctionBreakpoint), expression(item->expression), action(item->action),
       trigger(item->trigger), hardwareBreakpoint(item->hardwareBreakpoint)
 {

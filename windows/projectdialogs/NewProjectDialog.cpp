@@ -54,7 +54,7 @@ QStringList splitNames(const std::string& text)
     return QString::fromStdString(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-QString common()
+QString commonConfiguration()
 {
     return commonConfigurationName();
 }
@@ -365,7 +365,7 @@ void NewProjectDialog::refresh()
 QString NewProjectDialog::solutionDirectory() const
 {
     if (solution && g_projectSystem)
-        return g_projectSystem->elementDirectory(solution, common(), true);
+        return g_projectSystem->elementDirectory(solution, commonConfiguration(), true);
     EnvironmentPropertyValue* value = windowSetting(QStringLiteral("Environment/General/Solution Directory"));
     return value ? value->value() : QString();
 }
@@ -473,7 +473,7 @@ void NewProjectDialog::next()
 bool NewProjectDialog::applyDevice()
 {
     const QString device = targetChooser->widget()->selectedText();
-    return !device.isEmpty() && project && applyDeviceProperties(project, common(), device);
+    return !device.isEmpty() && project && applyDeviceProperties(project, commonConfiguration(), device);
 }
 
 void NewProjectDialog::back()

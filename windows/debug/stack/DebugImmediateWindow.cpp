@@ -24,7 +24,7 @@ namespace {
 
 const QString Prompt = QStringLiteral(">");
 
-int maximumArrayElements()
+int maximumImmediateArrayElements()
 {
     EnvironmentPropertyValue* value =
         windowSetting(QStringLiteral("Environment/Debugger/Maximum Array Elements Displayed"));
@@ -62,7 +62,7 @@ void DebugImmediateWindow::append(const QString& text)
 
 void DebugImmediateWindow::evaluate(const QString& text)
 {
-    TextVariableView view(defaultDisplayRadix(), maximumArrayElements() + 1, false, false, true,
+    TextVariableView view(defaultDisplayRadix(), maximumImmediateArrayElements() + 1, false, false, true,
                           windowBoolSetting(QStringLiteral("Environment/Debugger/Display Char Ptr As String"), true),
                           floatFormatSetting(), true, false, true);
     RezovoWindow* window = DisplayWindow::mainWindow();

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString settingText(const char* key)
+QString debuggerSettingText(const char* key)
 {
     EnvironmentPropertyValue* value = windowSetting(QString::fromLatin1(key));
     return value ? value->value() : QString();
@@ -35,12 +35,12 @@ int displayRadixOfMode(const QString& mode)
 
 int defaultDisplayRadix()
 {
-    return displayRadixOfMode(settingText("Environment/Debugger/Default Variable Display Mode"));
+    return displayRadixOfMode(debuggerSettingText("Environment/Debugger/Default Variable Display Mode"));
 }
 
 QString floatFormatSetting()
 {
-    return settingText("Environment/Debugger/Floating Point Format Display");
+    return debuggerSettingText("Environment/Debugger/Floating Point Format Display");
 }
 
 QString formatVariableValue(const ExpressionValue& value, int radix, int defaultRadix, const QString& floatFormat)

@@ -25,7 +25,7 @@
 
 namespace {
 
-QString settingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
+QString environmentSettingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
 {
     EnvironmentSettings* settings = environmentSettings();
     return settings && settings->*field ? (settings->*field)->value() : QString();
@@ -34,7 +34,7 @@ QString settingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
 QString packagesDirectory()
 {
     return expandMacrosInText(systemMacroTable,
-                              settingText(&EnvironmentSettings::environmentPackageDestinationDirectory));
+                              environmentSettingText(&EnvironmentSettings::environmentPackageDestinationDirectory));
 }
 
 QString rezovoDirectory()
@@ -164,7 +164,7 @@ VirtualLocation locationForKind(int kind)
         directory = packagesDirectory() + QStringLiteral("/samples");
         break;
     case Projects:
-        directory = settingText(&EnvironmentSettings::environmentGeneralSolutionDirectory);
+        directory = environmentSettingText(&EnvironmentSettings::environmentGeneralSolutionDirectory);
         break;
     default:
         break;
@@ -189,7 +189,7 @@ VirtualLocation locationForDirectory(const QDir& directory)
         {Home, homeDir()},
         {Desktop, desktopDir()},
         {Documents, documentsDir()},
-        {Projects, settingText(&EnvironmentSettings::environmentGeneralSolutionDirectory)},
+        {Projects, environmentSettingText(&EnvironmentSettings::environmentGeneralSolutionDirectory)},
     };
     location.kind = Folder;
     for (const auto& candidate : known) {

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -462,6 +463,8 @@ void CodeEdit::updateFontMetrics()
     } else {
         fixedPitch = rendering == QLatin1String("Fixed Pitch");
     }
+    // Once the window is shown and sized, not while the font is set.
+    QTimer::singleShot(0, this, &CodeEdit::prepareGlyphs);
 }
 
 void CodeEdit::setFont(const QFont& font)

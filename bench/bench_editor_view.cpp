@@ -10,7 +10,8 @@
 // - copy() of the whole document (about 40 MB) and paste() of it over the
 //   selection beside QsciScintilla's copy() and paste(); target at most 1;
 // - 100,000 hit tests with positionAt in DejaVu Sans beside
-//   SCI_POSITIONFROMPOINT; target at most 1.
+//   SCI_POSITIONFROMPOINT; target at most 1;
+// - a diagnostic of the typing keys that paint every row new, own side only.
 // Ratios are the editor's CPU time over the anchor's.
 #include "BenchSupport.h"
 
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -336,5 +338,69 @@ void BM_HitTestProportional(benchmark::State& state)
     reportRatio(state, own, anchor, "anchor: SCI_POSITIONFROMPOINT in DejaVu Sans (ratio target <= 1)");
 }
 BENCHMARK(BM_HitTestProportional)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The keys of the typing case that paint every row new, each repeated at
+// lines further down: the first key after the jump to a line and the first
+// after the view scrolls sideways. Own side only; a diagnostic of those
+// paints, run alone with --benchmark_filter=NewRows.
+void BM_TypingPaintsOfNewRows(benchmark::State& state)
+{
+    Views& v = views();
+    const int middle = documentLines() / 2;
+    const int jumps = fullOrSmoke(60, 5);
+    const QString letters = QStringLiteral("abcdefghij");
+    std::vector<double> first;
+    std::vector<double> sideways;
+    double otherSlowest = 0;
+    int overBudget = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int r = 0; r < jumps; ++r) {
+            // Far enough apart that no row of the last view is shown again.
+            const int line = middle + 800 * (r + 1);
+            v.edit.setCaretPosition({line, 0});
+            v.edit.ensureCaretVisible(true);
+            const int left = v.edit.leftColumn();
+            for (int i = 0; i < 200; ++i) {
+                const QChar c = letters.at(i % letters.size());
+                const double cpuBefore = threadCpuSeconds();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (i % letters.size()), Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&v.edit, &press);
+                v.edit.repaint();
+                const double keyCpu = (threadCpuSeconds() - cpuBefore) * 1000;
+                total += keyCpu;
+                overBudget += keyCpu > 2 ? 1 : 0;
+                if (i == 0) {
+                    first.push_back(keyCpu);
+                } else if (v.edit.leftColumn() != left) {
+                    sideways.push_back(keyCpu);
+                    break;
+                } else {
+                    otherSlowest = std::max(otherSlowest, keyCpu);
+                }
+            }
+        }
+        state.SetIterationTime(total / 1000);
+    }
+    auto report = [&](std::vector<double>& times, const char* name) {
+        if (times.empty())
+            return;
+        std::sort(times.begin(), times.end());
+        const std::string prefix(name);
+        state.counters[prefix + "_median_ms"] = times[times.size() / 2];
+        state.counters[prefix + "_max_ms"] = times.back();
+        double sum = 0;
+        for (const double t : times)
+            sum += t;
+        state.counters[prefix + "_mean_ms"] = sum / double(times.size());
+    };
+    report(first, "jump_paint_cpu");
+    report(sideways, "sideways_paint_cpu");
+    state.counters["jumps"] = jumps;
+    state.counters["other_keys_max_cpu_ms"] = otherSlowest;
+    state.counters["keys_over_2ms_cpu"] = overBudget;
+    state.SetLabel("own side only: key + repaint CPU of the paints of all-new rows");
+}
+BENCHMARK(BM_TypingPaintsOfNewRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

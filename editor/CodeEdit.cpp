@@ -23,11 +23,15 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 EditorColorScheme currentColorScheme;
 
@@ -46,6 +50,94 @@ int CodeEdit::caretMarginTop = 5;
 int CodeEdit::caretMarginBottom = 5;
 int CodeEdit::caretMarginLeft = 10;
 int CodeEdit::caretMarginRight = 10;
+
+namespace {
+
+// Paints the editor's scroll bars from an image of their last paint while
+// nothing they are drawn from has changed. The editor is repainted whole at
+// every key, and its bars with it as its children; drawing them anew cost
+// about half of an ordinary key's paint. While the pointer is over a bar or a
+// button is down (its hovered and pressed parts are its own) and for
+// transient bars, the bar paints itself.
+class ScrollBarPaintCache : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* bar = qobject_cast<QScrollBar*>(watched);
+        if (!bar || bar->underMouse() || bar->isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton ||
+            bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+            return false;
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        const qreal ratio = bar->devicePixelRatioF();
+        Kept& kept = keptFor(bar);
+        if (kept.image.isNull() || !sameBar(kept, option, bar->style(), ratio)) {
+            kept.option = option;
+            kept.style = bar->style();
+            kept.ratio = ratio;
+            kept.image = QImage(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            kept.image.setDevicePixelRatio(ratio);
+            kept.image.fill(Qt::transparent);
+            QPainter painter(&kept.image);
+            painter.setPen(bar->palette().color(bar->foregroundRole()));
+            painter.setFont(bar->font());
+            bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+        }
+        QPainter painter(bar);
+        painter.drawImage(0, 0, kept.image);
+        return true;
+    }
+
+private:
+    struct Kept {
+        const QObject* bar = nullptr;
+        QStyleOptionSlider option;
+        const QStyle* style = nullptr;
+        qreal ratio = 0;
+        QImage image;
+    };
+    static bool sameBar(const Kept& kept, const QStyleOptionSlider& o, const QStyle* style, qreal ratio)
+    {
+        const QStyleOptionSlider& k = kept.option;
+        return kept.style == style && kept.ratio == ratio && k.rect == o.rect && k.state == o.state &&
+               k.direction == o.direction && k.orientation == o.orientation && k.minimum == o.minimum &&
+               k.maximum == o.maximum && k.sliderPosition == o.sliderPosition && k.sliderValue == o.sliderValue &&
+               k.singleStep == o.singleStep && k.pageStep == o.pageStep && k.upsideDown == o.upsideDown &&
+               k.palette == o.palette;
+    }
+
+    Kept& keptFor(const QObject* bar)
+    {
+        for (Kept& k : keptBars) {
+            if (k.bar == bar)
+                return k;
+        }
+        keptBars.emplace_back();
+        keptBars.back().bar = bar;
+        return keptBars.back();
+    }
+
+    std::vector<Kept> keptBars;
+};
+
+} // namespace
 
 int caretStyleFromText(const QString& text)
 {
@@ -136,6 +228,9 @@ CodeEdit::CodeEdit(QWidget* parent, const char* name, unsigned flags, int editKi
     scrollCorner->setAutoFillBackground(true);
     scrollCorner->setCursor(Qt::ArrowCursor);
     scrollCorner->setFixedSize(extent, extent);
+    auto* barPaints = new ScrollBarPaintCache(this);
+    verticalScrollBar->installEventFilter(barPaints);
+    horizontalScrollBar->installEventFilter(barPaints);
 
     autoRecoveryTimer.setSingleShot(true);
     suggestionsTimer.setSingleShot(true);
@@ -368,6 +463,8 @@ void CodeEdit::updateFontMetrics()
     } else {
         fixedPitch = rendering == QLatin1String("Fixed Pitch");
     }
+    // Once the window is shown and sized, not while the font is set.
+    QTimer::singleShot(0, this, &CodeEdit::prepareGlyphs);
 }
 
 void CodeEdit::setFont(const QFont& font)

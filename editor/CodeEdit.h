@@ -521,6 +521,8 @@ public:
     // Settings and fonts.
     void applySettings();
     void updateFontMetrics();
+    // Renders the cell glyphs of the plain text style ahead of the first paint.
+    void prepareGlyphs();
     void layoutScrollBars();
     virtual void setFont(const QFont& font);
     // Chooses the language group of the document's suffix and copies its

@@ -67,6 +67,32 @@ public:
         return true;
     }
 
+    // Has the font engine render every glyph at each sub-pixel offset a row
+    // of the columns may put it at, once per face, so that the first paint
+    // of new text does not: drawn into a scratch image, where nearly all of
+    // them fall outside.
+    void prepare(const QFont& font, double cell, int columns)
+    {
+        Face& face = faceOf(font, cell);
+        if (!face.usable || face.prepared)
+            return;
+        face.prepared = true;
+        QImage scratch(8, 8, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        QVector<quint32> glyphs(columns);
+        QVector<QPointF> positions(columns);
+        for (int k = 0; k < columns; ++k)
+            positions[k] = QPointF(k * cell, 0);
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        run.setPositions(positions);
+        for (int c = 1; c < 95; ++c) {
+            glyphs.fill(face.glyphs[c]);
+            run.setGlyphIndexes(glyphs);
+            painter.drawGlyphRun(QPointF(0, 4), run);
+        }
+    }
+
 private:
     struct Face {
         QFont font;
@@ -74,10 +100,11 @@ private:
         QRawFont raw;
         quint32 glyphs[95] = {};
         bool usable = false;
+        bool prepared = false;
     };
-    const Face& faceOf(const QFont& font, double cell)
+    Face& faceOf(const QFont& font, double cell)
     {
-        for (const Face& face : faces) {
+        for (Face& face : faces) {
             if (face.cell == cell && face.font == font)
                 return face;
         }
@@ -143,6 +170,12 @@ void put(QByteArray& key, const QString& text)
 }
 
 } // namespace
+
+void CodeEdit::prepareGlyphs()
+{
+    if (fixedPitch && spaceWidth > 0)
+        asciiGlyphs().prepare(styleFont(0), spaceWidth, std::min(int(width() / spaceWidth) + 2, 400));
+}
 
 const QFont& CodeEdit::styleFont(int style) const
 {

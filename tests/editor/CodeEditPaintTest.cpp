@@ -2,12 +2,17 @@
 #include "EditorTestSupport.h"
 #include "tests/support/Sanitizers.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -630,6 +635,93 @@ TEST_F(EditorTest, LongAndTabOnlyLinesPaintInBoundedTime)
         edit->setLeftColumn(500);
         paintMilliseconds(*edit);
         EXPECT_LT(paintMilliseconds(*edit), paintBudgetMs) << c.name;
+    }
+}
+
+// Counts the scroll bars each bar draws.
+class CountingStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar)
+            ++draws[widget];
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::map<const QWidget*, int> draws;
+};
+
+// The editor's scroll bars are drawn again only when they change, and then
+// show what the bar itself paints: in the shown window's backing store,
+// against a plain bar in the same state and style, child of the same window.
+TEST_F(EditorTest, ScrollBarsAreDrawnAgainOnlyWhenTheyChange)
+{
+    CountingStyle style;
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("line %1 of some text that is wider than the view, to scroll sideways").arg(i);
+    auto edit = makeEditor(lines);
+    edit->resize(400, 300);
+    const QList<QScrollBar*> bars = edit->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QScrollBar* bar : bars)
+        bar->setStyle(&style);
+    QScrollBar* vertical = bars[0]->orientation() == Qt::Vertical ? bars[0] : bars[1];
+    QScrollBar* horizontal = vertical == bars[0] ? bars[1] : bars[0];
+    edit->show();
+    QApplication::processEvents();
+    edit->repaint();
+    ASSERT_EQ(edit->backingStore()->paintDevice()->devType(), int(QInternal::Image));
+    const QImage& store = *static_cast<QImage*>(edit->backingStore()->paintDevice());
+
+    // What the bar itself paints in its state now, beside what the window shows.
+    auto sameAsItsOwnPaint = [&](QScrollBar* bar) {
+        QScrollBar plain(bar->orientation(), edit.get());
+        plain.setStyle(&style);
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setSingleStep(bar->singleStep());
+        plain.setValue(bar->value());
+        plain.setGeometry(bar->geometry());
+        const QImage own = plain.grab().toImage().convertToFormat(store.format());
+        const QRect shown(bar->mapTo(edit.get(), QPoint()) * store.devicePixelRatio(), own.size());
+        return own == store.copy(shown);
+    };
+    EXPECT_TRUE(sameAsItsOwnPaint(vertical));
+    EXPECT_TRUE(sameAsItsOwnPaint(horizontal));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool verticalChanges;
+        bool horizontalChanges;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}, false, false},
+        {"a key typed on the same line",
+         [&] {
+             edit->setCaretPosition(P{3, 0});
+         },
+         false, false},
+        {"scrolled down", [&] { edit->setTopLine(400); }, true, false},
+        {"scrolled sideways", [&] { edit->setLeftColumn(7); }, false, true},
+        {"lines added (range)", [&] { edit->setLines(lines + lines); }, true, false},
+        {"lower view (page step, height)", [&] { edit->resize(400, 200); }, true, false},
+        {"disabled", [&] { edit->setEnabled(false); }, true, true},
+    };
+    for (const Step& step : steps) {
+        style.draws.clear();
+        step.change();
+        QApplication::processEvents();
+        edit->repaint();
+        EXPECT_EQ(style.draws[vertical] > 0, step.verticalChanges) << step.name << ": vertical";
+        EXPECT_EQ(style.draws[horizontal] > 0, step.horizontalChanges) << step.name << ": horizontal";
+        style.draws.clear();
+        edit->repaint();
+        EXPECT_EQ(style.draws[vertical], 0) << step.name << ": vertical drawn again unchanged";
+        EXPECT_EQ(style.draws[horizontal], 0) << step.name << ": horizontal drawn again unchanged";
+        EXPECT_TRUE(sameAsItsOwnPaint(vertical)) << step.name;
+        EXPECT_TRUE(sameAsItsOwnPaint(horizontal)) << step.name;
     }
 }
 

@@ -101,6 +101,8 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
 
 bool g_refuseStarts = false;
 
+constexpr int kSteppedPipeBytes = 1 << 20;
+
 void closeFd(int& fd)
 {
     if (fd >= 0)
@@ -266,6 +268,11 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
         if (capture) {
             // glibc 2.36 declares pidfd_open without C linkage.
             m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+            // Room for what a stepped child prints between two reads, so that
+            // waitForProcessEnds need not wake for its output (a kernel limit
+            // may refuse: the pipes then keep their size).
+            for (int fd : {m_pipe[Out], m_pipe[Err]})
+                fcntl(fd, F_SETPIPE_SZ, kSteppedPipeBytes);
             return 0;
         }
         for (int i = 0; i < 10; ++i) {
@@ -556,6 +563,26 @@ int waitForProcesses(ProcessList& list, int timeoutMs)
         if (!p || !p->childRunning())
             continue;
         for (int fd : {p->m_pipe[0], p->m_pipe[1], p->m_pidfd})
+            if (fd >= 0)
+                fds.push_back(pollfd{fd, POLLIN, 0});
+    }
+    if (fds.empty())
+        return 1;
+    return ::poll(fds.data(), fds.size(), timeoutMs);
+}
+
+int waitForProcessEnds(ProcessList& list, int timeoutMs)
+{
+    std::vector<pollfd> fds;
+    for (int i = 0; i < list.m_count; ++i) {
+        Process* p = list.m_processes[i];
+        if (!p || !p->childRunning())
+            continue;
+        if (p->m_pidfd >= 0) {
+            fds.push_back(pollfd{p->m_pidfd, POLLIN, 0});
+            continue;
+        }
+        for (int fd : {p->m_pipe[0], p->m_pipe[1]})
             if (fd >= 0)
                 fds.push_back(pollfd{fd, POLLIN, 0});
     }

@@ -442,6 +442,41 @@ TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
     EXPECT_LT(msSince(start), 2500);
 }
 
+// The builder's wait between two lines of a child: it sleeps through the
+// child's output until the child ends, and the pipes hold what the child
+// printed meanwhile, more than a default pipe's 64 KiB, without stalling it.
+TEST(ProcessListTest, WaitingForEndsSleepsThroughOutputThatThePipesHold)
+{
+    RecordingProcess chatty, slow;
+    ArgumentWords chattyWords = {"sh", "-c",
+                                 "echo early; sleep 0.3; head -c 300000 /dev/zero | tr '\\0' x; echo; echo late >&2"};
+    ArgumentWords slowWords = {"sleep", "5"};
+    ASSERT_EQ(chatty.run(chattyWords, false, nullptr, true, true), 0);
+    ProcessList list(1);
+    list.add(&chatty);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(waitForProcessEnds(list, 10000), 1);
+    EXPECT_GE(msSince(start), 250);
+    EXPECT_LT(msSince(start), 5000);
+    int status = -1;
+    while (chatty.poll(&status)) {
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(chatty.lines, (std::vector<Line>{{true, "early"}, {true, std::string(300000, 'x')}, {false, "late"}}));
+    EXPECT_EQ(waitForProcessEnds(list, 5000), 1); // ended: nothing to wait for
+
+    ASSERT_EQ(slow.run(slowWords, false, nullptr, true, true), 0);
+    ProcessList waiting(1);
+    waiting.add(&slow);
+    start = Clock::now();
+    EXPECT_EQ(waitForProcessEnds(waiting, 50), 0);
+    EXPECT_GE(msSince(start), 45);
+    slow.kill();
+    while (slow.poll(&status)) {
+    }
+    EXPECT_EQ(zombieChildren(), 0);
+}
+
 TEST(ProcessIdTest, IsTheCallersId)
 {
     EXPECT_EQ(Process::currentProcessId(), getpid());

@@ -101,7 +101,10 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
 
 bool g_refuseStarts = false;
 
+// Room in a child's pipes for what it prints between two reads.
 constexpr int kSteppedPipeBytes = 1 << 20;
+// How often a waiting run reads its child's output.
+constexpr int kReadTickMs = 20;
 
 void closeFd(int& fd)
 {
@@ -286,6 +289,33 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     }
     if (!capture)
         return waitForChild();
+
+    // While the child runs, the wait is for its end or the next tick, and what
+    // it printed meanwhile is read then: woken by every line it writes, this
+    // thread would be placed on the child's CPU and hold the child back.
+    int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended >= 0)
+        for (int fd : {m_pipe[Out], m_pipe[Err]})
+            fcntl(fd, F_SETPIPE_SZ, kSteppedPipeBytes);
+    while (ended >= 0 && !m_hungUp) {
+        pollfd end{ended, POLLIN, 0};
+        const int r = ::poll(&end, 1, kReadTickMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        bool active = r == 0;
+        for (int s : {Out, Err}) {
+            const int got = readAvailable(s);
+            if (got > 0)
+                active = true;
+            else if (got < 0)
+                closePipe(s);
+        }
+        if (r != 0)
+            break;
+        if (active && (m_pipe[Out] >= 0 || m_pipe[Err] >= 0))
+            idle();
+    }
+    closeFd(ended);
 
     // Read until both pipes hang up; the 100 ms time-out only bounds how long
     // idle is not called, a short command ends as soon as its pipes close.

@@ -442,6 +442,25 @@ TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
     EXPECT_LT(msSince(start), 2500);
 }
 
+// A waiting run reads a chatty child's output on its own ticks, not on each
+// line the child writes (which would put this thread on the child's CPU),
+// and still takes every line in order and ends when the child does.
+TEST(ProcessWaitTest, WaitingRunReadsOnTicksRatherThanOnEveryLine)
+{
+    struct TickingProcess : RecordingProcess {
+        void idle() override { ++idles; }
+        int idles = 0;
+    } p;
+    ArgumentWords words = {"sh", "-c", "i=0; while [ $i -lt 40 ]; do echo $i; sleep 0.005; i=$((i+1)); done"};
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    const long long elapsed = msSince(start);
+    ASSERT_EQ(p.lines.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(p.lines[i], (Line{true, std::to_string(i)}));
+    EXPECT_LE(p.idles, elapsed / 20 + 3) << elapsed << " ms";
+}
+
 // The builder's wait between two lines of a child: it sleeps through the
 // child's output until the child ends, and the pipes hold what the child
 // printed meanwhile, more than a default pipe's 64 KiB, without stalling it.

@@ -102,7 +102,7 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
 bool g_refuseStarts = false;
 
 // Room in a child's pipes for what it prints between two reads.
-constexpr int kSteppedPipeBytes = 1 << 20;
+constexpr int kChildPipeBytes = 1 << 20;
 // How often a waiting run reads its child's output.
 constexpr int kReadTickMs = 20;
 
@@ -275,7 +275,7 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
             // waitForProcessEnds need not wake for its output (a kernel limit
             // may refuse: the pipes then keep their size).
             for (int fd : {m_pipe[Out], m_pipe[Err]})
-                fcntl(fd, F_SETPIPE_SZ, kSteppedPipeBytes);
+                fcntl(fd, F_SETPIPE_SZ, kChildPipeBytes);
             return 0;
         }
         for (int i = 0; i < 10; ++i) {
@@ -296,7 +296,7 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (ended >= 0)
         for (int fd : {m_pipe[Out], m_pipe[Err]})
-            fcntl(fd, F_SETPIPE_SZ, kSteppedPipeBytes);
+            fcntl(fd, F_SETPIPE_SZ, kChildPipeBytes);
     while (ended >= 0 && !m_hungUp) {
         pollfd end{ended, POLLIN, 0};
         const int r = ::poll(&end, 1, kReadTickMs);

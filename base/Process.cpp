@@ -101,8 +101,10 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
 
 bool g_refuseStarts = false;
 
-// Room in a child's pipes for what it prints between two reads.
-constexpr int kChildPipeBytes = 1 << 20;
+// Room in a child's pipes for what it prints between two reads: four times
+// the default, small enough that the pipe pages charged to the user stay far
+// below the soft limit (16,384 pages by default) with many children.
+constexpr int kChildPipeBytes = 1 << 18;
 // How often a waiting run reads its child's output.
 constexpr int kReadTickMs = 20;
 

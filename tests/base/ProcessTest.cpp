@@ -468,7 +468,7 @@ TEST(ProcessListTest, WaitingForEndsSleepsThroughOutputThatThePipesHold)
 {
     RecordingProcess chatty, slow;
     ArgumentWords chattyWords = {"sh", "-c",
-                                 "echo early; sleep 0.3; head -c 300000 /dev/zero | tr '\\0' x; echo; echo late >&2"};
+                                 "echo early; sleep 0.3; head -c 200000 /dev/zero | tr '\\0' x; echo; echo late >&2"};
     ArgumentWords slowWords = {"sleep", "5"};
     ASSERT_EQ(chatty.run(chattyWords, false, nullptr, true, true), 0);
     ProcessList list(1);
@@ -481,7 +481,7 @@ TEST(ProcessListTest, WaitingForEndsSleepsThroughOutputThatThePipesHold)
     while (chatty.poll(&status)) {
     }
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(chatty.lines, (std::vector<Line>{{true, "early"}, {true, std::string(300000, 'x')}, {false, "late"}}));
+    EXPECT_EQ(chatty.lines, (std::vector<Line>{{true, "early"}, {true, std::string(200000, 'x')}, {false, "late"}}));
     EXPECT_EQ(waitForProcessEnds(list, 5000), 1); // ended: nothing to wait for
 
     ASSERT_EQ(slow.run(slowWords, false, nullptr, true, true), 0);

@@ -299,18 +299,24 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     if (ended >= 0)
         for (int fd : {m_pipe[Out], m_pipe[Err]})
             fcntl(fd, F_SETPIPE_SZ, kChildPipeBytes);
+    // A child that printed half a default pipe (32 KiB) since the last read
+    // is read again at once: the ticks must not limit how fast it can print.
+    bool pressing = false;
     while (ended >= 0 && !m_hungUp) {
         pollfd end{ended, POLLIN, 0};
-        const int r = ::poll(&end, 1, kReadTickMs);
+        const int r = ::poll(&end, 1, pressing ? 0 : kReadTickMs);
         if (r < 0 && errno == EINTR)
             continue;
         bool active = r == 0;
+        pressing = false;
         for (int s : {Out, Err}) {
             const int got = readAvailable(s);
             if (got > 0)
                 active = true;
             else if (got < 0)
                 closePipe(s);
+            if (got >= 32768)
+                pressing = true;
         }
         if (r != 0)
             break;

@@ -92,11 +92,6 @@ public:
 
 private:
     friend int waitForProcesses(ProcessList& list, int timeoutMs);
-    // Sleeps until one of the listed children ends or the time-out passes; what
-    // they print meanwhile waits in their pipes (read it with poll), so that a
-    // child's every line does not wake the caller, who would then take the CPU
-    // the child runs on. A child without a pidfd wakes it on output as well.
-    int waitForProcessEnds(ProcessList& list, int timeoutMs);
     friend int waitForProcessEnds(ProcessList& list, int timeoutMs);
 
     Process** m_processes;

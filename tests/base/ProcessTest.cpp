@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -459,6 +460,31 @@ TEST(ProcessWaitTest, WaitingRunReadsOnTicksRatherThanOnEveryLine)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(p.lines[i], (Line{true, std::to_string(i)}));
     EXPECT_LE(p.idles, elapsed / 20 + 3) << elapsed << " ms";
+}
+
+// A child that prints faster than the ticks read is read without waiting for
+// them: 64 MiB take about as long as the same command into /dev/null.
+TEST(ProcessWaitTest, WaitingRunKeepsUpWithAChildThatPrintsFast)
+{
+    struct CountingProcess : Process {
+        void outputLine(bool, const char* line) override { bytes += std::strlen(line) + 1; }
+        size_t bytes = 0;
+    } p;
+    const char* script =
+        "yes 0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+        "123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456"
+        " | head -c 67108864";
+    Clock::time_point start = Clock::now();
+    ASSERT_EQ(std::system((std::string(script) + " > /dev/null").c_str()), 0);
+    const long long alone = msSince(start);
+    ArgumentWords words = {"sh", "-c", script};
+    start = Clock::now();
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    const long long elapsed = msSince(start);
+    // Every line counted with its line end, the last one (cut by head) too.
+    EXPECT_EQ(p.bytes, size_t(67108864) + 1);
+    // Read on 20 ms ticks alone, 256 KiB a tick, it would take over 5 s.
+    EXPECT_LT(elapsed, 4 * alone + 2500) << "alone " << alone << " ms";
 }
 
 // The builder's wait between two lines of a child: it sleeps through the

@@ -101,6 +101,13 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
 
 bool g_refuseStarts = false;
 
+// Room in a child's pipes for what it prints between two reads: four times
+// the default, small enough that the pipe pages charged to the user stay far
+// below the soft limit (16,384 pages by default) with many children.
+constexpr int kChildPipeBytes = 1 << 18;
+// How often a waiting run reads its child's output.
+constexpr int kReadTickMs = 20;
+
 void closeFd(int& fd)
 {
     if (fd >= 0)
@@ -266,6 +273,11 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
         if (capture) {
             // glibc 2.36 declares pidfd_open without C linkage.
             m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+            // Room for what a stepped child prints between two reads, so that
+            // waitForProcessEnds need not wake for its output (a kernel limit
+            // may refuse: the pipes then keep their size).
+            for (int fd : {m_pipe[Out], m_pipe[Err]})
+                fcntl(fd, F_SETPIPE_SZ, kChildPipeBytes);
             return 0;
         }
         for (int i = 0; i < 10; ++i) {
@@ -279,6 +291,39 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     }
     if (!capture)
         return waitForChild();
+
+    // While the child runs, the wait is for its end or the next tick, and what
+    // it printed meanwhile is read then: woken by every line it writes, this
+    // thread would be placed on the child's CPU and hold the child back.
+    int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended >= 0)
+        for (int fd : {m_pipe[Out], m_pipe[Err]})
+            fcntl(fd, F_SETPIPE_SZ, kChildPipeBytes);
+    // A child that printed half a default pipe (32 KiB) since the last read
+    // is read again at once: the ticks must not limit how fast it can print.
+    bool pressing = false;
+    while (ended >= 0 && !m_hungUp) {
+        pollfd end{ended, POLLIN, 0};
+        const int r = ::poll(&end, 1, pressing ? 0 : kReadTickMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        bool active = r == 0;
+        pressing = false;
+        for (int s : {Out, Err}) {
+            const int got = readAvailable(s);
+            if (got > 0)
+                active = true;
+            else if (got < 0)
+                closePipe(s);
+            if (got >= 32768)
+                pressing = true;
+        }
+        if (r != 0)
+            break;
+        if (active && (m_pipe[Out] >= 0 || m_pipe[Err] >= 0))
+            idle();
+    }
+    closeFd(ended);
 
     // Read until both pipes hang up; the 100 ms time-out only bounds how long
     // idle is not called, a short command ends as soon as its pipes close.
@@ -556,6 +601,26 @@ int waitForProcesses(ProcessList& list, int timeoutMs)
         if (!p || !p->childRunning())
             continue;
         for (int fd : {p->m_pipe[0], p->m_pipe[1], p->m_pidfd})
+            if (fd >= 0)
+                fds.push_back(pollfd{fd, POLLIN, 0});
+    }
+    if (fds.empty())
+        return 1;
+    return ::poll(fds.data(), fds.size(), timeoutMs);
+}
+
+int waitForProcessEnds(ProcessList& list, int timeoutMs)
+{
+    std::vector<pollfd> fds;
+    for (int i = 0; i < list.m_count; ++i) {
+        Process* p = list.m_processes[i];
+        if (!p || !p->childRunning())
+            continue;
+        if (p->m_pidfd >= 0) {
+            fds.push_back(pollfd{p->m_pidfd, POLLIN, 0});
+            continue;
+        }
+        for (int fd : {p->m_pipe[0], p->m_pipe[1]})
             if (fd >= 0)
                 fds.push_back(pollfd{fd, POLLIN, 0});
     }

@@ -51,6 +51,7 @@ public:
 
 private:
     friend int waitForProcesses(class ProcessList& list, int timeoutMs);
+    friend int waitForProcessEnds(class ProcessList& list, int timeoutMs);
 
     bool openRedirections(std::list<const char*>::iterator first, std::list<const char*>::iterator end,
                           const char* workingDir, bool capture);
@@ -91,6 +92,7 @@ public:
 
 private:
     friend int waitForProcesses(ProcessList& list, int timeoutMs);
+    friend int waitForProcessEnds(ProcessList& list, int timeoutMs);
 
     Process** m_processes;
     int m_capacity;
@@ -103,3 +105,8 @@ void pollProcesses(ProcessList& list, int timeoutMs);
 // The same without a word on standard output, for callers to whom a time-out
 // is ordinary: poll's result (0 after the time-out), 1 for an empty list.
 int waitForProcesses(ProcessList& list, int timeoutMs);
+// Sleeps until one of the listed children ends or the time-out passes; what
+// they print meanwhile waits in their pipes (read it with poll), so that a
+// child's every line does not wake the caller, who would then take the CPU
+// the child runs on. A child without a pidfd wakes it on output as well.
+int waitForProcessEnds(ProcessList& list, int timeoutMs);

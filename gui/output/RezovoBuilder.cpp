@@ -376,8 +376,10 @@ void RezovoIdler::waitForBuilders(int count, Builder** builders)
 {
     // The builders' children run meanwhile.
     processGuiEvents();
-    // The wait ends the moment a child has output or ends: the next command
-    // starts without the latency of sleeping in steps.
+    // The wait ends the moment a child ends, so that the next command starts
+    // without the latency of sleeping in steps. Output is read after each
+    // wait: woken by every line, the GUI thread would be placed on the CPU
+    // of the child that wrote it and hold the child back.
     ProcessList children(count);
     for (int i = 0; i < count; ++i) {
         auto* builder = dynamic_cast<RezovoBuilder*>(builders[i]);
@@ -386,7 +388,7 @@ void RezovoIdler::waitForBuilders(int count, Builder** builders)
         children.add(builder);
     }
     if (count > 0)
-        waitForProcesses(children, kBuilderWaitMs);
+        waitForProcessEnds(children, kBuilderWaitMs);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(kBuilderWaitMs));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -440,6 +441,85 @@ TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
     pollProcesses(list, 5000); // both ended: nothing to wait for
     EXPECT_EQ(waitForProcesses(list, 5000), 1);
     EXPECT_LT(msSince(start), 2500);
+}
+
+// A waiting run reads a chatty child's output on its own ticks, not on each
+// line the child writes (which would put this thread on the child's CPU),
+// and still takes every line in order and ends when the child does.
+TEST(ProcessWaitTest, WaitingRunReadsOnTicksRatherThanOnEveryLine)
+{
+    struct TickingProcess : RecordingProcess {
+        void idle() override { ++idles; }
+        int idles = 0;
+    } p;
+    ArgumentWords words = {"sh", "-c", "i=0; while [ $i -lt 40 ]; do echo $i; sleep 0.005; i=$((i+1)); done"};
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    const long long elapsed = msSince(start);
+    ASSERT_EQ(p.lines.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(p.lines[i], (Line{true, std::to_string(i)}));
+    EXPECT_LE(p.idles, elapsed / 20 + 3) << elapsed << " ms";
+}
+
+// A child that prints faster than the ticks read is read without waiting for
+// them: 64 MiB take about as long as the same command into /dev/null.
+TEST(ProcessWaitTest, WaitingRunKeepsUpWithAChildThatPrintsFast)
+{
+    struct CountingProcess : Process {
+        void outputLine(bool, const char* line) override { bytes += std::strlen(line) + 1; }
+        size_t bytes = 0;
+    } p;
+    const char* script =
+        "yes 0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+        "123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456"
+        " | head -c 67108864";
+    Clock::time_point start = Clock::now();
+    ASSERT_EQ(std::system((std::string(script) + " > /dev/null").c_str()), 0);
+    const long long alone = msSince(start);
+    ArgumentWords words = {"sh", "-c", script};
+    start = Clock::now();
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    const long long elapsed = msSince(start);
+    // Every line counted with its line end, the last one (cut by head) too.
+    EXPECT_EQ(p.bytes, size_t(67108864) + 1);
+    // Read on 20 ms ticks alone, 256 KiB a tick, it would take over 5 s.
+    EXPECT_LT(elapsed, 4 * alone + 2500) << "alone " << alone << " ms";
+}
+
+// The builder's wait between two lines of a child: it sleeps through the
+// child's output until the child ends, and the pipes hold what the child
+// printed meanwhile, more than a default pipe's 64 KiB, without stalling it.
+TEST(ProcessListTest, WaitingForEndsSleepsThroughOutputThatThePipesHold)
+{
+    RecordingProcess chatty, slow;
+    ArgumentWords chattyWords = {"sh", "-c",
+                                 "echo early; sleep 0.3; head -c 200000 /dev/zero | tr '\\0' x; echo; echo late >&2"};
+    ArgumentWords slowWords = {"sleep", "5"};
+    ASSERT_EQ(chatty.run(chattyWords, false, nullptr, true, true), 0);
+    ProcessList list(1);
+    list.add(&chatty);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(waitForProcessEnds(list, 10000), 1);
+    EXPECT_GE(msSince(start), 250);
+    EXPECT_LT(msSince(start), 5000);
+    int status = -1;
+    while (chatty.poll(&status)) {
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(chatty.lines, (std::vector<Line>{{true, "early"}, {true, std::string(200000, 'x')}, {false, "late"}}));
+    EXPECT_EQ(waitForProcessEnds(list, 5000), 1); // ended: nothing to wait for
+
+    ASSERT_EQ(slow.run(slowWords, false, nullptr, true, true), 0);
+    ProcessList waiting(1);
+    waiting.add(&slow);
+    start = Clock::now();
+    EXPECT_EQ(waitForProcessEnds(waiting, 50), 0);
+    EXPECT_GE(msSince(start), 45);
+    slow.kill();
+    while (slow.poll(&status)) {
+    }
+    EXPECT_EQ(zombieChildren(), 0);
 }
 
 TEST(ProcessIdTest, IsTheCallersId)

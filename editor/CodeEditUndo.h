@@ -74,6 +74,22 @@ private:
     void exchange(CodeEdit* edit, const QString& present, const QString& wanted);
 };
 
+// Whole lines' texts replaced in place, as tabify and untabify change them:
+// one record for any number of lines, each with its old and its new text.
+class CodeEditLineTextsAction : public CodeEditAction {
+public:
+    struct Line {
+        int line;
+        QString oldText;
+        QString newText;
+    };
+    void undo(CodeEdit* edit) override;
+    void redo(CodeEdit* edit) override;
+    QString description() const override;
+
+    std::vector<Line> lines;
+};
+
 // Brings the caret back on undo; nothing on redo.
 class CodeEditCaretRestorePointAction : public CodeEditAction {
 public:

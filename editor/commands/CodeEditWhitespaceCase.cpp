@@ -228,8 +228,8 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
     beginEdit(0, useTabs ? 20 : 21);
     const int count = document.lineCount();
     if (first >= 0 && first < count) {
-        int firstChanged = -1;
-        int lastChanged = -1;
+        const int t = tabWidth();
+        std::unique_ptr<CodeEditLineTextsAction> record;
         const int lastLine = std::min(last, count - 1);
         for (int line = first; line <= lastLine; ++line) {
             // The texts lie apart in memory: the one a few lines on is asked
@@ -240,16 +240,28 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
                 __builtin_prefetch(ahead - sizeof(QArrayData));
                 __builtin_prefetch(ahead + 64 - sizeof(QArrayData));
             }
-            if (replaceLineWhitespace(line, document.lineRecord(line)->text, useTabs)) {
-                if (firstChanged < 0)
-                    firstChanged = line;
-                lastChanged = line;
+            const QString& lineText = document.lineRecord(line)->text;
+            QString converted = convertedWhitespace(lineText, t, useTabs);
+            if (converted.isNull())
+                continue;
+            if (!record) {
+                if (!checkEditable())
+                    break;
+                record = std::make_unique<CodeEditLineTextsAction>();
             }
+            // The line keeps its marks; one record holds every changed line.
+            ++editCounter;
+            record->lines.push_back({line, lineText, converted});
+            document.setLineText(line, converted);
         }
         // Each line's conversion leaves the caret at its end; the view
         // follows the first and the last changed line as it would each one,
         // since the lines go down in order.
-        if (firstChanged >= 0) {
+        if (record) {
+            const int firstChanged = record->lines.front().line;
+            const int lastChanged = record->lines.back().line;
+            recordAction(record.release());
+            contentsChanged = true;
             setCaretPosition(CodeBufferPosition(firstChanged, document.lineLength(firstChanged)));
             setCaretPosition(CodeBufferPosition(lastChanged, document.lineLength(lastChanged)));
             pendingEditFlags |= EditRepaintAll | EditScrolled;

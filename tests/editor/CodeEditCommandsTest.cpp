@@ -108,11 +108,13 @@ TEST_F(EditorTest, TabifyKeepsTheCaretsDisplayColumnAndAddsNothingForUnchangedLi
     edit->tabify(0, 1);
     EXPECT_EQ(edit->caret, CodeBufferPosition(0, 1));
     ASSERT_EQ(edit->undoList().size(), 1);
-    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "the replacement of line 0 only";
-    const auto* replaced = dynamic_cast<const CodeEditReplaceAction*>(edit->undoList().first()->action(0));
+    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "one record of the changed lines";
+    const auto* replaced = dynamic_cast<const CodeEditLineTextsAction*>(edit->undoList().first()->action(0));
     ASSERT_NE(replaced, nullptr);
-    EXPECT_EQ(replaced->oldText, QStringLiteral("    x"));
-    EXPECT_EQ(replaced->newText, QStringLiteral("\tx"));
+    ASSERT_EQ(replaced->lines.size(), 1u) << "the replacement of line 0 only";
+    EXPECT_EQ(replaced->lines.front().line, 0);
+    EXPECT_EQ(replaced->lines.front().oldText, QStringLiteral("    x"));
+    EXPECT_EQ(replaced->lines.front().newText, QStringLiteral("\tx"));
     edit->tabify(0, 1);
     EXPECT_EQ(edit->undoList().size(), 1) << "nothing left to convert";
 }

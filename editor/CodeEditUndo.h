@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,8 @@ public:
     void redo(CodeEdit* edit) override;
     QString description() const override;
 
-    std::vector<Line> lines;
+    // A deque grows without moving the lines it holds.
+    std::deque<Line> lines;
 };
 
 // Brings the caret back on undo; nothing on redo.

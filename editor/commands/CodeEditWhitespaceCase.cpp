@@ -240,7 +240,7 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
                 __builtin_prefetch(ahead - sizeof(QArrayData));
                 __builtin_prefetch(ahead + 64 - sizeof(QArrayData));
             }
-            const QString& lineText = document.lineRecord(line)->text;
+            QString& lineText = document.lineRecord(line)->text;
             QString converted = convertedWhitespace(lineText, t, useTabs);
             if (converted.isNull())
                 continue;
@@ -251,7 +251,8 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
             }
             // The line keeps its marks; one record holds every changed line.
             ++editCounter;
-            record->lines.push_back({line, lineText, converted});
+            // The old text moves into the record before the line gets the new one.
+            record->lines.push_back({line, std::move(lineText), converted});
             document.setLineText(line, converted);
         }
         // Each line's conversion leaves the caret at its end; the view

@@ -107,34 +107,36 @@ QString convertedWhitespace(const QString& lineText, int t, bool useTabs)
         if (k0 == n)
             return QString();
         // Up to the first such unit every unit is one column wide. Every
-        // white-space character becomes spaces up to where it ended, so the
-        // new text is as long as the line is wide.
+        // white-space character becomes spaces up to where it ended; the
+        // rest is written on the stack in one pass and copied once.
         const int mask = (t & (t - 1)) == 0 ? t - 1 : -1;
         auto nextStop = [t, mask](int column) { return mask >= 0 ? (column | mask) + 1 : (column / t + 1) * t; };
-        int width = k0;
-        bool changed = false;
-        for (int k = k0; k < n; ++k) {
-            const ushort c = text[k];
-            width = c == '\t' ? nextStop(width) : width + 1;
-            changed |= c != ' ' && isSpaceUnit(c);
-        }
-        if (!changed)
-            return QString();
-        QString spaced(width, Qt::Uninitialized);
-        ushort* out = reinterpret_cast<ushort*>(spaced.data());
+        // Room for every unit, grown at a tab that needs more.
+        QVarLengthArray<ushort, 1024> spaced(n);
+        ushort* out = spaced.data();
         std::copy(text, text + k0, out);
         int column = k0;
+        bool changed = false;
         for (int k = k0; k < n; ++k) {
             const ushort c = text[k];
             if (c == '\t') {
                 const int next = nextStop(column);
+                const int needed = next + (n - k - 1);
+                if (needed > spaced.size()) {
+                    spaced.resize(std::max(needed, 2 * spaced.size()));
+                    out = spaced.data();
+                }
                 std::fill(out + column, out + next, ushort(' '));
                 column = next;
+                changed = true;
+            } else if (c != ' ' && isSpaceUnit(c)) {
+                out[column++] = ' ';
+                changed = true;
             } else {
-                out[column++] = isSpaceUnit(c) ? ushort(' ') : c;
+                out[column++] = c;
             }
         }
-        return spaced;
+        return changed ? QString(reinterpret_cast<const QChar*>(out), column) : QString();
     }
     // One pass: the display column of the original text is tracked as the
     // runs are rewritten, since every rewritten run keeps its width. The new

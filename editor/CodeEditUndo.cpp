@@ -65,6 +65,41 @@ QString CodeEditReplaceAction::description() const
     return QStringLiteral("Replace \"%1\"").arg(shortText(oldText));
 }
 
+// The caret goes to the end of each line as it changes; the view follows the
+// first and the last of them.
+void CodeEditLineTextsAction::undo(CodeEdit* edit)
+{
+    if (lines.empty())
+        return;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        ++edit->editCounter;
+        edit->document.setLineText(it->line, it->oldText);
+    }
+    edit->restartSkippedRangesTimer();
+    edit->setCaretPosition(CodeBufferPosition(lines.back().line, lines.back().oldText.size()));
+    edit->setCaretPosition(CodeBufferPosition(lines.front().line, lines.front().oldText.size()));
+}
+
+void CodeEditLineTextsAction::redo(CodeEdit* edit)
+{
+    if (lines.empty())
+        return;
+    for (const Line& changed : lines) {
+        ++edit->editCounter;
+        edit->document.setLineText(changed.line, changed.newText);
+    }
+    edit->restartSkippedRangesTimer();
+    edit->setCaretPosition(CodeBufferPosition(lines.front().line, lines.front().newText.size()));
+    edit->setCaretPosition(CodeBufferPosition(lines.back().line, lines.back().newText.size()));
+}
+
+QString CodeEditLineTextsAction::description() const
+{
+    if (lines.size() == 1)
+        return QStringLiteral("Replace \"%1\"").arg(shortText(lines.front().oldText));
+    return QStringLiteral("Replace %1 lines").arg(lines.size());
+}
+
 void CodeEditCaretRestorePointAction::undo(CodeEdit* edit)
 {
     edit->setCaretPosition(caret);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,23 @@ public:
 
 private:
     void exchange(CodeEdit* edit, const QString& present, const QString& wanted);
+};
+
+// Whole lines' texts replaced in place, as tabify and untabify change them:
+// one record for any number of lines, each with its old and its new text.
+class CodeEditLineTextsAction : public CodeEditAction {
+public:
+    struct Line {
+        int line;
+        QString oldText;
+        QString newText;
+    };
+    void undo(CodeEdit* edit) override;
+    void redo(CodeEdit* edit) override;
+    QString description() const override;
+
+    // A deque grows without moving the lines it holds.
+    std::deque<Line> lines;
 };
 
 // Brings the caret back on undo; nothing on redo.

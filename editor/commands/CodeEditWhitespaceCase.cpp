@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum CaseConversion { ToUpper, ToLower, SwitchCase };
@@ -63,44 +67,76 @@ inline bool isSpaceUnit(ushort c)
     return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x80 && QChar::isSpace(c));
 }
 
+// The index of the first unit that is white space other than the plain
+// space, or may be (any unit from 0x80 on); n when there is none.
+inline int firstOtherThanPlain(const ushort* text, int n)
+{
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xff80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i eight = _mm_set1_epi16(8);
+    const __m128i fourteen = _mm_set1_epi16(14);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        // Units 0x09-0x0d, or any unit with a bit from 0x80 up.
+        const __m128i control = _mm_and_si128(_mm_cmpgt_epi16(units, eight), _mm_cmplt_epi16(units, fourteen));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, high), zero);
+        const int bits = _mm_movemask_epi8(_mm_or_si128(control, _mm_xor_si128(ascii, _mm_cmpeq_epi16(zero, zero))));
+        if (bits)
+            return k + __builtin_ctz(unsigned(bits)) / 2;
+    }
+#endif
+    for (; k < n; ++k) {
+        if (ushort(text[k] - 0x09) < 5 || text[k] >= 0x80)
+            return k;
+    }
+    return n;
+}
+
 // The line with every white-space run rewritten, keeping each character's
 // display column; a null text when nothing changes.
 QString convertedWhitespace(const QString& lineText, int t, bool useTabs)
 {
     const int n = lineText.size();
-    const ushort* text = lineText.utf16();
+    const ushort* text = reinterpret_cast<const ushort*>(lineText.constData());
     if (!useTabs) {
         // Only white space other than the plain space changes; most lines
         // have none, which a branch-free look finds fast.
-        unsigned other = 0;
-        for (int k = 0; k < n; ++k)
-            other |= unsigned(ushort(text[k] - 0x09) < 5) | unsigned(text[k] >= 0x80);
-        if (!other)
+        const int k0 = firstOtherThanPlain(text, n);
+        if (k0 == n)
             return QString();
-        // Every white-space character becomes spaces up to where it ended,
-        // so the new text is as long as the line is wide.
-        int width = 0;
-        for (int k = 0; k < n; ++k)
-            width = text[k] == '\t' ? (width / t + 1) * t : width + 1;
-        QString spaced(width, Qt::Uninitialized);
-        ushort* out = reinterpret_cast<ushort*>(spaced.data());
-        int column = 0;
+        // Up to the first such unit every unit is one column wide. Every
+        // white-space character becomes spaces up to where it ended; the
+        // rest is written on the stack in one pass and copied once.
+        const int mask = (t & (t - 1)) == 0 ? t - 1 : -1;
+        auto nextStop = [t, mask](int column) { return mask >= 0 ? (column | mask) + 1 : (column / t + 1) * t; };
+        // Room for every unit, grown at a tab that needs more.
+        QVarLengthArray<ushort, 1024> spaced(n);
+        ushort* out = spaced.data();
+        std::copy(text, text + k0, out);
+        int column = k0;
         bool changed = false;
-        for (int k = 0; k < n; ++k) {
+        for (int k = k0; k < n; ++k) {
             const ushort c = text[k];
             if (c == '\t') {
-                const int next = (column / t + 1) * t;
+                const int next = nextStop(column);
+                const int needed = next + (n - k - 1);
+                if (needed > spaced.size()) {
+                    spaced.resize(std::max(needed, 2 * spaced.size()));
+                    out = spaced.data();
+                }
                 std::fill(out + column, out + next, ushort(' '));
                 column = next;
                 changed = true;
-            } else if (isSpaceUnit(c)) {
+            } else if (c != ' ' && isSpaceUnit(c)) {
                 out[column++] = ' ';
-                changed |= c != ' ';
+                changed = true;
             } else {
                 out[column++] = c;
             }
         }
-        return changed ? spaced : QString();
+        return changed ? QString(reinterpret_cast<const QChar*>(out), column) : QString();
     }
     // One pass: the display column of the original text is tracked as the
     // runs are rewritten, since every rewritten run keeps its width. The new
@@ -184,25 +220,51 @@ void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool use
     endEdit(0);
 }
 
+namespace {
+constexpr int whitespacePrefetchDistance = 8;
+}
+
 void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
 {
     const CodeBufferPosition display = visualPosition(caret);
     beginEdit(0, useTabs ? 20 : 21);
     const int count = document.lineCount();
     if (first >= 0 && first < count) {
-        int firstChanged = -1;
-        int lastChanged = -1;
-        for (int line = first; line <= last && line < count; ++line) {
-            if (replaceLineWhitespace(line, document.lineRecord(line)->text, useTabs)) {
-                if (firstChanged < 0)
-                    firstChanged = line;
-                lastChanged = line;
+        const int t = tabWidth();
+        std::unique_ptr<CodeEditLineTextsAction> record;
+        const int lastLine = std::min(last, count - 1);
+        for (int line = first; line <= lastLine; ++line) {
+            // The texts lie apart in memory: the one a few lines on is asked
+            // for while this one is converted.
+            if (line + whitespacePrefetchDistance <= lastLine) {
+                const char* ahead = reinterpret_cast<const char*>(
+                    document.lineRecord(line + whitespacePrefetchDistance)->text.constData());
+                __builtin_prefetch(ahead - sizeof(QArrayData));
+                __builtin_prefetch(ahead + 64 - sizeof(QArrayData));
             }
+            QString& lineText = document.lineRecord(line)->text;
+            QString converted = convertedWhitespace(lineText, t, useTabs);
+            if (converted.isNull())
+                continue;
+            if (!record) {
+                if (!checkEditable())
+                    break;
+                record = std::make_unique<CodeEditLineTextsAction>();
+            }
+            // The line keeps its marks; one record holds every changed line.
+            ++editCounter;
+            // The old text moves into the record before the line gets the new one.
+            record->lines.push_back({line, std::move(lineText), converted});
+            document.setLineText(line, converted);
         }
         // Each line's conversion leaves the caret at its end; the view
         // follows the first and the last changed line as it would each one,
         // since the lines go down in order.
-        if (firstChanged >= 0) {
+        if (record) {
+            const int firstChanged = record->lines.front().line;
+            const int lastChanged = record->lines.back().line;
+            recordAction(record.release());
+            contentsChanged = true;
             setCaretPosition(CodeBufferPosition(firstChanged, document.lineLength(firstChanged)));
             setCaretPosition(CodeBufferPosition(lastChanged, document.lineLength(lastChanged)));
             pendingEditFlags |= EditRepaintAll | EditScrolled;

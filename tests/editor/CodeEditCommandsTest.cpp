@@ -63,6 +63,12 @@ TEST_F(EditorTest, WhitespaceAndCaseConversions)
          {QString::fromUtf16(u"a\f\u00a0\tb \u3000c"), "plain text", "  two  spaces  "},
          [](CodeEdit& e) { e.untabify(0, 2); },
          {"a   b  c", "plain text", "  two  spaces  "}},
+        {"untabify a line wider than its room",
+         {QString(600, QLatin1Char('\t')) + QStringLiteral("x\ty"),
+          QStringLiteral("a") + QString(1500, QLatin1Char('\t'))},
+         [](CodeEdit& e) { e.untabify(0, 1); },
+         {QString(2400, QLatin1Char(' ')) + QStringLiteral("x   y"),
+          QStringLiteral("a") + QString(5999, QLatin1Char(' '))}},
         {"tabify other white space",
          {QString::fromUtf16(u"ab\u00a0\u00a0cd\v  e")},
          [](CodeEdit& e) { e.tabify(0, 0); },
@@ -108,11 +114,13 @@ TEST_F(EditorTest, TabifyKeepsTheCaretsDisplayColumnAndAddsNothingForUnchangedLi
     edit->tabify(0, 1);
     EXPECT_EQ(edit->caret, CodeBufferPosition(0, 1));
     ASSERT_EQ(edit->undoList().size(), 1);
-    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "the replacement of line 0 only";
-    const auto* replaced = dynamic_cast<const CodeEditReplaceAction*>(edit->undoList().first()->action(0));
+    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "one record of the changed lines";
+    const auto* replaced = dynamic_cast<const CodeEditLineTextsAction*>(edit->undoList().first()->action(0));
     ASSERT_NE(replaced, nullptr);
-    EXPECT_EQ(replaced->oldText, QStringLiteral("    x"));
-    EXPECT_EQ(replaced->newText, QStringLiteral("\tx"));
+    ASSERT_EQ(replaced->lines.size(), 1u) << "the replacement of line 0 only";
+    EXPECT_EQ(replaced->lines.front().line, 0);
+    EXPECT_EQ(replaced->lines.front().oldText, QStringLiteral("    x"));
+    EXPECT_EQ(replaced->lines.front().newText, QStringLiteral("\tx"));
     edit->tabify(0, 1);
     EXPECT_EQ(edit->undoList().size(), 1) << "nothing left to convert";
 }

@@ -192,6 +192,14 @@ bool replayRecordedEdits(QStringList& lines, const QList<CodeEditTransaction*>& 
                     return false;
                 }
                 lines[replace->at.line].replace(replace->at.column, replace->oldText.size(), replace->newText);
+            } else if (const auto* replaced = dynamic_cast<const CodeEditLineTextsAction*>(action)) {
+                for (const CodeEditLineTextsAction::Line& changed : replaced->lines) {
+                    if (changed.line < 0 || changed.line >= lines.size() || lines.at(changed.line) != changed.oldText) {
+                        *why = "replacement of another line: " + where(action, {changed.line, 0});
+                        return false;
+                    }
+                    lines[changed.line] = changed.newText;
+                }
             }
         }
     }

@@ -593,13 +593,19 @@ void ProcessList::add(Process* process)
         m_processes[m_count++] = process;
 }
 
-int waitForProcesses(ProcessList& list, int timeoutMs)
+// poll over the listed children: their pipes and pidfds, or only the pidfds
+// of those that have one when endsOnly.
+int pollProcessList(ProcessList& list, int timeoutMs, bool endsOnly)
 {
     std::vector<pollfd> fds;
     for (int i = 0; i < list.m_count; ++i) {
         Process* p = list.m_processes[i];
         if (!p || !p->childRunning())
             continue;
+        if (endsOnly && p->m_pidfd >= 0) {
+            fds.push_back(pollfd{p->m_pidfd, POLLIN, 0});
+            continue;
+        }
         for (int fd : {p->m_pipe[0], p->m_pipe[1], p->m_pidfd})
             if (fd >= 0)
                 fds.push_back(pollfd{fd, POLLIN, 0});
@@ -609,24 +615,14 @@ int waitForProcesses(ProcessList& list, int timeoutMs)
     return ::poll(fds.data(), fds.size(), timeoutMs);
 }
 
+int waitForProcesses(ProcessList& list, int timeoutMs)
+{
+    return pollProcessList(list, timeoutMs, false);
+}
+
 int waitForProcessEnds(ProcessList& list, int timeoutMs)
 {
-    std::vector<pollfd> fds;
-    for (int i = 0; i < list.m_count; ++i) {
-        Process* p = list.m_processes[i];
-        if (!p || !p->childRunning())
-            continue;
-        if (p->m_pidfd >= 0) {
-            fds.push_back(pollfd{p->m_pidfd, POLLIN, 0});
-            continue;
-        }
-        for (int fd : {p->m_pipe[0], p->m_pipe[1]})
-            if (fd >= 0)
-                fds.push_back(pollfd{fd, POLLIN, 0});
-    }
-    if (fds.empty())
-        return 1;
-    return ::poll(fds.data(), fds.size(), timeoutMs);
+    return pollProcessList(list, timeoutMs, true);
 }
 
 void pollProcesses(ProcessList& list, int timeoutMs)

@@ -50,8 +50,7 @@ public:
     virtual void idle();
 
 private:
-    friend int waitForProcesses(class ProcessList& list, int timeoutMs);
-    friend int waitForProcessEnds(class ProcessList& list, int timeoutMs);
+    friend int pollProcessList(class ProcessList& list, int timeoutMs, bool endsOnly);
 
     bool openRedirections(std::list<const char*>::iterator first, std::list<const char*>::iterator end,
                           const char* workingDir, bool capture);
@@ -91,8 +90,7 @@ public:
     void add(Process* process);
 
 private:
-    friend int waitForProcesses(ProcessList& list, int timeoutMs);
-    friend int waitForProcessEnds(ProcessList& list, int timeoutMs);
+    friend int pollProcessList(ProcessList& list, int timeoutMs, bool endsOnly);
 
     Process** m_processes;
     int m_capacity;

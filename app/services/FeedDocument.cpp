@@ -71,14 +71,21 @@ bool shallowEnough(const QByteArray& bytes)
     return !reader.hasError();
 }
 
+// The device's bytes, or false when it holds more than a feed may.
+bool readBounded(QIODevice& device, QByteArray& bytes)
+{
+    if (device.size() > kMaximumSize)
+        return false;
+    bytes = device.read(kMaximumSize + 1);
+    return bytes.size() <= kMaximumSize;
+}
+
 } // namespace
 
 bool readFeedDocument(QIODevice& device, QDomDocument& document)
 {
-    if (device.size() > kMaximumSize)
-        return false;
-    const QByteArray bytes = device.read(kMaximumSize + 1);
-    return bytes.size() <= kMaximumSize && readFeedDocument(bytes, document);
+    QByteArray bytes;
+    return readBounded(device, bytes) && readFeedDocument(bytes, document);
 }
 
 bool readFeedDocument(const QByteArray& bytes, QDomDocument& document)
@@ -88,10 +95,8 @@ bool readFeedDocument(const QByteArray& bytes, QDomDocument& document)
 
 bool readFeedInto(QIODevice& device, HistoryManager& store)
 {
-    if (device.size() > kMaximumSize)
-        return false;
-    const QByteArray bytes = device.read(kMaximumSize + 1);
-    return bytes.size() <= kMaximumSize && readFeedInto(bytes, store);
+    QByteArray bytes;
+    return readBounded(device, bytes) && readFeedInto(bytes, store);
 }
 
 bool readFeedInto(const QByteArray& bytes, HistoryManager& store)

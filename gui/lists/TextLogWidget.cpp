@@ -431,14 +431,20 @@ void TextLogWidget::appendTaking(QString& text)
         text.resize(0);
         return;
     }
+    takeLine(text, plain);
+}
+
+void TextLogWidget::takeLine(QString& text, int length)
+{
     beginUpdate();
     // The empty line's storage goes back to the caller.
     Line& last = lines.back();
     last.text.swap(text);
-    last.text.resize(plain);
-    lastParse.position = plain;
-    lastParse.visibleLength = plain;
-    last.visibleLength = plain;
+    if (last.text.size() != length)
+        last.text.resize(length);
+    lastParse.position = length;
+    lastParse.visibleLength = length;
+    last.visibleLength = length;
     addLine(QString());
     endUpdate(UpdateRepaint | UpdateScroll);
 }
@@ -460,15 +466,7 @@ void TextLogWidget::appendLineTaking(QString& text)
         appendTaking(text);
         return;
     }
-    beginUpdate();
-    // The empty line's storage goes back to the caller.
-    Line& last = lines.back();
-    last.text.swap(text);
-    lastParse.position = size;
-    lastParse.visibleLength = size;
-    last.visibleLength = size;
-    addLine(QString());
-    endUpdate(UpdateRepaint | UpdateScroll);
+    takeLine(text, size);
 }
 
 void TextLogWidget::appendLines(const QStringList& texts)

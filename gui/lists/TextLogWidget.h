@@ -186,6 +186,9 @@ private:
 
     // The part [from, from + length) of text; length -1 runs to its end.
     void addLine(const QString& text, int from = 0, int length = -1);
+    // Makes text, whose first length characters hold no line end or escape,
+    // the empty last line, and hands that line's storage back in text.
+    void takeLine(QString& text, int length);
     void extendLastLine(const QString& text, int from = 0, int length = -1);
     void reparseLastLine();
     void parseLastLineTail();

@@ -26,13 +26,22 @@ namespace {
 
 const int kBuildLogStatusWidth = 180;
 
-// The lowest row shown under the last top-level row: the last child of each
-// open row down from it. Walking the tree, not the rows below in the view,
-// needs no layout of the thousands of rows a build adds.
-Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
+// Rows out of a list cannot be opened: a held row opens when it joins,
+// when its flags open it.
+bool buildLogRowOpen(const QTreeWidgetItem* row)
 {
-    QTreeWidgetItem* row = lastTopLevelItem(lv);
-    while (row && row->isExpanded()) {
+    if (row->treeWidget())
+        return row->isExpanded();
+    const auto* item = dynamic_cast<const BuildLogItem*>(row);
+    return item && (item->flags() & BuildLogItem::OpenRow);
+}
+
+// The lowest row shown under row: the last child of each open row down from
+// it. Walking the tree, not the rows below in the view, needs no layout of
+// the thousands of rows a build adds.
+Q3ListViewItem* buildLogBottomRowBelow(QTreeWidgetItem* row)
+{
+    while (row && buildLogRowOpen(row)) {
         int last = row->childCount() - 1;
         while (last >= 0 && row->child(last)->isHidden())
             --last;
@@ -43,14 +52,10 @@ Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
     return dynamic_cast<Q3ListViewItem*>(row);
 }
 
-// Rows out of a list cannot be opened: a held row opens when it joins,
-// when its flags open it.
-bool buildLogRowOpen(const QTreeWidgetItem* row)
+// The lowest row shown under the last top-level row.
+Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
 {
-    if (row->treeWidget())
-        return row->isExpanded();
-    const auto* item = dynamic_cast<const BuildLogItem*>(row);
-    return item && (item->flags() & BuildLogItem::OpenRow);
+    return buildLogBottomRowBelow(lastTopLevelItem(lv));
 }
 
 void buildLogOpenJoinedRows(QTreeWidgetItem* row)
@@ -153,20 +158,6 @@ bool BuildLog::isMainLog() const
     return window && window->mainBuildLog() == static_cast<const BuildLogInterface*>(this);
 }
 
-Q3ListViewItem* BuildLog::bottomRowOf(Q3ListViewItem* row)
-{
-    QTreeWidgetItem* bottom = row;
-    while (bottom && buildLogRowOpen(bottom)) {
-        int last = bottom->childCount() - 1;
-        while (last >= 0 && bottom->child(last)->isHidden())
-            --last;
-        if (last < 0)
-            break;
-        bottom = bottom->child(last);
-    }
-    return dynamic_cast<Q3ListViewItem*>(bottom);
-}
-
 BuildLogItem* BuildLog::createItem(BuildLogItem* parent, bool follow)
 {
     if (parent) {
@@ -187,7 +178,7 @@ BuildLogItem* BuildLog::createItem(BuildLogItem* parent, bool follow)
             heldSelected = list->selectedItem();
             select = !heldSelected || (bottom && list->isSelected(bottom));
         } else {
-            select = !heldSelected || bottomRowOf(static_cast<BuildLogItem*>(heldRows.last())) == heldSelected;
+            select = !heldSelected || buildLogBottomRowBelow(heldRows.last()) == heldSelected;
         }
         if (follow && select)
             heldSelected = heldSelection = row;

@@ -174,9 +174,6 @@ protected:
 private:
     // A top-level row follows the selection unless follow is false.
     BuildLogItem* createItem(BuildLogItem* parent, bool follow = true);
-    // The lowest row shown under row, counting held rows as open when their
-    // flags open them.
-    static Q3ListViewItem* bottomRowOf(Q3ListViewItem* row);
     // A new top-level row comes into view when the view showed the end; a
     // shown view scrolls once events are taken, after one layout of the rows
     // added meanwhile, not once a row; a hidden one when it is shown.

@@ -699,6 +699,16 @@ bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bo
     return true;
 }
 
+// Adds rows under parent in their order, in one step.
+void addRowsInOrder(QTreeWidgetItem* parent, const std::vector<ProjectItem*>& rows)
+{
+    QList<QTreeWidgetItem*> children;
+    children.reserve(int(rows.size()));
+    for (ProjectItem* row : rows)
+        children << row;
+    parent->addChildren(children);
+}
+
 } // namespace
 
 // The order ProjectItem::compare gives the rows below item by their names.
@@ -722,11 +732,7 @@ bool ProjectWindow::sortChildrenByName(Q3ListViewItem* item, int column, bool as
     if (!moved)
         return true;
     item->takeChildren();
-    QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(int(rows.size()));
-    for (ProjectItem* row : rows)
-        sorted << row;
-    item->addChildren(sorted);
+    addRowsInOrder(item, rows);
     return true;
 }
 
@@ -751,11 +757,7 @@ bool ProjectWindow::createDetachedItems(ProjectElement* first, ProjectItem* pare
         ordered = false;
     if (rows.empty())
         return ordered;
-    QList<QTreeWidgetItem*> children;
-    children.reserve(int(rows.size()));
-    for (ProjectItem* row : rows)
-        children << row;
-    parent->addChildren(children);
+    addRowsInOrder(parent, rows);
     return ordered;
 }
 

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The manager frames a window before it is exposed; on a loaded machine that
+// takes longer than the toolkit's default 5 s.
+constexpr int kExposeMs = 20000;
+
 class DialogUnderAWindowManager : public SettingsTest {
 protected:
     static void SetUpTestSuite()
@@ -88,7 +92,7 @@ TEST_F(DialogUnderAWindowManager, ACancelWritesOnlyWhatTheUserMoved)
     {
         RezovoDialog dialog(nullptr, "test", false, "Test Dialog", QSize(300, 200));
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposeMs));
         ASSERT_TRUE(framedAndSettled(dialog)) << "the window manager did not frame the dialog";
         dialog.reject();
         EXPECT_EQ(settings->store(1)->value(key, QStringLiteral("none")), QStringLiteral("none"));
@@ -96,7 +100,7 @@ TEST_F(DialogUnderAWindowManager, ACancelWritesOnlyWhatTheUserMoved)
     {
         RezovoDialog dialog(nullptr, "test", false, "Test Dialog", QSize(300, 200));
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposeMs));
         ASSERT_TRUE(framedAndSettled(dialog));
         // Drag the title bar, as a user moves a window.
         const QRect frame = dialog.frameGeometry();

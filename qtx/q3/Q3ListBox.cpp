@@ -242,6 +242,8 @@ Q3ListBox::Q3ListBox(QWidget* parent, const char* name, Qt::WindowFlags f) : QLi
     setSelectionMode(QAbstractItemView::SingleSelection);
     viewport()->setMouseTracking(true);
     connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        if (destroying)
+            return;
         Q3ListBoxItem* item = itemOf(current);
         emit currentChanged(item);
         if (!item)
@@ -251,6 +253,8 @@ Q3ListBox::Q3ListBox(QWidget* parent, const char* name, Qt::WindowFlags f) : QLi
         emit highlighted(item->text());
     });
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (destroying)
+            return;
         emit selectionChanged();
         if (selectionMode() == QAbstractItemView::SingleSelection)
             emit selectionChanged(selectedItem());
@@ -259,7 +263,10 @@ Q3ListBox::Q3ListBox(QWidget* parent, const char* name, Qt::WindowFlags f) : QLi
 
 Q3ListBox::~Q3ListBox()
 {
-    // The items go while the list box can still answer its delegate.
+    // The items go while the list box can still answer its delegate, and
+    // tell no one: the receivers may be the list box's owners, half
+    // destroyed already.
+    destroying = true;
     clear();
 }
 

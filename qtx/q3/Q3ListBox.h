@@ -154,6 +154,7 @@ private:
     Q3ListBoxItem* pressedItem = nullptr;
     Q3ListBoxItem* hoveredItem = nullptr;
     bool hovering = false;
+    bool destroying = false;
 };
 
 Q_DECLARE_METATYPE(Q3ListBoxItem*)

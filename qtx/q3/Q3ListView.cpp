@@ -744,9 +744,13 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
 
     connect(header(), &QHeaderView::sectionClicked, this,
             [this](int section) { setSorting(section, section == sorting ? !ascendingOrder : true); });
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { emit currentChanged(itemOf(current)); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (!destroying)
+            emit currentChanged(itemOf(current));
+    });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (destroying)
+            return;
         emit selectionChanged();
         if (selectionMode() == QAbstractItemView::SingleSelection)
             emit selectionChanged(selectedItem());
@@ -774,7 +778,10 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
 
 Q3ListView::~Q3ListView()
 {
-    // The items go while the view can still answer its delegate.
+    // The items go while the view can still answer its delegate. Emptying
+    // tells no one of a new current item: the receivers may be the view's
+    // owners, half destroyed already.
+    destroying = true;
     clear();
 }
 

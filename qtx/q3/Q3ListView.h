@@ -328,6 +328,7 @@ private:
     // Rows came or went since the last layout: finding one row's place would
     // lay out every row.
     bool layoutPending = false;
+    bool destroying = false;
     QBasicTimer sortTimer;
     QBasicTimer widthTimer;
     // Rows whose repaint waits for the event loop, or the whole view.

@@ -767,20 +767,21 @@ void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const 
     if (!folderItem || !folderItem->element() || !g_projectSystem)
         return;
     ProjectElement* folder = folderItem->element();
-    // The element's old children go with their rows.
+    // The element's old children go with their rows; the rows first, since a
+    // row unlinks itself from its element.
     QList<ProjectItem*> oldRows;
     for (Q3ListViewItem* child = folderItem->firstChild(); child; child = child->nextSibling())
         if (auto* row = dynamic_cast<ProjectItem*>(child))
             oldRows << row;
     for (ProjectItem* row : oldRows)
         forgetRowsInSteps(row);
-    g_projectSystem->setDynamicFolderProperties(folder, path, filter, recurse, exclude);
     suspendSorting();
     forgetItem(folderItem);
     for (ProjectItem* row : oldRows) {
         dequeueItemTree(row);
         delete row;
     }
+    g_projectSystem->setDynamicFolderProperties(folder, path, filter, recurse, exclude);
     createFolderItems(folderItem);
     refresh(false);
     resumeSorting();

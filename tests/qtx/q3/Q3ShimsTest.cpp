@@ -5,6 +5,7 @@
 #include "qtx/q3/Q3Frame.h"
 #include "qtx/q3/Q3Global.h"
 #include "qtx/q3/Q3ListBox.h"
+#include "qtx/q3/Q3ListView.h"
 #include "qtx/q3/Q3PopupMenu.h"
 #include "qtx/q3/Q3ScrollView.h"
 #include "qtx/q3/Q3WidgetStack.h"
@@ -488,4 +489,42 @@ TEST(Q3ScrollViewTest, ScrolledPaintingAndPointsAreInContentCoordinates)
     view.resizeContents(150, 50);
     EXPECT_EQ(view.contentsX(), 0);
     EXPECT_EQ(view.contentsY(), 0);
+}
+
+// An owner whose slots read its own members, as a dialog's do: a view that
+// told it of a new current item while it is being destroyed would reach
+// members already gone.
+TEST(Q3ViewsTest, ADestroyedViewTellsItsOwnerNothing)
+{
+    int told = 0;
+    {
+        QWidget owner;
+        auto* view = new Q3ListView(&owner);
+        view->addColumn(QStringLiteral("Name"));
+        auto* box = new Q3ListBox(&owner);
+        for (const char* text : {"a", "b"}) {
+            new Q3ListViewItem(view, QString::fromLatin1(text));
+            box->insertItem(QString::fromLatin1(text));
+        }
+        view->setCurrentItem(view->firstChild());
+        view->setSelected(view->firstChild(), true);
+        box->setCurrentItem(1);
+        box->setSelected(1, true);
+
+        // Emptying a live view still tells.
+        Q3ListView other(&owner);
+        other.addColumn(QStringLiteral("Name"));
+        other.setCurrentItem(new Q3ListViewItem(&other, QStringLiteral("c")));
+        QSignalSpy emptied(&other, QOverload<Q3ListViewItem*>::of(&Q3ListView::currentChanged));
+        other.clear();
+        EXPECT_EQ(emptied.count(), 1);
+
+        auto count = [&told] { ++told; };
+        QObject::connect(view, QOverload<Q3ListViewItem*>::of(&Q3ListView::currentChanged), count);
+        QObject::connect(view, QOverload<>::of(&Q3ListView::selectionChanged), count);
+        QObject::connect(box, QOverload<Q3ListBoxItem*>::of(&Q3ListBox::currentChanged), count);
+        QObject::connect(box, QOverload<int>::of(&Q3ListBox::highlighted), count);
+        QObject::connect(box, QOverload<>::of(&Q3ListBox::selectionChanged), count);
+    }
+    EXPECT_EQ(told, 0);
 }

@@ -415,18 +415,26 @@ void TextLogWidget::append(const QString& text)
     endUpdate(UpdateRepaint | UpdateScroll);
 }
 
+bool TextLogWidget::canTakeLine(const QString& text, int length) const
+{
+    if (appendListeners.load(std::memory_order_relaxed) != 0 || lines.empty() || !lines.back().text.isEmpty() ||
+        lastParse.position != 0 || lastParse.escapeStart >= 0 || text.capacity() > kReusedLineCapacity)
+        return false;
+    // Both characters that stop the take are under 0x20: most characters
+    // cost one comparison.
+    const QChar* characters = text.constData();
+    for (int i = 0; i < length; ++i) {
+        const ushort c = characters[i].unicode();
+        if (c < 0x20 && (c == '\n' || c == kTextLogEscape))
+            return false;
+    }
+    return true;
+}
+
 void TextLogWidget::appendTaking(QString& text)
 {
     const int plain = text.size() - 1;
-    bool take = plain >= 0 && appendListeners.load(std::memory_order_relaxed) == 0 && !lines.empty() &&
-                lines.back().text.isEmpty() && lastParse.position == 0 && lastParse.escapeStart < 0 &&
-                text.capacity() <= kReusedLineCapacity && text.at(plain) == QLatin1Char('\n');
-    const QChar* characters = text.constData();
-    for (int i = 0; take && i < plain; ++i) {
-        const ushort c = characters[i].unicode();
-        take = c != '\n' && c != kTextLogEscape;
-    }
-    if (!take) {
+    if (plain < 0 || text.at(plain) != QLatin1Char('\n') || !canTakeLine(text, plain)) {
         append(text);
         text.resize(0);
         return;
@@ -452,16 +460,7 @@ void TextLogWidget::takeLine(QString& text, int length)
 void TextLogWidget::appendLineTaking(QString& text)
 {
     const int size = text.size();
-    bool take = appendListeners.load(std::memory_order_relaxed) == 0 && !lines.empty() && lines.back().text.isEmpty() &&
-                lastParse.position == 0 && lastParse.escapeStart < 0 && text.capacity() <= kReusedLineCapacity;
-    // Both characters that stop the take are under 0x20: most characters
-    // cost one comparison.
-    const QChar* characters = text.constData();
-    for (int i = 0; take && i < size; ++i) {
-        const ushort c = characters[i].unicode();
-        take = c >= 0x20 || (c != '\n' && c != kTextLogEscape);
-    }
-    if (!take) {
+    if (!canTakeLine(text, size)) {
         text += QLatin1Char('\n');
         appendTaking(text);
         return;

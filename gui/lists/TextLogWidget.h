@@ -186,6 +186,11 @@ private:
 
     // The part [from, from + length) of text; length -1 runs to its end.
     void addLine(const QString& text, int from = 0, int length = -1);
+    // Whether text's first length characters can become the empty last line
+    // as they are: no line end or escape in them, no receiver of
+    // textAppended, the last line empty and parsed from its start, and
+    // text's storage small enough to keep.
+    bool canTakeLine(const QString& text, int length) const;
     // Makes text, whose first length characters hold no line end or escape,
     // the empty last line, and hands that line's storage back in text.
     void takeLine(QString& text, int length);

@@ -207,6 +207,13 @@ QString elementTitleName(ProjectElement* element)
 
 } // namespace
 
+void ProjectItem::linkElement()
+{
+    setDragEnabled(m_element->isProject() || m_element->isFolder() || m_element->isFile());
+    setDropEnabled(true);
+    m_element->setExplorerItem(this);
+}
+
 void ProjectItem::setElement(ProjectElement* element)
 {
     m_element = element;

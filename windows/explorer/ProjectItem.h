@@ -45,6 +45,9 @@ public:
     ~ProjectItem() override;
 
     void setElement(ProjectElement* element);
+    // Makes a new row its element's explorer row: a drop target, and
+    // draggable when the element is a project, folder or file.
+    void linkElement();
     void updateTitle();
     ProjectElement* element() const { return m_element; }
     int kind() const { return m_kind; }

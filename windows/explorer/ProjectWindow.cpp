@@ -623,13 +623,11 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
                 0);
         ProjectItem* item =
             parent ? new ProjectItem(parent, previous, element) : new ProjectItem(m_view, previous, element);
-        item->setDragEnabled(element->isProject() || element->isFolder() || element->isFile());
-        item->setDropEnabled(true);
+        item->linkElement();
         if (progress && element->isProject() && counter) {
             ++*counter;
             progress->setProgress(*counter, total);
         }
-        element->setExplorerItem(item);
         createItems(g_projectSystem->firstChildElement(element), item, progress, total, counter);
         if (grouped)
             progress->endStep();

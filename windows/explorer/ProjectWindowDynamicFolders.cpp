@@ -61,10 +61,8 @@ void ProjectWindow::createFolderItems(ProjectItem* item)
         if (!child->isFolder() && !child->isFile())
             continue;
         auto* row = new ProjectItem(item, previous, child);
-        child->setExplorerItem(row);
+        row->linkElement();
         row->setRenameEnabled(0, false);
-        row->setDragEnabled(true);
-        row->setDropEnabled(true);
         if (child->isFolder())
             createFolderItems(row);
         previous = row;

@@ -487,9 +487,7 @@ void ProjectWindow::paste()
     for (Q3ListViewItem* child = target->firstChild(); child; child = child->nextSibling())
         after = static_cast<ProjectItem*>(child);
     auto* row = new ProjectItem(target, after, copy);
-    row->setDragEnabled(copy->isProject() || copy->isFolder() || copy->isFile());
-    row->setDropEnabled(true);
-    copy->setExplorerItem(row);
+    row->linkElement();
     // The copy's rows are made and sorted outside the view, where a row
     // and its title tell no model, and go in with one insertion.
     target->takeItem(row);
@@ -552,9 +550,7 @@ ProjectItem* ProjectWindow::addFolderItem(ProjectItem* parent, const QString& na
     if (!parentRow)
         parentRow = parent;
     auto* row = new ProjectItem(parentRow, nullptr, folder);
-    row->setDragEnabled(true);
-    row->setDropEnabled(true);
-    folder->setExplorerItem(row);
+    row->linkElement();
     recordStep(parentRow, row, QString(), ProjectUndoStep::ItemInserted);
     return row;
 }
@@ -745,9 +741,7 @@ bool ProjectWindow::createDetachedItems(ProjectElement* first, ProjectItem* pare
         if (element->isConfiguration() || g_projectSystem->isHiddenElement(element))
             continue;
         auto* item = new ProjectItem(outside, nullptr, element);
-        item->setDragEnabled(element->isProject() || element->isFolder() || element->isFile());
-        item->setDropEnabled(true);
-        element->setExplorerItem(item);
+        item->linkElement();
         if (!createDetachedItems(g_projectSystem->firstChildElement(element), item, sortColumn, ascending))
             ordered = false;
         rows.push_back(item);

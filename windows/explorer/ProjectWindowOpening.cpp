@@ -504,9 +504,7 @@ ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QS
     ProjectElement* parentElement = element->parentElement();
     ProjectItem* parentRow = parentElement && parentElement->explorerItem() ? parentElement->explorerItem() : item;
     auto* row = new ProjectItem(parentRow, nullptr, element);
-    row->setDragEnabled(true);
-    row->setDropEnabled(true);
-    element->setExplorerItem(row);
+    row->linkElement();
     window->recordStep(parentRow, row, QString(), ProjectUndoStep::ItemInserted);
     window->listView()->setCurrentItem(row);
     window->listView()->ensureItemVisible(row);

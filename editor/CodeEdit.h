@@ -993,9 +993,6 @@ public:
 
 private:
     void convertWhitespace(int first, int last, bool useTabs);
-    // convertLineWhitespace's change and undo records, without moving the
-    // caret; true when the line changed.
-    bool replaceLineWhitespace(int line, const QString& lineText, bool useTabs);
     // The lines from the earlier to the later selection end, else the caret line.
     CodeEditLineRange spannedLines() const;
     void convertSelectionCase(int how, int transactionKind, bool hexPrefix);

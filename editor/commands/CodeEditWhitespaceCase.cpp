@@ -194,26 +194,19 @@ QString convertedWhitespace(const QString& lineText, int t, bool useTabs)
 
 } // namespace
 
-bool CodeEdit::replaceLineWhitespace(int line, const QString& lineText, bool useTabs)
-{
-    if (lineText.isNull() || line < 0 || line >= document.lineCount())
-        return false;
-    const QString converted = convertedWhitespace(lineText, tabWidth(), useTabs);
-    if (converted.isNull() || !checkEditable())
-        return false;
-    // The line's text is replaced in place, recorded as one replacement of
-    // the whole old text by the new; the line keeps its marks.
-    ++editCounter;
-    recordAction(new CodeEditReplaceAction(lineText, converted, CodeBufferPosition(line, 0)));
-    document.setLineText(line, converted);
-    contentsChanged = true;
-    return true;
-}
-
 void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool useTabs)
 {
     beginEdit(0, 0);
-    if (replaceLineWhitespace(line, lineText, useTabs)) {
+    const QString converted = lineText.isNull() || line < 0 || line >= document.lineCount()
+                                  ? QString()
+                                  : convertedWhitespace(lineText, tabWidth(), useTabs);
+    if (!converted.isNull() && checkEditable()) {
+        // The line's text is replaced in place, recorded as one replacement
+        // of the whole old text by the new; the line keeps its marks.
+        ++editCounter;
+        recordAction(new CodeEditReplaceAction(lineText, converted, CodeBufferPosition(line, 0)));
+        document.setLineText(line, converted);
+        contentsChanged = true;
         setCaretPosition(CodeBufferPosition(line, document.lineLength(line)));
         pendingEditFlags |= EditRepaintAll | EditScrolled;
     }

@@ -22,12 +22,6 @@ constexpr int maximumCommandArgument = 100000;
 // How often a deletion asked inside a nested loop is asked again.
 constexpr int deferredDeleteRetryMs = 50;
 
-bool inputSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
-{
-    EnvironmentSettings* settings = environmentSettings();
-    return settings && (settings->*member)->boolValue();
-}
-
 // A control keyword counts only as a word between white space (or the ends);
 // only its first occurrence is looked at.
 bool holdsControlKeyword(const QString& text)
@@ -135,11 +129,11 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
             bool surrounded = false;
             const bool streamSelection = hasSelection() && selectionMode == StreamSelection && selecting();
             if (streamSelection && event->key() == Qt::Key_Slash &&
-                inputSettingOn(&EnvironmentSettings::textEditorAutoComment)) {
+                environmentSettingOn(&EnvironmentSettings::textEditorAutoComment)) {
                 // The comment commands toggle the selected lines' comments.
                 QMetaObject::invokeMethod(this, "swapCommentSelection");
                 surrounded = true;
-            } else if (streamSelection && inputSettingOn(&EnvironmentSettings::textEditorAutoSurround)) {
+            } else if (streamSelection && environmentSettingOn(&EnvironmentSettings::textEditorAutoSurround)) {
                 switch (event->key()) {
                 case Qt::Key_QuoteDbl:
                     surround(QStringLiteral("\""), QStringLiteral("\""));
@@ -189,7 +183,8 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
                 recordCommand(130, typed);
                 smartIndent(false);
                 endEdit(0);
-                if (inputSettingOn(&EnvironmentSettings::textEditorSuggestCompletionWhileTyping) || suggestionsWereOpen)
+                if (environmentSettingOn(&EnvironmentSettings::textEditorSuggestCompletionWhileTyping) ||
+                    suggestionsWereOpen)
                     suggestionsRequested = true;
                 if (options.mateMatchingMode != 0)
                     updateDelimiterHighlight(typed.at(0));

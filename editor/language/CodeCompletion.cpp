@@ -22,18 +22,6 @@ QPointer<SuggestionPopupInterface>& CodeEdit::currentSuggestionPopup = CodeEdit:
 
 namespace {
 
-bool languageSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
-{
-    EnvironmentSettings* settings = environmentSettings();
-    return settings && (settings->*member) && (settings->*member)->boolValue();
-}
-
-QString languageSettingText(EnvironmentPropertyValue* EnvironmentSettings::*member)
-{
-    EnvironmentSettings* settings = environmentSettings();
-    return settings && (settings->*member) ? (settings->*member)->value() : QString();
-}
-
 QPixmap iconForCursorKind(int kind)
 {
     QPixmap* icon;
@@ -133,7 +121,7 @@ void CodeEdit::findSuggestions()
     } release;
     clang->startCodeCompletion(documentPath.toString(), unsigned(completionLine + 1), unsigned(k + 1), unsaved, count,
                                clangCommandLine(), suggestionPrefix, memberCompletion,
-                               languageSettingOn(&EnvironmentSettings::textEditorPreprocessorDefinitionSuggestions));
+                               environmentSettingOn(&EnvironmentSettings::textEditorPreprocessorDefinitionSuggestions));
     completionPollTimer.start(0);
 }
 
@@ -157,7 +145,7 @@ void CodeEdit::collateSuggestions()
 {
     const QString line = caret.line < document.lineCount() ? document.lineText(caret.line) : QString();
     int replaceAfter = 0;
-    if (languageSettingOn(&EnvironmentSettings::textEditorCompletionReplacesExistingWord)) {
+    if (environmentSettingOn(&EnvironmentSettings::textEditorCompletionReplacesExistingWord)) {
         for (int i = caret.column; i < line.size() && isIdentifierCharacter(line.at(i)); ++i)
             ++replaceAfter;
     }
@@ -167,7 +155,8 @@ void CodeEdit::collateSuggestions()
     ClangInterface* clang = languageClangInterface();
     if (clang && clang->beginCompletions()) {
         const bool spaceBeforeParens =
-            languageSettingText(&EnvironmentSettings::textEditorFormattingSpaceBeforeParens) == QLatin1String("Always");
+            environmentSettingText(&EnvironmentSettings::textEditorFormattingSpaceBeforeParens) ==
+            QLatin1String("Always");
         QSet<QString> seen;
         QString text;
         QString insertText;
@@ -193,7 +182,7 @@ void CodeEdit::collateSuggestions()
 
 void CodeEdit::collateTemplateSuggestions()
 {
-    if (!languageSettingOn(&EnvironmentSettings::textEditorTemplateSuggestions))
+    if (!environmentSettingOn(&EnvironmentSettings::textEditorTemplateSuggestions))
         return;
     EnvironmentSettings* settings = environmentSettings();
     const int m = settings->textEditorTemplateSuggestionsCharacters->intValue();

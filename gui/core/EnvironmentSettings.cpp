@@ -43,6 +43,16 @@ EnvironmentSettings* environmentSettings()
     return publishedSettings;
 }
 
+bool environmentSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*setting)
+{
+    return publishedSettings && publishedSettings->*setting && (publishedSettings->*setting)->boolValue();
+}
+
+QString environmentSettingText(EnvironmentPropertyValue* EnvironmentSettings::*setting)
+{
+    return publishedSettings && publishedSettings->*setting ? (publishedSettings->*setting)->value() : QString();
+}
+
 void setEnvironmentSettings(EnvironmentSettings* settings)
 {
     publishedSettings = settings;

@@ -161,6 +161,10 @@ private:
 EnvironmentSettings* environmentSettings();
 // Publishes the store, also as the store of every EnvironmentPropertyValue.
 void setEnvironmentSettings(EnvironmentSettings* settings);
+// A setting of the published store: whether it is on, and its text; off and
+// empty while there is no store or it lacks the setting.
+bool environmentSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*setting);
+QString environmentSettingText(EnvironmentPropertyValue* EnvironmentSettings::*setting);
 
 // The flag colour names without the greys, for bookmarks.
 QStringList bookmarkColorNames();

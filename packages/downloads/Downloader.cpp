@@ -35,18 +35,6 @@ EnvironmentSettings* internetSettings()
     return environmentSettings();
 }
 
-QString settingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = internetSettings();
-    return store && store->*field ? (store->*field)->value() : QString();
-}
-
-bool settingFlag(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = internetSettings();
-    return store && store->*field && (store->*field)->boolValue();
-}
-
 QPointer<BuildLog>& networkLogPane()
 {
     static QPointer<BuildLog> pane;
@@ -122,7 +110,7 @@ void QHttpDownloader::download(const QUrl& url, qint64 offset)
     m_failed = false;
     m_error.clear();
 
-    const QString proxyServer = settingText(&EnvironmentSettings::environmentInternetHTTPProxyServer);
+    const QString proxyServer = environmentSettingText(&EnvironmentSettings::environmentInternetHTTPProxyServer);
     if (!proxyServer.isEmpty()) {
         EnvironmentSettings* store = internetSettings();
         const quint16 port = quint16(store->environmentInternetHTTPProxyPort->intValue());
@@ -270,8 +258,8 @@ QString QHttpDownloader::errorString() const
 
 Downloader* createDownloader(QObject* parent)
 {
-    const bool caching = settingFlag(&EnvironmentSettings::environmentInternetHTTPCaching);
-    if (settingText(&EnvironmentSettings::environmentInternetHTTPBackend) == QLatin1String("Qt"))
+    const bool caching = environmentSettingOn(&EnvironmentSettings::environmentInternetHTTPCaching);
+    if (environmentSettingText(&EnvironmentSettings::environmentInternetHTTPBackend) == QLatin1String("Qt"))
         return new QHttpDownloader(parent, caching);
     return new CFNetworkDownloader(parent, caching);
 }
@@ -310,7 +298,7 @@ int reportedLength(qint64 length)
 
 void networkLog(const QString& text)
 {
-    if (!settingFlag(&EnvironmentSettings::environmentInternetEnableDebugging))
+    if (!environmentSettingOn(&EnvironmentSettings::environmentInternetEnableDebugging))
         return;
     QPointer<BuildLog>& pane = networkLogPane();
     if (!pane) {

@@ -2,7 +2,6 @@
 
 #include "qtx/NumberText.h"
 
-#include "gui/core/EnvironmentSettings.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -116,12 +115,6 @@ QColor columnZeroColour(int kind, bool excluded, bool colourNodes)
     default:
         return QColor();
     }
-}
-
-bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field && (store->*field)->boolValue();
 }
 
 bool modifiableUpToSolution(ProjectElement* element)

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class EnvironmentPropertyValue;
-class EnvironmentSettings;
 class ProjectElement;
 class PunctuationProvider;
 
@@ -51,9 +49,6 @@ QString folderSummary(int files, bool modifiedOptions);
 
 // The text colour of column 0; invalid for the list's own colour.
 QColor columnZeroColour(int kind, bool excluded, bool colourNodes);
-
-// True when the environment store holds that Boolean setting switched on.
-bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field);
 
 // True when the element and the solution that holds it may both be changed.
 bool modifiableUpToSolution(ProjectElement* element);

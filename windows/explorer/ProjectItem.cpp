@@ -28,12 +28,6 @@
 
 namespace {
 
-bool setting(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field && (store->*field)->boolValue();
-}
-
 int settingNumber(EnvironmentPropertyValue* EnvironmentSettings::*field)
 {
     EnvironmentSettings* store = environmentSettings();
@@ -51,7 +45,8 @@ QStringList starredPatterns()
 SizeDisplay sizeDisplay()
 {
     SizeDisplay display;
-    display.readOnlyAsCode = setting(&EnvironmentSettings::environmentProjectExplorerStatisticsReadOnlyDataHandling);
+    display.readOnlyAsCode =
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsReadOnlyDataHandling);
     display.format = settingNumber(&EnvironmentSettings::environmentProjectExplorerStatisticsFormat);
     display.unitStyle = settingNumber(&EnvironmentSettings::environmentSizeDisplayUnit);
     return display;
@@ -59,7 +54,7 @@ SizeDisplay sizeDisplay()
 
 bool statisticsShown()
 {
-    return setting(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
+    return environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
 }
 
 const QPixmap* iconForSuffix(const QString& fileName)
@@ -414,7 +409,8 @@ const QPixmap* ProjectItem::pixmap(int column) const
 {
     if (column != 0)
         return RezovoListViewItem::pixmap(column);
-    const bool dynamicOverlay = setting(&EnvironmentSettings::environmentProjectExplorerShowDynamicOverlay);
+    const bool dynamicOverlay =
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowDynamicOverlay);
     switch (m_kind) {
     case Solution:
         if (const QPixmap* swatch = flagSwatch(m_element, "solution_flag"))
@@ -452,7 +448,7 @@ const QPixmap* ProjectItem::pixmap(int column) const
         bool nonLocal = false;
         if (ProjectSystem::isDynamicFolder(parentElement)) {
             dynamicLink = dynamicOverlay;
-        } else if (setting(&EnvironmentSettings::environmentProjectExplorerShowNonLocalOverlay)) {
+        } else if (environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowNonLocalOverlay)) {
             m_element->resolveFilePath(ProjectWindow::buildConfiguration());
             nonLocal = !m_element->isInsideProject();
         }
@@ -570,7 +566,7 @@ QColor ProjectItem::columnBrush(int column) const
     if (column != 0)
         return RezovoListViewItem::columnBrush(column);
     const QColor colour = ExplorerRules::columnZeroColour(
-        m_kind, isExcluded(), setting(&EnvironmentSettings::environmentProjectExplorerColorNodes));
+        m_kind, isExcluded(), environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerColorNodes));
     return colour.isValid() ? colour : RezovoListViewItem::columnBrush(column);
 }
 
@@ -578,7 +574,7 @@ QPixmap ProjectItem::decorationPixmap() const
 {
     const bool annotated = m_kind == Solution || m_kind == File || (m_kind == Project && !m_path.isEmpty());
     if (annotated && g_projectWindow && g_projectWindow->sourceControlConnected() &&
-        setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
         return *sourceControl.statusIcon();
     return QPixmap();
 }
@@ -586,7 +582,7 @@ QPixmap ProjectItem::decorationPixmap() const
 QPixmap ProjectItem::sourceControlDecoratedPixmap(const QPixmap& base) const
 {
     if (!g_projectWindow || !g_projectWindow->sourceControlConnected() ||
-        !setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
+        !environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
         return base;
     const QPixmap* status = sourceControl.state == SourceControlItemStatus::Unknown      ? scPendingIcon()
                             : sourceControl.state == SourceControlItemStatus::Controlled ? sourceControl.statusIcon()
@@ -599,7 +595,7 @@ QString ProjectItem::badgeText(int column, int index) const
     if (column != 0 || index != 0 || !m_element)
         return QString();
     if (m_kind == Solution) {
-        if (!setting(&EnvironmentSettings::environmentProjectExplorerCountProjects))
+        if (!environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerCountProjects))
             return QString();
         int projects = 0;
         for (ProjectElement* child : m_element->childElements())
@@ -609,11 +605,12 @@ QString ProjectItem::badgeText(int column, int index) const
     if (m_kind != Folder && m_kind != File)
         return QString();
     int files = 0;
-    if (m_kind == Folder && setting(&EnvironmentSettings::environmentProjectExplorerCountFiles) && g_projectSystem)
+    if (m_kind == Folder && environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerCountFiles) &&
+        g_projectSystem)
         files = g_projectSystem->countFiles(m_element);
     bool modified = false;
     if (ExplorerRules::modifiableUpToSolution(m_element) &&
-        setting(&EnvironmentSettings::environmentProjectExplorerShowModifiedProperties)) {
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowModifiedProperties)) {
         for (ProjectElement* child : m_element->childElements())
             if (m_kind == File || child->isConfiguration())
                 modified = true;

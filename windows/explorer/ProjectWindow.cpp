@@ -364,7 +364,7 @@ void ProjectWindow::settingChanged(const QString& name)
     if (name == QLatin1String("Environment/Project Explorer/Statistics Read-Only Data Handling"))
         markOutputs();
     if (name == QLatin1String(kStatisticsDisplay)) {
-        const bool shown = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
+        const bool shown = environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
         for (int column = 1; column <= 2; ++column) {
             if (shown) {
                 m_view->setColumnWidth(column, 60);
@@ -392,16 +392,15 @@ void ProjectWindow::settingChanged(const QString& name)
         repaintAll();
     if (name == QLatin1String(kSourceControlColumn)) {
         const bool shown =
-            ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+            environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
         m_view->setColumnWidthMode(3, Q3ListView::Manual);
         if (shown)
             m_view->setColumnWidth(3, 40);
         m_view->setColumnHidden(3, !shown);
         m_view->viewport()->update();
     }
-    const bool header =
-        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay) ||
-        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+    const bool header = environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay) ||
+                        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
     if (header != m_headerShown) {
         m_headerShown = header;
         m_view->header()->setVisible(header);
@@ -484,7 +483,7 @@ ProjectElement* ProjectWindow::findFileElement(const Path& path) const
 
 void ProjectWindow::selectFileItem(const Path& path)
 {
-    const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
+    const bool sync = environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
     const QString configuration = buildConfiguration();
     for (ProjectItem* item : m_recentFileItems) {
         ProjectElement* element = item->element();

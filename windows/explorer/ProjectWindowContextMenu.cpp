@@ -35,12 +35,6 @@ RezovoWindow* mainRezovoWindow()
     return dynamic_cast<RezovoWindow*>(mainWindowInterface());
 }
 
-QString settingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field ? (store->*field)->value() : QString();
-}
-
 QAction* addEntry(QMenu* menu, const QString& text, const QPixmap* icon, QObject* receiver,
                   void (ProjectWindow::*slot)())
 {
@@ -178,7 +172,8 @@ void ProjectWindow::fillContextMenu(QMenu* menu, ProjectItem* item)
     if (!g_projectSystem)
         return;
     const QString configuration = buildConfiguration();
-    const QString position = settingText(&EnvironmentSettings::environmentProjectExplorerContextMenuPropertiesPosition);
+    const QString position =
+        environmentSettingText(&EnvironmentSettings::environmentProjectExplorerContextMenuPropertiesPosition);
     const bool top = position == QLatin1String("Yes");
     const bool bottom = position == QLatin1String("No");
     ProjectElement* element = item->element();

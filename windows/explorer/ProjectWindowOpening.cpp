@@ -29,12 +29,6 @@ namespace {
 
 enum OpeningButton { OpenOk = 1, OpenYes = 3, OpenNo = 4, OpenDefaultEscape = 0x300 };
 
-bool openingSettingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field && (store->*field)->boolValue();
-}
-
 RezovoWindow* rezovoWindow()
 {
     return dynamic_cast<RezovoWindow*>(mainWindowInterface());
@@ -560,8 +554,8 @@ void ProjectWindow::setBuildConfiguration(const QString& configuration)
     EnvironmentSettings* store = environmentSettings();
     const bool dependencies = store && store->environmentProjectExplorerDependenciesDisplay &&
                               store->environmentProjectExplorerDependenciesDisplay->intValue() != 0;
-    if (openingSettingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles) || dependencies ||
-        openingSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay))
+    if (environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles) || dependencies ||
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay))
         if (g_projectSystem && g_projectSystem->solution())
             markOutputsForUpdate(g_projectSystem->solution(), true);
 }

@@ -102,7 +102,7 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
     const QString configuration = buildConfiguration();
     ProjectItem* outputs = findChildRowByText(item, QStringLiteral("Output Files"));
     removeDependencyRows(item);
-    const bool showOutputs = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles);
+    const bool showOutputs = environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles);
     const int dependencies = settingChoice(&EnvironmentSettings::environmentProjectExplorerDependenciesDisplay,
                                            {QStringLiteral("None"), QStringLiteral("Flat"), QStringLiteral("Grouped")});
     bool produces = element->isProject() || element->isFile();
@@ -146,8 +146,8 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
     if (dependencies > 0 && !element->isProject()) {
         QStringList inputs;
         g_projectSystem->collectLinkInputs(
-            element, configuration, 1,
-            ExplorerRules::settingOn(&EnvironmentSettings::environmentBuildDisableUnityBuild), 0, inputs);
+            element, configuration, 1, environmentSettingOn(&EnvironmentSettings::environmentBuildDisableUnityBuild), 0,
+            inputs);
         if (inputs.isEmpty())
             return;
         inputs.sort();
@@ -198,7 +198,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
         parent = group;
     }
     const bool showCommon =
-        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerCommonPropertiesDisplay);
+        environmentSettingOn(&EnvironmentSettings::environmentProjectExplorerCommonPropertiesDisplay);
     const QMap<QString, ProjectElement*>& configurations = element->configurationMap();
     for (auto it = configurations.begin(); it != configurations.end(); ++it) {
         const QString& name = it.key();

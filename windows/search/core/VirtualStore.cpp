@@ -25,12 +25,6 @@
 
 namespace {
 
-QString environmentSettingText(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* settings = environmentSettings();
-    return settings && settings->*field ? (settings->*field)->value() : QString();
-}
-
 QString packagesDirectory()
 {
     return expandMacrosInText(systemMacroTable,

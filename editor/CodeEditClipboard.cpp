@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
+
 void CodeEdit::clipboardMessage(const QString& text)
 {
     if (editLevel == 0)
@@ -26,7 +28,9 @@ void CodeEdit::copyTextToClipboard(const QString& text, bool append, bool block)
     }
     EnvironmentSettings* settings = environmentSettings();
     const bool cutBlankLines = settings && settings->textEditorCutBlankLines->boolValue();
-    if (cutBlankLines || !text.simplified().isEmpty())
+    // Blank text is all white space; the first other character settles it,
+    // without a simplified copy of a selection that may be the document.
+    if (cutBlankLines || std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }))
         clipboard->setText(text, block);
 }
 
@@ -179,8 +183,10 @@ void CodeEdit::pasteText(const QString& clipboardText)
     if (!checkEditable())
         return;
     QString text = clipboardText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     beginEdit(0, 2);
     if (selecting())
         deleteSelection();

@@ -13,12 +13,44 @@ RezovoClipboard* RezovoClipboard::instance()
     return clipboard;
 }
 
+namespace {
+
+const QString kHtmlFormat = QStringLiteral("text/html");
+
+// Plain text, and the same text as HTML made when a reader asks for it: a
+// copy of the whole document then costs no second, escaped copy unless a
+// rich-text program takes it.
+class EditorMimeData : public QMimeData {
+public:
+    explicit EditorMimeData(const QString& text) { setText(text); }
+
+    QStringList formats() const override
+    {
+        QStringList names = QMimeData::formats();
+        if (!names.contains(kHtmlFormat))
+            names.append(kHtmlFormat);
+        return names;
+    }
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == kHtmlFormat || QMimeData::hasFormat(mimeType);
+    }
+
+protected:
+    // Escaped: "<stdio.h>" or "a && b" would otherwise read as markup.
+    QVariant retrieveData(const QString& mimeType, QVariant::Type type) const override
+    {
+        if (mimeType == kHtmlFormat)
+            return QString(QStringLiteral("<pre>") + text().toHtmlEscaped() + QStringLiteral("</pre>"));
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
+} // namespace
+
 void RezovoClipboard::setText(const QString& text, bool isBlockText)
 {
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setHtml(QStringLiteral("<pre>") + text + QStringLiteral("</pre>"));
-    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    QApplication::clipboard()->setMimeData(new EditorMimeData(text), QClipboard::Clipboard);
     block = isBlockText;
 }
 

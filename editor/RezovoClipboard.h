@@ -14,8 +14,9 @@ public:
     static RezovoClipboard* instance();
 
     bool isBlock() const { return block; }
-    // Puts the text on the clipboard as plain text and as "<pre>" HTML, then
-    // sets the flag (changing the clipboard clears it).
+    // Puts the text on the clipboard as plain text and as "<pre>" HTML (its
+    // markup characters escaped), then sets the flag (changing the clipboard
+    // clears it).
     void setText(const QString& text, bool block);
 
 public slots:

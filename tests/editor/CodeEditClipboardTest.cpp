@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTextDocument>
 
 namespace {
 
@@ -55,6 +56,23 @@ TEST_F(EditorTest, CopyAndCutWithoutASelectionFollowTheirActions)
     }
 }
 
+// A rich-text reader of the HTML form reads the copied text, markup
+// characters and all.
+TEST_F(EditorTest, CopiedHtmlReadsBackAsTheText)
+{
+    auto edit = makeEditor({"#include <stdio.h>", "if (a < b && c > d) x = \"&amp;\";"});
+    edit->selectAll();
+    edit->copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(data->hasHtml());
+    EXPECT_TRUE(data->formats().contains(QStringLiteral("text/html")));
+    EXPECT_EQ(data->text(), clipboardText());
+    QTextDocument reader;
+    reader.setHtml(data->html());
+    EXPECT_EQ(reader.toPlainText(), QStringLiteral("#include <stdio.h>\nif (a < b && c > d) x = \"&amp;\";"));
+    EXPECT_EQ(QString::fromUtf8(data->data(QStringLiteral("text/html"))), data->html());
+}
+
 TEST_F(EditorTest, CopyFormsAppendWidenAndKeepBlankText)
 {
     auto edit = makeEditor({"one", "two", "   ", "four"});
@@ -66,6 +84,7 @@ TEST_F(EditorTest, CopyFormsAppendWidenAndKeepBlankText)
     EXPECT_EQ(edit->end, P(2, 0)) << "copyLines widens the selection to whole lines";
     const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
     EXPECT_EQ(data->html(), QStringLiteral("<pre>start one\ntwo\n</pre>"));
+    EXPECT_TRUE(data->hasHtml());
 
     edit->dropSelection();
     edit->setCaretPosition(P(2, 0));

@@ -223,12 +223,13 @@ TEST_F(EditorX11, TheWheelScrollsThreeLinesANotch)
 
 TEST_F(EditorX11, ClipboardAsHtmlAndFromAnotherProgram)
 {
-    showWith({"int a = 1;", "int b = 2;"});
+    showWith({"x = a<b&c;", "int b = 2;"});
     edit->setSelection(CodeEditSelection(P(0, 0), P(0, 10)), true);
     edit->copy();
+    // The HTML form is made when xclip asks for it, its markup escaped.
     EXPECT_EQ(xclipOutput({QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
                            QStringLiteral("-t"), QStringLiteral("text/html")}),
-              QStringLiteral("<pre>int a = 1;</pre>"));
+              QStringLiteral("<pre>x = a&lt;b&amp;c;</pre>"));
 
     QTemporaryDir dir;
     QFile foreign(dir.filePath(QStringLiteral("foreign.txt")));
@@ -243,7 +244,7 @@ TEST_F(EditorX11, ClipboardAsHtmlAndFromAnotherProgram)
     edit->setSelection(CodeEditSelection(P::none(), P::none()), true);
     edit->setCaretPosition(P(1, 10));
     edit->paste();
-    EXPECT_TRUE(sameLines(edit->textLines(), {"int a = 1;", "int b = 2;x", "y", "z"}));
+    EXPECT_TRUE(sameLines(edit->textLines(), {"x = a<b&c;", "int b = 2;x", "y", "z"}));
     owner.kill();
     owner.waitForFinished(5000);
 }

@@ -8,12 +8,32 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 
 namespace {
+
+// The width of a word and the blank after it in the font. Rows of a log
+// share most of their words ("warning:", "unused", "variable"): each is
+// shaped once per font, not once per row.
+int wordWidth(const QString& fontKey, const QFontMetrics& metrics, const QString& word)
+{
+    static QString cachedFont;
+    static QHash<QString, int> widths;
+    if (fontKey != cachedFont || widths.size() > 8192) {
+        widths.clear();
+        cachedFont = fontKey;
+    }
+    auto found = widths.constFind(word);
+    if (found != widths.constEnd())
+        return *found;
+    const int w = metrics.horizontalAdvance(word + QLatin1Char(' '));
+    widths.insert(word, w);
+    return w;
+}
 
 const QColor headingShadowColour(229, 229, 229);
 const QColor headingTextColour(117, 117, 117);
@@ -370,8 +390,9 @@ void RezovoListViewItem::updateHeight()
         const int available = lv->columnWidth(0) - indent - 10;
         int lineWidth = 0;
         const QStringList words = text(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString fontKey = font.key();
         for (const QString& word : words) {
-            const int w = metrics.horizontalAdvance(word + QLatin1Char(' '));
+            const int w = wordWidth(fontKey, metrics, word);
             if (lineWidth == 0 || lineWidth + w + indent < available) {
                 lineWidth += w;
             } else {

@@ -52,7 +52,8 @@ public:
         Q3ListViewItem* item = view->itemOf(view->itemFromIndex(index));
         if (!item)
             return QStyledItemDelegate::sizeHint(option, index);
-        return QSize(item->width(view->fontMetrics(), view, index.column()), item->height());
+        const int width = view->measuringColumns ? item->width(view->fontMetrics(), view, index.column()) : 0;
+        return QSize(width, item->height());
     }
 
 private:
@@ -935,6 +936,15 @@ void Q3ListView::scheduleColumnWidths()
 {
     if (!widthTimer.isActive() && widthModes.contains(Maximum))
         widthTimer.start(0, this);
+}
+
+int Q3ListView::sizeHintForColumn(int column) const
+{
+    const bool measuring = measuringColumns;
+    measuringColumns = true;
+    const int width = QTreeWidget::sizeHintForColumn(column);
+    measuringColumns = measuring;
+    return width;
 }
 
 // Widens the Maximum columns to the rows shown.

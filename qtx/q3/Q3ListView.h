@@ -293,6 +293,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
     void startDrag(Qt::DropActions supportedActions) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Rows measure their text widths only here: a row's height, which the
+    // view asks for far more often, needs none.
+    int sizeHintForColumn(int column) const override;
 
 private:
     friend class Q3ListViewItem;
@@ -325,6 +328,7 @@ private:
     RenameAction focusOutRename = Accept;
     bool unsorted = false;
     bool heightChanging = false;
+    mutable bool measuringColumns = false;
     // Rows came or went since the last layout: finding one row's place would
     // lay out every row.
     bool layoutPending = false;

@@ -483,12 +483,13 @@ TEST_F(EditorX11, ABlockPastesAsABlockInAnotherEditorUntilAnotherProgramCopies)
     EXPECT_TRUE(sameLines(second.textLines(), {"12bc34", "56fg78", "90jk"})) << "pasted as a block";
     gui::saveScreenshot(&second, QStringLiteral("editor-block-pasted"));
 
-    // Another program's text on the clipboard pastes as a stream.
+    // Another program's text on the clipboard pastes as a stream (xclip may
+    // take seconds to start on a loaded machine).
     QProcess owner;
     owner.start(QStringLiteral("sh"),
                 {QStringLiteral("-c"), QStringLiteral("printf 'p\\nq' | xclip -quiet -selection clipboard -i")});
     ASSERT_TRUE(owner.waitForStarted(5000));
-    for (int i = 0; i < 40 && QApplication::clipboard()->text() != QStringLiteral("p\nq"); ++i)
+    for (int i = 0; i < 200 && QApplication::clipboard()->text() != QStringLiteral("p\nq"); ++i)
         QTest::qWait(50);
     ASSERT_EQ(QApplication::clipboard()->text(), QStringLiteral("p\nq"));
     second.setLines({"1234", "5678"});

@@ -24,6 +24,20 @@
 
 namespace {
 
+// The local time now, converted once per millisecond: a build adds its
+// entries in bursts, and each conversion asks the time zone again.
+QDateTime localTimeNow()
+{
+    static qint64 convertedAt = -1;
+    static QDateTime converted;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now != convertedAt) {
+        converted = QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime);
+        convertedAt = now;
+    }
+    return converted;
+}
+
 const int kBuildLogStatusWidth = 180;
 
 // Rows out of a list cannot be opened: a held row opens when it joins,
@@ -393,7 +407,7 @@ BuildLogItem* BuildLog::addMessage(int builderIndex, BuildLogItem* parent, const
     Bookmark entry;
     entry.category = QStringLiteral("Build Results");
     entry.title = line;
-    entry.published = QDateTime::currentDateTime();
+    entry.published = localTimeNow();
     entry.kind = kind;
     addEntry(entry, row);
     autoScroll(row);
@@ -500,7 +514,7 @@ BuildLogItem* BuildLog::addProcessedOutput(int, BuildLogItem* parent, const Book
     row->setWordWrap(true);
     Bookmark diagnostic = given;
     diagnostic.category = QStringLiteral("Build Results");
-    diagnostic.published = QDateTime::currentDateTime();
+    diagnostic.published = localTimeNow();
     row->setText(diagnostic.title);
     row->setBookmark(diagnostic);
     for (Q3ListViewItem* up = row; up; up = up->parent())

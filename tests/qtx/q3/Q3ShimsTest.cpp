@@ -11,6 +11,7 @@
 #include "qtx/q3/Q3WidgetStack.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -489,6 +490,47 @@ TEST(Q3ScrollViewTest, ScrolledPaintingAndPointsAreInContentCoordinates)
     view.resizeContents(150, 50);
     EXPECT_EQ(view.contentsX(), 0);
     EXPECT_EQ(view.contentsY(), 0);
+}
+
+// A row that answers its width from a count of the times it was measured.
+class MeasuredItem : public Q3ListViewItem {
+public:
+    MeasuredItem(Q3ListView* list, const QString& text, int& measured) : Q3ListViewItem(list, text), count(measured) {}
+    int width(const QFontMetrics&, const Q3ListView*, int) const override
+    {
+        ++count;
+        return 333;
+    }
+
+private:
+    int& count;
+};
+
+// Laying rows out asks for their heights only; fitting a column to its
+// contents, by the view or its header, measures their widths.
+TEST(Q3ViewsTest, RowsAreMeasuredOnlyToFitAColumn)
+{
+    int measured = 0;
+    Q3ListView view;
+    view.addColumn(QStringLiteral("Name"));
+    view.setColumnWidthMode(0, Q3ListView::Manual);
+    view.setColumnWidth(0, 50);
+    for (int i = 0; i < 50; ++i)
+        new MeasuredItem(&view, QStringLiteral("row %1").arg(i), measured);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(measured, 0) << "layout and painting measure no text";
+    EXPECT_EQ(view.columnWidth(0), 50);
+
+    view.resizeColumnToContents(0);
+    EXPECT_GT(measured, 0);
+    EXPECT_GE(view.columnWidth(0), 333);
+    view.setColumnWidth(0, 50);
+    view.header()->resizeSections(QHeaderView::ResizeToContents);
+    EXPECT_GE(view.columnWidth(0), 333);
 }
 
 // An owner whose slots read its own members, as a dialog's do: a view that

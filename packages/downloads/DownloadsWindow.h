@@ -100,7 +100,6 @@ private:
     qint64 m_bestPartSize = 0;
     bool m_abortedByItem = false;
     bool m_cancelled = false;
-    bool m_everProgressed = false;
 };
 
 class DownloadsListView : public RezovoListView {

@@ -279,7 +279,8 @@ endfunction()
 # registers no tests, unless READS_INPUT says its cases feed outside bytes to
 # the code under test.
 function(_zq_gui_executable name timeout_var registered_var prefix_var)
-  cmake_parse_arguments(ARG "READS_INPUT" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "READS_INPUT;RUN_SERIAL" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
+  set(${name}_RUN_SERIAL ${ARG_RUN_SERIAL} PARENT_SCOPE)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${name}: no SOURCES")
   endif()
@@ -356,11 +357,13 @@ function(zq_gui_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
 endfunction()
 
-# zq_x11_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): widget
-# tests on real X11 windows, each case on an X server of its own
-# (tests/support/own-xvfb.sh), side by side, with the CTest label x11, for
-# what the offscreen platform cannot do: grabs, drags, screen grabs, input
-# through the X server (xdotool).
+# zq_x11_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]
+# [RUN_SERIAL]): widget tests on real X11 windows, each case on an X server of
+# its own (tests/support/own-xvfb.sh), side by side, with the CTest label
+# x11, for what the offscreen platform cannot do: grabs, drags, screen grabs,
+# input through the X server (xdotool). RUN_SERIAL runs each case with no
+# other test beside it, for cases that wait on another program's timing (a
+# window manager framing a window).
 function(zq_x11_test name)
   find_program(ZQ_XVFB Xvfb)
   if(NOT ZQ_XVFB)
@@ -379,12 +382,17 @@ function(zq_x11_test name)
   # The test listing runs on an X server too.
   set_target_properties(${name}_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh")
+  set(serial)
+  if(${name}_RUN_SERIAL)
+    set(serial RUN_SERIAL ON)
+  endif()
   gtest_discover_tests(${name}_tests
     TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout} ${serial})
+  set_property(GLOBAL PROPERTY ZQ_RUN_SERIAL_${name} ${${name}_RUN_SERIAL})
 endfunction()
 
 # zq_relocatable_paths(): called once at the end of the top-level
@@ -508,8 +516,9 @@ function(zq_gui_whole_suite name)
   if(ARG_X11)
     add_test(NAME ${name}.WholeSuiteShuffled
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh $<TARGET_FILE:${name}_tests> --gtest_shuffle)
+    get_property(serial GLOBAL PROPERTY ZQ_RUN_SERIAL_${name})
     set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${ARG_TIMEOUT})
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL "${serial}")
   else()
     add_test(NAME ${name}.WholeSuiteShuffled COMMAND ${name}_tests --gtest_shuffle)
     set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES

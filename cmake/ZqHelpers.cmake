@@ -280,7 +280,6 @@ endfunction()
 # the code under test.
 function(_zq_gui_executable name timeout_var registered_var prefix_var)
   cmake_parse_arguments(ARG "READS_INPUT;RUN_SERIAL" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
-  set(${name}_RUN_SERIAL ${ARG_RUN_SERIAL} PARENT_SCOPE)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${name}: no SOURCES")
   endif()
@@ -300,6 +299,8 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
     add_executable(${name}_tests EXCLUDE_FROM_ALL ${ARG_SOURCES})
   endif()
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS})
+  # Read by zq_x11_test and zq_gui_whole_suite for the program's tests.
+  set_target_properties(${name}_tests PROPERTIES ZQ_RUN_SERIAL "${ARG_RUN_SERIAL}")
   _zq_gui_test_settings(${name}_tests)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _zq_test_unity(${name}_tests)
@@ -382,17 +383,13 @@ function(zq_x11_test name)
   # The test listing runs on an X server too.
   set_target_properties(${name}_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh")
-  set(serial)
-  if(${name}_RUN_SERIAL)
-    set(serial RUN_SERIAL ON)
-  endif()
+  get_target_property(serial ${name}_tests ZQ_RUN_SERIAL)
   gtest_discover_tests(${name}_tests
     TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout} ${serial})
-  set_property(GLOBAL PROPERTY ZQ_RUN_SERIAL_${name} ${${name}_RUN_SERIAL})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()
 
 # zq_relocatable_paths(): called once at the end of the top-level
@@ -516,7 +513,7 @@ function(zq_gui_whole_suite name)
   if(ARG_X11)
     add_test(NAME ${name}.WholeSuiteShuffled
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh $<TARGET_FILE:${name}_tests> --gtest_shuffle)
-    get_property(serial GLOBAL PROPERTY ZQ_RUN_SERIAL_${name})
+    get_target_property(serial ${name}_tests ZQ_RUN_SERIAL)
     set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL "${serial}")
   else()

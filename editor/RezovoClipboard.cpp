@@ -31,10 +31,6 @@ public:
             names.append(kHtmlFormat);
         return names;
     }
-    bool hasFormat(const QString& mimeType) const override
-    {
-        return mimeType == kHtmlFormat || QMimeData::hasFormat(mimeType);
-    }
 
 protected:
     // Escaped: "<stdio.h>" or "a && b" would otherwise read as markup.

@@ -8,6 +8,8 @@
 #include "packages/downloads/HttpResponseHeader.h"
 #include "packages/downloads/ThreadedDownloader.h"
 
+#include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -547,6 +549,10 @@ TEST(HttpsDownloads, TlsOnTheAddressesPortAndOnlyWithATrustedCertificate)
 // right to bind it).
 TEST(HttpsDownloads, AnAddressWithoutAPortGoesTo443)
 {
+    // The case runs alone and inside the whole suite at the same time: one
+    // process at a time has the port.
+    QLockFile port(QDir::temp().filePath(QStringLiteral("zq-loopback-443.lock")));
+    ASSERT_TRUE(port.tryLock(60000)) << "another run kept port 443";
     {
         QTcpServer probe;
         if (!probe.listen(QHostAddress::LocalHost, 443))

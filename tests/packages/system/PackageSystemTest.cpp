@@ -402,6 +402,9 @@ TEST_F(PackageSystemTest, ListReadsWaitForHoldsAndGiveWayToNewerRefreshes)
         QObject::connect(&system, &PackageSystem::packageListChanged, [&] { counts << system.packageList().count(); });
 
         // Held while the reader runs: nothing joins the list until the release.
+        // The local read's thread is joined, but may linger a moment in the
+        // task list after it said it finished.
+        ASSERT_TRUE(waitFor([] { return !listReaderRunning(); }, 60000));
         system.allowNetwork();
         ASSERT_TRUE(waitFor(listReaderRunning, 60000));
         system.holdRefresh();

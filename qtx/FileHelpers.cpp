@@ -435,6 +435,15 @@ qint64 fileModificationTime(const QString& name)
     return qint64(mktime(&fields));
 }
 
+bool fileModifiedMSecs(const QString& name, qint64& msecs)
+{
+    struct stat status;
+    if (stat(systemName(name).constData(), &status) != 0)
+        return false;
+    msecs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return true;
+}
+
 bool writeFileWithTime(const QString& name, qint64 count, const char* bytes, bool readOnly, qint64 time)
 {
     if (count < 0 || (count > 0 && !bytes))

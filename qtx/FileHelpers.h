@@ -72,6 +72,10 @@ bool setFileWritableIn(const QString& directory, const QString& name, bool writa
 // The modification time as gmtime's calendar fields read back by mktime; 0
 // when the file's status cannot be read.
 qint64 fileModificationTime(const QString& name);
+// The modification time in milliseconds since the epoch, from one stat and
+// without the local-time conversion of QFileInfo::lastModified; false when
+// the file's status cannot be read (it does not exist).
+bool fileModifiedMSecs(const QString& name, qint64& msecs);
 bool writeFileWithTime(const QString& name, qint64 count, const char* bytes, bool readOnly, qint64 time);
 bool writeFileWithTime(const QString& name, const QByteArray& bytes, bool readOnly, qint64 time);
 bool filesEqual(const QString& first, const QString& second);

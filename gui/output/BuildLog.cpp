@@ -18,6 +18,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
@@ -81,13 +82,16 @@ void buildLogOpenJoinedRows(QTreeWidgetItem* row)
         buildLogOpenJoinedRows(row->child(i));
 }
 
-// Single selection: the row alone, or nothing.
+// Single selection: the row alone (the others go off in the same change), or
+// nothing.
 void buildLogSelect(Q3ListView* lv, Q3ListViewItem* row, bool select)
 {
     if (!select)
         return;
-    lv->clearSelection();
-    lv->setSelected(row, true);
+    if (row)
+        lv->setSelected(row, true);
+    else
+        lv->clearSelection();
 }
 
 void buildLogCopyRows(Q3ListViewItem* row, int depth, QStringList& lines)
@@ -202,7 +206,7 @@ BuildLogItem* BuildLog::createItem(BuildLogItem* parent, bool follow)
     if (!follow)
         return new BuildLogItem(list, lastTopLevelItem(list));
     Q3ListViewItem* bottom = buildLogBottomRow(list);
-    const bool select = !list->selectedItem() || (bottom && list->isSelected(bottom));
+    const bool select = !list->selectionModel()->hasSelection() || (bottom && list->isSelected(bottom));
     auto* row = new BuildLogItem(list, lastTopLevelItem(list));
     buildLogSelect(list, row, select);
     return row;

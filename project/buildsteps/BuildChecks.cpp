@@ -5,6 +5,7 @@
 #include "project/options/OptionRegistry.h"
 #include "project/standard/PropertyValueGroupClass.h"
 #include "project/standard/StandardProjectSystem.h"
+#include "qtx/FileHelpers.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,18 @@ QString resolved(const QString& directory, const QString& name)
 
 QString timeText(const QDateTime& time)
 {
-    return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+// A file's modification time in UTC: a build asks for one per step and input,
+// and a local time would read the zone file each time.
+bool modifiedAt(const QString& path, QDateTime& time)
+{
+    qint64 msecs = 0;
+    if (!fileModifiedMSecs(path, msecs))
+        return false;
+    time = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    return true;
 }
 
 QStringList inheritedConfigurationsOf(const ProjectElement* element, const QString& configuration)
@@ -44,10 +56,8 @@ bool checkTargetFile(const QString& directory, const QString& name, QString& pat
                      bool quiet)
 {
     path = resolved(directory, name);
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!modifiedAt(path, time))
         return reportMissing(name, builder, quiet);
-    time = info.lastModified();
     return true;
 }
 
@@ -57,10 +67,9 @@ bool checkInputsNotNewer(const QString& directory, const QString& targetName, co
     const bool report = !quiet && builder;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const QString& input : inputs) {
-        const QFileInfo info(resolved(directory, input));
-        if (!info.exists())
+        QDateTime time;
+        if (!modifiedAt(resolved(directory, input), time))
             return reportMissing(input, builder, quiet);
-        const QDateTime time = info.lastModified();
         const qint64 seconds = time.toSecsSinceEpoch();
         if (seconds > now && report)
             builder->message(QStringLiteral("clock skew detected on ") + input + QLatin1Char('.'));

@@ -1073,9 +1073,15 @@ void Q3ListView::setSelected(Q3ListViewItem* item, bool selected)
 {
     if (!item)
         return;
-    // In single selection, selecting a row unselects the one selected before.
-    if (selected && selectionMode() == QAbstractItemView::SingleSelection && !item->isSelected())
-        clearSelection();
+    // In single selection, selecting a row unselects the one selected before,
+    // in the same change of the selection.
+    if (selected && selectionMode() == QAbstractItemView::SingleSelection && !item->isSelected()) {
+        const QModelIndex index = indexFromItem(item);
+        if (index.isValid()) {
+            selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
+    }
     item->setSelected(selected);
 }
 

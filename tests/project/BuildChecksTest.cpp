@@ -104,6 +104,35 @@ TEST(BuildChecks, TargetFileIsResolvedAndTimed)
     EXPECT_EQ(builder.texts, QStringList({QStringLiteral("/nowhere/x.o does not exist.")}));
 }
 
+// Times are read without the zone; a message shows them in the local time of
+// whatever zone the user has (here nine hours east of UTC).
+TEST(BuildChecks, MessagesShowLocalTimesInAnyZone)
+{
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "JST-9");
+    QTemporaryDir dir;
+    const QDateTime time = secondsAgo(200);
+    ASSERT_TRUE(touch(dir.filePath(QStringLiteral("app.elf")), time));
+    ASSERT_TRUE(touch(dir.filePath(QStringLiteral("late.o")), time.addSecs(5)));
+    ChecksRecordingBuilder builder;
+    QString path;
+    QDateTime found;
+    EXPECT_TRUE(checkTargetFile(dir.path(), QStringLiteral("app.elf"), path, found, &builder, false));
+    EXPECT_EQ(found.toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+    EXPECT_FALSE(
+        checkInputsNotNewer(dir.path(), QStringLiteral("app.elf"), found, {QStringLiteral("late.o")}, &builder, false));
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch(), Qt::LocalTime);
+    EXPECT_EQ(local.offsetFromUtc(), 9 * 3600);
+    EXPECT_EQ(builder.texts, QStringList({QStringLiteral("late.o (") + local.addSecs(5).toString(kTimeFormat) +
+                                          QStringLiteral(") is newer than app.elf (") + local.toString(kTimeFormat) +
+                                          QStringLiteral(").")}));
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+}
+
 // Configurations Common, Base, Debug (inheriting Base) and Release; a
 // project with a folder holding two C files.
 struct CheckTree : StandardTestTree {

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <cstdio>
 
 #include "tests/support/ZqPaths.h"
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ bool windowMapped(const QString& name)
 
 // Seconds from the start to the window mapped, polling every 10 ms (the
 // half-second polls of xdotool's --sync would round every run); -1 when the
-// window did not appear within 30 s.
+// window did not appear within 30 s or the program ended first.
 double timeToWindow(const Program& program)
 {
     QTemporaryDir user;
@@ -60,9 +60,15 @@ double timeToWindow(const Program& program)
                 seconds = double(clock.nsecsElapsed()) / 1e9;
                 break;
             }
-            QThread::msleep(10);
+            // Waiting on the process notices its end, which a sleep would not.
+            process.waitForFinished(10);
         }
     }
+    if (seconds < 0 && process.state() == QProcess::Running)
+        fprintf(stderr, "%s: no window within 30 s\n", qPrintable(program.path));
+    else if (seconds < 0)
+        fprintf(stderr, "%s: ended after %lld ms without a window (exit code %d)\n", qPrintable(program.path),
+                clock.elapsed(), process.exitCode());
     process.terminate();
     if (!process.waitForFinished(10000)) {
         process.kill();

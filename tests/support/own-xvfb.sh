@@ -1,8 +1,10 @@
 #!/bin/sh
 # Runs a command on an X server of its own: Xvfb picks a free display itself
 # (-displayfd), so any number of these run side by side without racing for one.
+# With -noreset the server stays up when its last client leaves: a reset
+# refuses the connection of a program started right after another one ended.
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 tries=0
 until [ -s "$dir/display" ]; do

@@ -135,8 +135,8 @@ bool StandardProjectSystem::optionFileUnchanged(ProjectElement* element, const Q
     if (fileName.isEmpty())
         return true;
     // A missing file has no time; the command line reports it.
-    const QDateTime modified = QFileInfo(fileName).lastModified();
-    if (!modified.isValid() || !(since < modified))
+    QDateTime modified;
+    if (!modifiedAt(fileName, modified) || !(since < modified))
         return true;
     if (!quiet && builder)
         builder->message(fileName + QStringLiteral(" has been modified."));

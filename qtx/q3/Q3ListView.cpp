@@ -1081,6 +1081,7 @@ void Q3ListView::setSelected(Q3ListViewItem* item, bool selected)
             selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             return;
         }
+        clearSelection();
     }
     item->setSelected(selected);
 }

@@ -108,8 +108,18 @@ TEST(BuildChecks, TargetFileIsResolvedAndTimed)
 // whatever zone the user has (here nine hours east of UTC).
 TEST(BuildChecks, MessagesShowLocalTimesInAnyZone)
 {
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const QByteArray zone = qgetenv("TZ");
+    // The zone goes back however the test ends.
+    struct ZoneGuard {
+        bool had = qEnvironmentVariableIsSet("TZ");
+        QByteArray zone = qgetenv("TZ");
+        ~ZoneGuard()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+        }
+    } guard;
     qputenv("TZ", "JST-9");
     QTemporaryDir dir;
     const QDateTime time = secondsAgo(200);
@@ -127,10 +137,6 @@ TEST(BuildChecks, MessagesShowLocalTimesInAnyZone)
     EXPECT_EQ(builder.texts, QStringList({QStringLiteral("late.o (") + local.addSecs(5).toString(kTimeFormat) +
                                           QStringLiteral(") is newer than app.elf (") + local.toString(kTimeFormat) +
                                           QStringLiteral(").")}));
-    if (hadZone)
-        qputenv("TZ", zone);
-    else
-        qunsetenv("TZ");
 }
 
 // Configurations Common, Base, Debug (inheriting Base) and Release; a

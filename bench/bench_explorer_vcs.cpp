@@ -23,6 +23,7 @@
 #include "windows/explorer/ProjectWindow.h"
 #include "windows/explorer/sourcecontrol/SourceControlRules.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -160,21 +161,34 @@ struct Explorer {
         return false;
     }
 
-    // One cycle: its seconds and the longest turn of the event loop.
+    // One cycle: its seconds and the longest turn of the event loop, from
+    // waking to blocking again. The loop sleeps while it has nothing to do,
+    // as the application's does.
     double cycle(double* longestTurn)
     {
-        const auto start = std::chrono::steady_clock::now();
-        window->refreshSourceControlStatus();
         *longestTurn = 0;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        auto turn = std::chrono::steady_clock::now();
+        const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                                            [&] { turn = std::chrono::steady_clock::now(); });
+        const auto blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                               [&] { *longestTurn = std::max(*longestTurn, seconds(turn)); });
+        const auto start = std::chrono::steady_clock::now();
+        turn = start;
+        window->refreshSourceControlStatus();
+        double result = -1;
         while (seconds(start) < 600) {
-            const auto turn = std::chrono::steady_clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            *longestTurn = std::max(*longestTurn, seconds(turn));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (window->refreshQueue().isEmpty() && window->updateQueue().isEmpty() && !sourceControlQueryRunning() &&
-                cycleReported())
-                return seconds(start);
+                cycleReported()) {
+                result = seconds(start);
+                break;
+            }
         }
-        return -1;
+        *longestTurn = std::max(*longestTurn, seconds(turn));
+        QObject::disconnect(awake);
+        QObject::disconnect(blocking);
+        return result;
     }
 
     BenchTempDir user{"bench-explorer-vcs-user"};
@@ -232,15 +246,17 @@ void BM_StatusCycle(benchmark::State& state)
     for (const QList<ProjectItem*>& items : explorer.window->sourceControlItemsByPath())
         for (ProjectItem* item : items)
             modified += (item->sourceControl.flags & SourceControlModified) ? 1 : 0;
-    state.SetLabel("anchor: git status --porcelain=v2 on the same working copy (ratio = cycle / git, target <= 1.5; "
+    state.SetLabel("anchor: git status --porcelain=v2 on the same working copy (ratio = best cycle / best git of five, "
+                   "target <= 1.5; "
                    "longest_turn_ms target <= 100)");
     state.counters["files"] = folders() * filesPerFolder();
     state.counters["modified"] = modified;
     state.counters["anchor_ms"] = anchor * 1000;
+    state.counters["cycle_ms"] = best * 1000;
     state.counters["ratio"] = best / anchor;
     state.counters["longest_turn_ms"] = worstTurn * 1000;
 }
-BENCHMARK(BM_StatusCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatusCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
 
 // The counts of every operation over 10,000 rows, one per path, as the
 // action states of a folder row take them.

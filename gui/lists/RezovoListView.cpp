@@ -184,6 +184,13 @@ void RezovoListView::clear()
     QTx::ListView::clear();
 }
 
+QList<QTreeWidgetItem*> RezovoListView::takeAllItems()
+{
+    hovered = nullptr;
+    remembered = nullptr;
+    return QTx::ListView::takeAllItems();
+}
+
 void RezovoListView::expandAll()
 {
     for (QTreeWidgetItemIterator it(this); *it; ++it)

@@ -86,6 +86,7 @@ public:
 public slots:
     // Forgets the hovered and remembered rows, then deletes all rows.
     void clear() override;
+    QList<QTreeWidgetItem*> takeAllItems() override;
     void expandAll();
     void collapseAll();
     // Removes every adorned row's editors, then makes those of item.

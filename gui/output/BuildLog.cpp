@@ -160,6 +160,7 @@ BuildLog::BuildLog(QWidget* parent, const char* name) : QStackedWidget(parent)
 BuildLog::~BuildLog()
 {
     qDeleteAll(heldRows);
+    qDeleteAll(retiredRows);
     delete parser;
 }
 
@@ -594,12 +595,35 @@ void BuildLog::clear()
     heldSelected = nullptr;
     heldSelection = nullptr;
     heldScroll = false;
-    list->clear();
+    retiredRows += list->takeAllItems();
+    if (!retiredRows.isEmpty()) {
+        if (!retireTimer) {
+            retireTimer = new QTimer(this);
+            retireTimer->setSingleShot(true);
+            connect(retireTimer, &QTimer::timeout, this, &BuildLog::deleteRetiredRows);
+        }
+        if (!retireTimer->isActive())
+            retireTimer->start(0);
+    }
     text->clear();
     entries.clear();
     cursor = 0;
     currentEntryIndex = -1;
     emit cleared();
+}
+
+void BuildLog::deleteRetiredRows()
+{
+    // Children leave their rows first, so that no single delete frees a
+    // whole group.
+    for (int freed = 0; freed < 256 && !retiredRows.isEmpty(); ++freed) {
+        QTreeWidgetItem* row = retiredRows.takeLast();
+        if (row->childCount())
+            retiredRows += row->takeChildren();
+        delete row;
+    }
+    if (!retiredRows.isEmpty())
+        retireTimer->start(0);
 }
 
 void BuildLog::setPixmap(BuildLogItem* row, const QPixmap& image)

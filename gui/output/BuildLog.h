@@ -166,6 +166,7 @@ private slots:
     void taskDoubleClicked(Q3ListViewItem* item);
     void taskContextMenuRequested(Q3ListViewItem* item, const QPoint& point, int column);
     void taskMouseButtonPressed(int button, Q3ListViewItem* item, const QPoint& point, int column);
+    void deleteRetiredRows();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -209,4 +210,8 @@ private:
     Q3ListViewItem* heldSelected = nullptr;
     BuildLogItem* heldSelection = nullptr;
     bool heldScroll = false;
+    // Rows a clear took out of the list, freed a slice a turn of the event
+    // loop: a log of thousands of rows empties at once.
+    QList<QTreeWidgetItem*> retiredRows;
+    QTimer* retireTimer = nullptr;
 };

@@ -1191,6 +1191,15 @@ void Q3ListView::clear()
     QTreeWidget::clear();
 }
 
+QList<QTreeWidgetItem*> Q3ListView::takeAllItems()
+{
+    endRenaming(false);
+    pressedItem = hoveredItem = nullptr;
+    repaintQueue.clear();
+    selectionModel()->clear();
+    return invisibleRootItem()->takeChildren();
+}
+
 void Q3ListView::invertSelection()
 {
     QTreeWidgetItemIterator it(this);

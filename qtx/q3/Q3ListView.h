@@ -233,6 +233,10 @@ public:
     QPoint viewportToContents(const QPoint& pos) const;
     QPoint contentsToViewport(const QPoint& pos) const;
 
+    // Empties the view as clear() does, handing the rows (outside any view)
+    // to the caller instead of deleting them.
+    virtual QList<QTreeWidgetItem*> takeAllItems();
+
 public slots:
     virtual void clear();
     void invertSelection();

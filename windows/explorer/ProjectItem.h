@@ -125,6 +125,11 @@ private:
     int m_kind = -1;
     ItemSizes m_baseline;
     mutable ItemSizes m_current;
+    // The file and working-copy root the source-control path was made from,
+    // and the explorer's path table it went into.
+    Path m_sourceControlFile;
+    QString m_sourceControlRoot;
+    quint64 m_sourceControlTable = 0;
 };
 
 // The base image with the link, non-local, locked and disabled overlays,

@@ -677,8 +677,16 @@ void ProjectWindow::rememberItemSizes()
 // nothing: it fires on the next turn of the event loop either way.
 void ProjectWindow::wakeWork()
 {
-    if (!m_workTimer->isActive())
+    if (!m_workTimer->isActive() || m_workTimer->interval() != 0)
         m_workTimer->start(0);
+}
+
+// Rows whose only work is a status the background query is bringing wait
+// for its result, which wakes the work; the slow timer only covers a query
+// that ends without one.
+void ProjectWindow::waitForStatusQuery()
+{
+    m_workTimer->start(10);
 }
 
 void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
@@ -719,9 +727,8 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
         m_refreshQueue.removeLast();
     } else if (!m_updateQueue.isEmpty() && m_updateQueue.last() == item) {
         m_updateQueue.removeLast();
-    } else {
-        m_updateQueue.removeAll(item);
-        m_refreshQueue.removeAll(item);
+    } else if (!m_refreshQueue.removeOne(item)) {
+        m_updateQueue.removeOne(item);
     }
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
@@ -812,6 +819,19 @@ void ProjectWindow::refreshNext()
     QPointer<BuildLog> heldLog = m_sourceControlConnected ? sourceControl().log() : nullptr;
     if (heldLog)
         heldLog->holdRows();
+    // Whether every row served is left with nothing but a status to wait
+    // for, and how many of them stay queued.
+    bool onlyStatusLeft = true;
+    int stillQueued = 0;
+    // A row that is no longer last in its queue has left it (or the work
+    // queued another row behind it).
+    const auto served = [&](const QList<ProjectItem*>& queue, ProjectItem* item) {
+        if (queue.isEmpty() || queue.last() != item)
+            return;
+        ++stillQueued;
+        if (item->pendingWork & ~ProjectItem::UpdateSourceControl)
+            onlyStatusLeft = false;
+    };
     while (updates > 0 || refreshes > 0) {
         if (updates > 0 && !m_updateQueue.isEmpty() && !overBudget(false)) {
             ProjectItem* item = m_updateQueue.takeFirst();
@@ -819,6 +839,7 @@ void ProjectWindow::refreshNext()
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
+            served(m_updateQueue, item);
         } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && !overBudget(true)) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
@@ -826,6 +847,7 @@ void ProjectWindow::refreshNext()
             runItemWork(item, ProjectItem::UpdateSourceControl);
             // Rows never painted do not get their generated rows built.
             completeItemWork(item, ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
+            served(m_refreshQueue, item);
             wakeWork();
         } else {
             break;
@@ -833,14 +855,22 @@ void ProjectWindow::refreshNext()
     }
     if (heldLog)
         heldLog->releaseRows();
+    // Rows queued during the run, or left unserved by the budget, still have
+    // work of their own.
+    const bool waitingForStatus = m_sourceControlConnected && sourceControlQueryRunning() && onlyStatusLeft &&
+                                  updates == 0 && refreshes == 0 &&
+                                  m_updateQueue.size() + m_refreshQueue.size() == stillQueued;
     if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
-        wakeWork();
+        if (waitingForStatus)
+            waitForStatusQuery();
+        else
+            wakeWork();
         return;
     }
     if (!m_cycleReport)
         return;
     if (sourceControlQueryRunning()) {
-        wakeWork();
+        waitForStatusQuery();
         return;
     }
     m_cycleReport = false;
@@ -1061,6 +1091,7 @@ void ProjectWindow::closeSolution()
     setSourceControlQueryRunning(false);
     m_cycleReport = false;
     m_itemsByPath.clear();
+    ++m_pathTable;
     services().sourceControl()->clearPendingChanges();
     m_updateQueue.clear();
     m_refreshQueue.clear();

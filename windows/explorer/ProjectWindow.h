@@ -16,6 +16,7 @@
 #include "app/services/SourceControlInterface.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -141,6 +142,7 @@ public:
     void scheduleItemUpdate(ProjectItem* item);
     void scheduleRefresh(ProjectItem* item);
     void wakeWork();
+    void waitForStatusQuery();
     void dequeueItem(ProjectItem* item);
     // The item and every row below it leave the work queues.
     void dequeueItemTree(ProjectItem* item);
@@ -223,7 +225,9 @@ public:
     void applySourceControlStatus(const QString& path, const SourceControlFileStatus& status);
     void refreshItemSourceControlStatus(ProjectItem* item);
     ProjectItem* firstItemForPath(const QString& path) const;
-    const QMap<QString, QList<ProjectItem*>>& sourceControlItemsByPath() const { return m_itemsByPath; }
+    const QHash<QString, QList<ProjectItem*>>& sourceControlItemsByPath() const { return m_itemsByPath; }
+    // Changes whenever the path table is emptied.
+    quint64 sourceControlPathTable() const { return m_pathTable; }
     void registerSourceControlPath(ProjectItem* item, const QString& path);
     const SourceControlRepositoryInfo& repositoryInfo() const { return m_repositoryInfo; }
     bool sourceControlLoginKnown() const { return m_loginKnown; }
@@ -530,7 +534,8 @@ private:
     SourceControlRepositoryInfo m_repositoryInfo;
     QStringList m_temporaryFiles;
     std::unique_ptr<QTemporaryDir> m_temporaryDirectory;
-    QMap<QString, QList<ProjectItem*>> m_itemsByPath;
+    QHash<QString, QList<ProjectItem*>> m_itemsByPath;
+    quint64 m_pathTable = 1;
     BuildLogItem* m_queryGroup = nullptr;
     QElapsedTimer m_queryClock;
     qint64 m_cycleStart = 0;

@@ -293,6 +293,50 @@ TEST_F(BuildLogFixture, NavigationAfterClearAndInListOrder)
     EXPECT_EQ(log->listView()->selectedItem(), log->entryItem(0));
 }
 
+// Rows that count their own deletion.
+struct CountedRow : Q3ListViewItem {
+    CountedRow(Q3ListView* list, int* counter) : Q3ListViewItem(list, QStringLiteral("top")), freed(counter) {}
+    CountedRow(Q3ListViewItem* parent, int* counter) : Q3ListViewItem(parent, QStringLiteral("child")), freed(counter)
+    {
+    }
+    ~CountedRow() override { ++*freed; }
+    int* freed;
+};
+
+// A clear empties the list at once and frees its rows over the next turns
+// of the event loop, a group's children apart from it; rows still waiting
+// go with the log.
+TEST_F(BuildLogFixture, ClearEmptiesAtOnceAndFreesTheRowsAfterwards)
+{
+    int freed = 0;
+    const auto fill = [&] {
+        auto* group = new CountedRow(log->listView(), &freed);
+        for (int i = 0; i < 3000; ++i)
+            new CountedRow(group, &freed);
+        for (int i = 0; i < 10; ++i)
+            new CountedRow(log->listView(), &freed);
+        log->listView()->setCurrentItem(group->firstChild());
+        log->listView()->setSelected(group->firstChild(), true);
+    };
+    fill();
+    log->clear();
+    EXPECT_EQ(log->listView()->childCount(), 0);
+    EXPECT_EQ(log->listView()->currentItem(), nullptr);
+    EXPECT_EQ(log->listView()->selectedItem(), nullptr);
+    EXPECT_LT(freed, 3011);
+    log->addMessage(0, nullptr, QStringLiteral("after the clear"), 0);
+    EXPECT_EQ(log->listView()->childCount(), 1);
+    for (int turn = 0; turn < 100 && freed < 3011; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(freed, 3011);
+
+    freed = 0;
+    fill();
+    log->clear();
+    log.reset();
+    EXPECT_EQ(freed, 3011);
+}
+
 TEST_F(BuildLogFixture, SeverityOrderVisitsFatalFirst)
 {
     const int kinds[] = {BookmarkWarning, BookmarkError, BookmarkFatal, BookmarkError, BookmarkNote};

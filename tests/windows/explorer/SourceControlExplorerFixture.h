@@ -107,6 +107,22 @@ public:
 
 class SourceControlExplorerTest : public ExplorerTest {
 protected:
+    // The fake provider in place of git, sleeping in each status query.
+    void useSlowProvider(int milliseconds)
+    {
+        services().setSourceControl(nullptr);
+        service.reset();
+        host.reset();
+        host = std::make_unique<HostFixture>(
+            "<p><a name=\"Slow\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+            "<property name=\"name\" type=\"String\" default=\"" +
+                work.toUtf8() + "\"/><property name=\"sleep\" type=\"Integer\" default=\"" +
+                QByteArray::number(milliseconds) + "\"/></a></p>",
+            QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+        service = std::make_unique<RecordingService>(host->host.get());
+        services().setSourceControl(service.get());
+    }
+
     SourceControlExplorerTest()
     {
         setIdentity();

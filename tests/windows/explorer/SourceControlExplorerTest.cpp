@@ -727,29 +727,26 @@ TEST_F(SourceControlExplorerTest, ConnectionNamesTheProviderAndARefusedLoginAsks
 // A provider whose status query takes over a second: the slow round is
 // logged; one that hangs past the bound leaves the operation abandoned
 // with a box instead of a frozen window.
-TEST_F(SourceControlExplorerTest, SlowAndHungProviders)
+bool waitForQuery()
 {
-    services().setSourceControl(nullptr);
-    service.reset();
-    host.reset();
-    host = std::make_unique<HostFixture>(
-        "<p><a name=\"Slow\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
-        "<property name=\"name\" type=\"String\" default=\"" +
-            work.toUtf8() + "\"/><property name=\"sleep\" type=\"Integer\" default=\"1100\"/></a></p>",
-        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
-    service = std::make_unique<RecordingService>(host->host.get());
-    services().setSourceControl(service.get());
-    ASSERT_TRUE(load(work + "/S.qvProject"));
-    window->connectSourceControl();
-    ASSERT_TRUE(window->sourceControlConnected());
     QElapsedTimer clock;
     clock.start();
     while (!sourceControlQueryRunning() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(sourceControlQueryRunning());
+    return sourceControlQueryRunning();
+}
+
+TEST_F(SourceControlExplorerTest, SlowAndHungProviders)
+{
+    useSlowProvider(1100);
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    ASSERT_TRUE(waitForQuery());
+    QElapsedTimer clock;
 
     SourceControlForegroundSection::setWaitLimit(200);
-    clock.restart();
+    clock.start();
     window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate, {fileRow("a.c")});
     EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_FALSE(boxes.isEmpty());
@@ -766,6 +763,32 @@ TEST_F(SourceControlExplorerTest, SlowAndHungProviders)
     while (!slowReported() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(slowReported()) << logTexts().join('\n').toStdString();
+}
+
+// Rows that only wait for a running query leave the event loop idle (the
+// work runs now and then instead of on every turn); the result still brings
+// the rows their status and the cycle its report.
+TEST_F(SourceControlExplorerTest, RowsWaitingForTheQueryLeaveTheLoopIdle)
+{
+    useSlowProvider(400);
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    ASSERT_TRUE(waitForQuery());
+    int runs = 0;
+    QObject::connect(window->workTimer(), &QTimer::timeout, [&runs] { ++runs; });
+    QEventLoop idle;
+    QTimer::singleShot(300, &idle, &QEventLoop::quit);
+    idle.exec();
+    ASSERT_TRUE(sourceControlQueryRunning());
+    EXPECT_LT(runs, 60);
+    EXPECT_FALSE(window->refreshQueue().isEmpty());
+
+    settle();
+    EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
+    EXPECT_TRUE(window->refreshQueue().isEmpty());
+    for (const char* name : {"a.c", "b.c", "d.c"})
+        EXPECT_NE(fileRow(name)->sourceControl.state, SourceControlItemStatus::Unknown) << name;
 }
 
 } // namespace

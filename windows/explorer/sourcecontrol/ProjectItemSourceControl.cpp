@@ -60,15 +60,29 @@ void ProjectItem::setSourceControlState(int requested)
     if (!standsForFile() || !g_projectWindow || !g_projectWindow->sourceControlConnected())
         state = SourceControlItemStatus::NotControllable;
     if (state == SourceControlItemStatus::Unknown) {
-        QString relative;
-        QString root = normalisedWorkingCopyRoot(g_projectWindow->repositoryInfo().workingCopyRoot);
-        QString path = absoluteFileText(filePath().toString());
-        if (relativeToRoot(root, path, relative)) {
-            sourceControl.relativePath = relative;
-            g_projectWindow->registerSourceControlPath(this, relative);
+        const QString& root = normalisedWorkingCopyRoot(g_projectWindow->repositoryInfo().workingCopyRoot);
+        const Path& file = filePath();
+        if (m_sourceControlTable == g_projectWindow->sourceControlPathTable() && file == m_sourceControlFile &&
+            root == m_sourceControlRoot) {
+            // The path is known and in the table: a row already waiting
+            // for its status has nothing to change.
+            if (sourceControl.state == SourceControlItemStatus::Unknown)
+                return;
         } else {
-            state = SourceControlItemStatus::NotControllable;
-            sourceControl.relativePath.clear();
+            QString relative;
+            QString normalRoot = root;
+            QString path = absoluteFileText(file.toString());
+            if (relativeToRoot(normalRoot, path, relative)) {
+                sourceControl.relativePath = relative;
+                g_projectWindow->registerSourceControlPath(this, relative);
+                m_sourceControlFile = file;
+                m_sourceControlRoot = root;
+                m_sourceControlTable = g_projectWindow->sourceControlPathTable();
+            } else {
+                state = SourceControlItemStatus::NotControllable;
+                sourceControl.relativePath.clear();
+                m_sourceControlTable = 0;
+            }
         }
     }
     sourceControl.state = state;

@@ -252,6 +252,7 @@ void ProjectWindow::refreshSourceControlStatus()
     m_refreshQueue.clear();
     m_updateQueue.clear();
     m_itemsByPath.clear();
+    ++m_pathTable;
     if (!m_sourceControlConnected)
         m_sourceControlFilter->setOn(false);
     m_sourceControlFilter->setEnabled(m_sourceControlConnected);
@@ -532,6 +533,7 @@ void ProjectWindow::handleSourceControlStatusResults(const QString& path, const 
     }
     m_queryGroup = nullptr;
     setSourceControlQueryRunning(false);
+    wakeWork();
 }
 
 void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue, const QString& folder)

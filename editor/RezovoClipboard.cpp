@@ -48,10 +48,18 @@ void RezovoClipboard::setText(const QString& text, bool isBlockText)
 {
     QApplication::clipboard()->setMimeData(new EditorMimeData(text), QClipboard::Clipboard);
     block = isBlockText;
+    blockText = isBlockText ? text : QString();
+}
+
+bool RezovoClipboard::isBlock() const
+{
+    return block && QApplication::clipboard()->text(QClipboard::Clipboard) == blockText;
 }
 
 void RezovoClipboard::changed(QClipboard::Mode mode)
 {
-    if (mode == QClipboard::Clipboard)
+    if (mode == QClipboard::Clipboard) {
         block = false;
+        blockText.clear();
+    }
 }

@@ -13,7 +13,9 @@ public:
     // Created on first use with the flag clear; lives to the end of the process.
     static RezovoClipboard* instance();
 
-    bool isBlock() const { return block; }
+    // Set while the clipboard holds the text copied from the block: another
+    // program's copy can be read before its change is announced.
+    bool isBlock() const;
     // Puts the text on the clipboard as plain text and as "<pre>" HTML (its
     // markup characters escaped), then sets the flag (changing the clipboard
     // clears it).
@@ -26,4 +28,5 @@ private:
     RezovoClipboard() = default;
 
     bool block = false;
+    QString blockText;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTextDocument>
 
@@ -204,6 +205,19 @@ TEST_F(EditorTest, PasteNormalisesLineEndsRepeatsAndKeepsBlocks)
     EXPECT_TRUE(sameLines(target->textLines(), {"1bc2", "3fg4"})) << "a block pastes as a block";
     QApplication::clipboard()->setText(QStringLiteral("bc\nfg"));
     EXPECT_FALSE(RezovoClipboard::instance()->isBlock()) << "other text on the clipboard is no block";
+
+    // Another program's copy read before its change is announced.
+    source->copy();
+    ASSERT_TRUE(RezovoClipboard::instance()->isBlock());
+    {
+        const QSignalBlocker quiet(QApplication::clipboard());
+        QApplication::clipboard()->setText(QStringLiteral("p\nq"));
+        EXPECT_FALSE(RezovoClipboard::instance()->isBlock());
+        target->setLines({"12", "34"});
+        target->setCaretPosition(P(0, 1));
+        target->paste();
+        EXPECT_TRUE(sameLines(target->textLines(), {"1p", "q2", "34"})) << "pasted as a stream";
+    }
 }
 
 TEST_F(EditorTest, ConversionsOfTheSelectionAndThePasteForms)

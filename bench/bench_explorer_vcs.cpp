@@ -247,8 +247,7 @@ void BM_StatusCycle(benchmark::State& state)
         for (ProjectItem* item : items)
             modified += (item->sourceControl.flags & SourceControlModified) ? 1 : 0;
     state.SetLabel("anchor: git status --porcelain=v2 on the same working copy (ratio = best cycle / best git of five, "
-                   "target <= 1.5; "
-                   "longest_turn_ms target <= 100)");
+                   "target <= 1.5; longest_turn_ms target <= 100)");
     state.counters["files"] = folders() * filesPerFolder();
     state.counters["modified"] = modified;
     state.counters["anchor_ms"] = anchor * 1000;

@@ -1183,19 +1183,22 @@ void Q3ListView::triggerUpdate()
     viewport()->update();
 }
 
-void Q3ListView::clear()
+void Q3ListView::forgetAllItems()
 {
     endRenaming(false);
     pressedItem = hoveredItem = nullptr;
     repaintQueue.clear();
+}
+
+void Q3ListView::clear()
+{
+    forgetAllItems();
     QTreeWidget::clear();
 }
 
 QList<QTreeWidgetItem*> Q3ListView::takeAllItems()
 {
-    endRenaming(false);
-    pressedItem = hoveredItem = nullptr;
-    repaintQueue.clear();
+    forgetAllItems();
     selectionModel()->clear();
     return invisibleRootItem()->takeChildren();
 }

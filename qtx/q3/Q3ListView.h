@@ -307,6 +307,9 @@ private:
     void startRenaming(Q3ListViewItem* item, int column);
     void endRenaming(bool accept);
     void forgetItem(Q3ListViewItem* item);
+    // Ends renaming and forgets the pressed, hovered and queued rows before
+    // all rows leave.
+    void forgetAllItems();
     void markUnsorted();
     void enforceSortOrder() const;
     void scheduleColumnWidths();

@@ -689,6 +689,17 @@ void ProjectWindow::waitForStatusQuery()
     m_workTimer->start(10);
 }
 
+bool ProjectWindow::onlyWaitingForStatusQuery() const
+{
+    if (!m_sourceControlConnected || !sourceControlQueryRunning())
+        return false;
+    for (const QList<ProjectItem*>* queue : {&m_updateQueue, &m_refreshQueue})
+        for (const ProjectItem* item : *queue)
+            if (item->pendingWork != ProjectItem::UpdateSourceControl)
+                return false;
+    return true;
+}
+
 void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
 {
     if (!item || !item->pendingWork)
@@ -819,19 +830,6 @@ void ProjectWindow::refreshNext()
     QPointer<BuildLog> heldLog = m_sourceControlConnected ? sourceControl().log() : nullptr;
     if (heldLog)
         heldLog->holdRows();
-    // Whether every row served is left with nothing but a status to wait
-    // for, and how many of them stay queued.
-    bool onlyStatusLeft = true;
-    int stillQueued = 0;
-    // A row that is no longer last in its queue has left it (or the work
-    // queued another row behind it).
-    const auto served = [&](const QList<ProjectItem*>& queue, ProjectItem* item) {
-        if (queue.isEmpty() || queue.last() != item)
-            return;
-        ++stillQueued;
-        if (item->pendingWork & ~ProjectItem::UpdateSourceControl)
-            onlyStatusLeft = false;
-    };
     while (updates > 0 || refreshes > 0) {
         if (updates > 0 && !m_updateQueue.isEmpty() && !overBudget(false)) {
             ProjectItem* item = m_updateQueue.takeFirst();
@@ -839,7 +837,6 @@ void ProjectWindow::refreshNext()
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-            served(m_updateQueue, item);
         } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && !overBudget(true)) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
@@ -847,7 +844,6 @@ void ProjectWindow::refreshNext()
             runItemWork(item, ProjectItem::UpdateSourceControl);
             // Rows never painted do not get their generated rows built.
             completeItemWork(item, ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-            served(m_refreshQueue, item);
             wakeWork();
         } else {
             break;
@@ -855,13 +851,8 @@ void ProjectWindow::refreshNext()
     }
     if (heldLog)
         heldLog->releaseRows();
-    // Rows queued during the run, or left unserved by the budget, still have
-    // work of their own.
-    const bool waitingForStatus = m_sourceControlConnected && sourceControlQueryRunning() && onlyStatusLeft &&
-                                  updates == 0 && refreshes == 0 &&
-                                  m_updateQueue.size() + m_refreshQueue.size() == stillQueued;
     if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
-        if (waitingForStatus)
+        if (onlyWaitingForStatusQuery())
             waitForStatusQuery();
         else
             wakeWork();

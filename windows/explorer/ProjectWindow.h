@@ -143,6 +143,9 @@ public:
     void scheduleRefresh(ProjectItem* item);
     void wakeWork();
     void waitForStatusQuery();
+    // Whether every queued row has nothing left but the status the running
+    // background query is bringing.
+    bool onlyWaitingForStatusQuery() const;
     void dequeueItem(ProjectItem* item);
     // The item and every row below it leave the work queues.
     void dequeueItemTree(ProjectItem* item);

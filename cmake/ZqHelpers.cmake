@@ -22,8 +22,19 @@ if(ZQ_FUZZ)
   # targets, which alone link libFuzzer (zq_fuzzer in tests/fuzz/).
   list(APPEND ZQ_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
 endif()
+# The test programs' own code is never fuzzed: it keeps the sanitizers but
+# not the coverage hooks (a seventh of a sanitized test batch's compile).
+set(ZQ_TEST_SANITIZE_FLAGS ${ZQ_SANITIZE_FLAGS})
+list(REMOVE_ITEM ZQ_TEST_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
 
 include(GoogleTest)
+
+# CTest counts slots of half a core (scripts/test.sh runs twice as many slots
+# as tests that compute): every test that computes takes two (PROCESSORS), an
+# x11 test one, since it mostly waits on its X server and the programs it
+# drives (a seventh of their time is CPU). x11 tests then run beside the
+# others instead of leaving the cores idle when they come in a row.
+set(ZQ_COMPUTING_TEST_SLOTS 2)
 
 # zq_unity(targets...): with ZQ_UNITY, each target's files compile in batches
 # of its ZQ_UNITY_BATCH_SIZE property, else of ZQ_UNITY_BATCH_SIZE, one
@@ -198,7 +209,7 @@ function(zq_test name)
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${ZQ_COMPUTING_TEST_SLOTS})
 endfunction()
 
 # A test program is a unity build in batches of ZQ_TEST_UNITY_BATCH_SIZE. A
@@ -214,7 +225,7 @@ endfunction()
 # The compile options and definitions every zq_test program has.
 function(_zq_test_settings target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_TEST_SANITIZE_FLAGS} -O0)
   target_link_options(${target} PRIVATE ${ZQ_SANITIZE_FLAGS})
   target_compile_definitions(${target} PRIVATE
     ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -319,7 +330,7 @@ endfunction()
 # program has.
 function(_zq_gui_test_settings target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_TEST_SANITIZE_FLAGS} -O0)
   target_link_options(${target} PRIVATE ${ZQ_SANITIZE_FLAGS})
   target_compile_definitions(${target} PRIVATE
     ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -355,7 +366,7 @@ function(zq_gui_test name)
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout} PROCESSORS ${ZQ_COMPUTING_TEST_SLOTS})
 endfunction()
 
 # zq_x11_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]
@@ -519,6 +530,6 @@ function(zq_gui_whole_suite name)
   else()
     add_test(NAME ${name}.WholeSuiteShuffled COMMAND ${name}_tests --gtest_shuffle)
     set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${ZQ_COMPUTING_TEST_SLOTS})
   endif()
 endfunction()

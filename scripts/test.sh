@@ -36,15 +36,18 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 phase build
 cmake --build "$BUILD_DIR"
 # On a machine of a few cores these tests wait more than they compute (X
-# servers, child processes, timers): twice as many jobs as cores there
-# (two cores, a tenth of the tests: 189 s and 235 s at -j2, 120 s and 142 s
-# at -j4). The sanitized tests below keep their cores busy: one job a core.
+# servers, child processes, timers): twice as many tests that compute as
+# cores there (two cores, a tenth of the tests: 189 s and 235 s at -j2, 120 s
+# and 142 s at -j4). A test that computes takes two of CTest's slots, an x11
+# test one (ZQ_COMPUTING_TEST_SLOTS), and the random order puts the x11
+# tests, which mostly wait, beside the others rather than all in a row. The
+# sanitized tests below keep their cores busy: one a core.
 TEST_JOBS=$JOBS
 if [ "$JOBS" -le 4 ]; then
     TEST_JOBS=$((JOBS * 2))
 fi
 phase tests
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$TEST_JOBS"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --schedule-random -j $((TEST_JOBS * 2))
 
 # -O1 with line tables only: readable sanitizer reports, a fraction of the
 # compile time of -g, and fuzz targets fast enough to find something. The
@@ -65,7 +68,7 @@ phase sanitizer-tests
 external='^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
 external="$external|^import\.ParallelBuildCli\.|^import\.Dialects/RootFolderBuild\."
 external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmNoneEabiGcc)Accepts"
-ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E "$external"
+ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $((JOBS * 2)) -E "$external"
 
 phase fuzz
 cmake --build "$CLANG_BUILD_DIR" --target fuzz_seeds

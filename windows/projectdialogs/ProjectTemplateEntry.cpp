@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -335,18 +337,46 @@ void ProjectTemplateEntry::instantiate(ProjectElement* solution, ProjectElement*
             readTemplateElements(solution, file, child);
     }
 
-    for (ProjectElement* folder : createdFolders) {
-        if (g_projectSystem->countFiles(folder) != 0)
-            continue;
+    removeEmptyCreatedFolders(solution);
+
+    if (auto* arm = dynamic_cast<ARMProjectSystem*>(g_projectSystem))
+        arm->targetDeviceChanged(solution);
+    g_projectSystem->updateInheritedConfigurations(solution);
+}
+
+// The folders the template made that hold no file go again. A folder is
+// recorded once for each time the template names it, and a dynamic folder
+// filled since may have replaced some of them: only those still in the tree
+// are looked at, and each empty one goes with its parent only if that stays.
+void ProjectTemplateEntry::removeEmptyCreatedFolders(ProjectElement* solution)
+{
+    QSet<ProjectElement*> inTree;
+    const std::function<void(ProjectElement*)> collect = [&](ProjectElement* below) {
+        for (ProjectElement* child : below->childElements()) {
+            if (child->isFolder())
+                inTree.insert(child);
+            collect(child);
+        }
+    };
+    collect(solution);
+    QSet<ProjectElement*> empty;
+    for (ProjectElement* folder : createdFolders)
+        if (inTree.contains(folder) && g_projectSystem->countFiles(folder) == 0)
+            empty.insert(folder);
+    std::vector<ProjectElement*> removed;
+    for (ProjectElement* folder : std::as_const(empty)) {
+        bool insideAnother = false;
+        for (ProjectElement* up = folder->parentElement(); up && !insideAnother; up = up->parentElement())
+            insideAnother = empty.contains(up);
+        if (!insideAnother)
+            removed.push_back(folder);
+    }
+    for (ProjectElement* folder : removed) {
         if (ProjectElement* parent = folder->parentElement())
             parent->removeChild(folder);
         delete folder;
     }
     createdFolders.clear();
-
-    if (auto* arm = dynamic_cast<ARMProjectSystem*>(g_projectSystem))
-        arm->targetDeviceChanged(solution);
-    g_projectSystem->updateInheritedConfigurations(solution);
 }
 
 void ProjectTemplateEntry::writeSourceFile(const TemplateFileRecord& record, ProjectElement* file)

@@ -79,7 +79,7 @@ public:
 
     std::list<TemplateSettingRecord> settings;
     std::list<TemplateFileRecord> files;
-    // Innermost first.
+    // Innermost first; a folder named twice is here twice.
     std::list<ProjectElement*> createdFolders;
     std::list<TemplateConfigurationRecord> configurations;
     QStringList openFiles;
@@ -99,6 +99,7 @@ private:
     // packages directory; else reported and false.
     bool readsFromAllowedPlace(ProjectElement* parent, const QString& path, const char* what);
     void writeSourceFile(const TemplateFileRecord& record, ProjectElement* file);
+    void removeEmptyCreatedFolders(ProjectElement* solution);
 };
 
 using ProjectTemplateEntryList = std::vector<std::unique_ptr<ProjectTemplateEntry>>;

@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace {
 
 QString templatesPath(const char* name)
@@ -612,6 +614,51 @@ TEST_F(CreationTest, TemplateNamesLeavingTheProjectAreRefused)
     EXPECT_EQ(kept, (QStringList{"kept.c", "$(PackagesDir)/lib/startup.s"}));
     EXPECT_EQ(filesBelow(dir.path()), QStringList{"work/P/kept.c"});
     EXPECT_FALSE(QFileInfo::exists("/tmp/absolute-escape.c"));
+    system->closeSolution();
+}
+
+// The folders a template makes go again when they stay empty: one named
+// twice and an empty one inside another go once, and a folder that holds a
+// file stays without its empty folder.
+TEST_F(CreationTest, EmptyFoldersNamedTwiceOrNestedGoOnce)
+{
+    const QString path = dir.path() + "/twice.xml";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<!DOCTYPE Project_Templates_File>
+<projects>
+  <project template_name="TWICE" type="Executable" caption="Twice" description="Folders named twice.">
+    <folder name="Source Files"><file name="kept.c" source=""><![CDATA[int kept;]]></file></folder>
+    <folder name="Source Files"/>
+    <folder name="Empty"><folder name="Inner"/></folder>
+    <folder name="Empty"/>
+    <folder name="Source Files"><folder name="Nothing"/></folder>
+    <folder name="Alone"/>
+    <folder name="Alone"/>
+  </project>
+</projects>
+)");
+    file.close();
+    ProjectTemplates templates(path);
+    ProjectTemplateEntryList entries = loadTemplateEntries(&templates);
+    ASSERT_EQ(entries.size(), 1u);
+    ProjectTemplateEntry* entry = entries.front().get();
+    ProjectElement* solution = system->createSolution("S", dir.path() + "/work");
+    ProjectElement* project = entry->createProject(solution, "P", dir.path() + "/work/P");
+    ASSERT_TRUE(project);
+    entry->instantiate(solution, project);
+    QStringList folders;
+    const std::function<void(ProjectElement*, const QString&)> list = [&](ProjectElement* element,
+                                                                          const QString& prefix) {
+        for (ProjectElement* child : element->childElements()) {
+            if (child->isFolder() || child->isFile()) {
+                folders << prefix + child->name();
+                list(child, prefix + child->name() + "/");
+            }
+        }
+    };
+    list(project, QString());
+    EXPECT_EQ(folders, (QStringList{"Source Files", "Source Files/kept.c"})) << folders.join(", ").toStdString();
     system->closeSolution();
 }
 

@@ -347,7 +347,7 @@ void ProjectTemplateEntry::instantiate(ProjectElement* solution, ProjectElement*
 // The folders the template made that hold no file go again. A folder is
 // recorded once for each time the template names it, and a dynamic folder
 // filled since may have replaced some of them: only those still in the tree
-// are looked at, and each empty one goes with its parent only if that stays.
+// are looked at, and one inside another empty one goes with it.
 void ProjectTemplateEntry::removeEmptyCreatedFolders(ProjectElement* solution)
 {
     QSet<ProjectElement*> inTree;

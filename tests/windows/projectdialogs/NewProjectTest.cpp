@@ -647,18 +647,18 @@ TEST_F(CreationTest, EmptyFoldersNamedTwiceOrNestedGoOnce)
     ProjectElement* project = entry->createProject(solution, "P", dir.path() + "/work/P");
     ASSERT_TRUE(project);
     entry->instantiate(solution, project);
-    QStringList folders;
+    QStringList rows;
     const std::function<void(ProjectElement*, const QString&)> list = [&](ProjectElement* element,
                                                                           const QString& prefix) {
         for (ProjectElement* child : element->childElements()) {
             if (child->isFolder() || child->isFile()) {
-                folders << prefix + child->name();
+                rows << prefix + child->name();
                 list(child, prefix + child->name() + "/");
             }
         }
     };
     list(project, QString());
-    EXPECT_EQ(folders, (QStringList{"Source Files", "Source Files/kept.c"})) << folders.join(", ").toStdString();
+    EXPECT_EQ(rows, (QStringList{"Source Files", "Source Files/kept.c"})) << rows.join(", ").toStdString();
     system->closeSolution();
 }
 

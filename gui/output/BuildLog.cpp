@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The local time now, converted once per millisecond: a build adds its
@@ -236,6 +238,10 @@ void BuildLog::releaseRows()
         return;
     QList<QTreeWidgetItem*> rows;
     rows.swap(heldRows);
+    // Room for the most a hold has taken: growing the list a step at a time
+    // costs more than the rows.
+    heldPeak = std::max(heldPeak, int(rows.size()));
+    heldRows.reserve(heldPeak);
     list->insertTopLevelItems(list->topLevelItemCount(), rows);
     for (QTreeWidgetItem* row : rows)
         buildLogOpenJoinedRows(row);
@@ -294,7 +300,7 @@ void BuildLog::addPlainOutput(int builderIndex, const QString& line)
     if (builderIndex >= 1)
         text->append(QString::number(builderIndex) + QLatin1String("> ") + line + QLatin1Char('\n'));
     else
-        text->append(line + QLatin1Char('\n'));
+        text->appendLine(line);
 }
 
 BuildLogItem* BuildLog::beginGroup(const QString& title, int flags, int builderIndex)

@@ -179,9 +179,12 @@ void BuildLogItem::step()
 QString BuildLogItem::formatDuration(qint64 t)
 {
     t = std::max<qint64>(0, t);
-    if (t <= 9999)
-        return formatGroupedNumber(long(t / 1000), false) + QLatin1Char('.') +
-               formatGroupedNumber(long((t / 100) % 10), false) + QLatin1Char('s');
+    if (t <= 9999) {
+        // One digit each side of the point, as most rows have.
+        const QChar text[] = {QLatin1Char(char('0' + t / 1000)), QLatin1Char('.'),
+                              QLatin1Char(char('0' + (t / 100) % 10)), QLatin1Char('s')};
+        return QString(text, 4);
+    }
     if (t <= 59999)
         return formatGroupedNumber(long(t / 1000), false) + QLatin1Char('s');
     return QString::asprintf("%lld:%02llds", (long long)(t / 60000), (long long)((t / 1000) % 60));

@@ -262,3 +262,9 @@ void OutputLog::append(const QString& text)
 {
     TextLogWidget::append(text);
 }
+
+void OutputLog::appendLine(const QString& line)
+{
+    QString text = line;
+    appendLineTaking(text);
+}

@@ -101,6 +101,8 @@ public slots:
     // The colour is not used.
     void append(const QString& text, const QColor& colour);
     void append(const QString& text) override;
+    // append(line + "\n"); a plain line shares the text instead of copying.
+    void appendLine(const QString& line);
 };
 
 // A tool tip that shows nothing; no pane installs it.

@@ -61,6 +61,9 @@ public:
     bool isFileWritable();
 
     int pendingWork = 0;
+    // The work queue of the explorer that holds the row, if any.
+    enum WorkQueue : unsigned char { NotQueued, RefreshQueue, UpdateQueue };
+    WorkQueue queuedIn = NotQueued;
     bool filterMatched = false;
     SourceControlItemStatus sourceControl;
 

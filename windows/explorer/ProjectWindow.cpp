@@ -316,8 +316,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
 ProjectWindow::~ProjectWindow()
 {
     clearEditingState();
-    m_refreshQueue.clear();
-    m_updateQueue.clear();
+    clearWorkQueues();
     sourceControl().statusThread()->wait(static_cast<unsigned long>(SourceControlForegroundSection::waitLimit()));
     sourceControl().statusThread()->setReceiver(nullptr);
     if (g_projectWindow == this)
@@ -704,18 +703,31 @@ void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
 {
     if (!item || !item->pendingWork)
         return;
-    m_refreshQueue.removeAll(item);
-    if (!m_updateQueue.contains(item))
+    if (item->queuedIn == ProjectItem::RefreshQueue)
+        m_refreshQueue.removeOne(item);
+    if (item->queuedIn != ProjectItem::UpdateQueue) {
         m_updateQueue.append(item);
+        item->queuedIn = ProjectItem::UpdateQueue;
+    }
     wakeWork();
 }
 
 void ProjectWindow::scheduleRefresh(ProjectItem* item)
 {
-    if (!item || m_updateQueue.contains(item) || m_refreshQueue.contains(item))
+    if (!item || item->queuedIn != ProjectItem::NotQueued)
         return;
     m_refreshQueue.append(item);
+    item->queuedIn = ProjectItem::RefreshQueue;
     wakeWork();
+}
+
+void ProjectWindow::clearWorkQueues()
+{
+    for (QList<ProjectItem*>* queue : {&m_updateQueue, &m_refreshQueue}) {
+        for (ProjectItem* item : *queue)
+            item->queuedIn = ProjectItem::NotQueued;
+        queue->clear();
+    }
 }
 
 void ProjectWindow::dequeueItemTree(ProjectItem* item)
@@ -732,14 +744,15 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
 {
     if (!item)
         return;
-    // A row is queued at most once, in one queue; refreshNext moves the row
-    // it works on to the back, where it is found without a search.
-    if (!m_refreshQueue.isEmpty() && m_refreshQueue.last() == item) {
-        m_refreshQueue.removeLast();
-    } else if (!m_updateQueue.isEmpty() && m_updateQueue.last() == item) {
-        m_updateQueue.removeLast();
-    } else if (!m_refreshQueue.removeOne(item)) {
-        m_updateQueue.removeOne(item);
+    // A row is queued at most once, in the queue it names; refreshNext moves
+    // the row it works on to the back, where it is found without a search.
+    if (item->queuedIn != ProjectItem::NotQueued) {
+        QList<ProjectItem*>& queue = item->queuedIn == ProjectItem::RefreshQueue ? m_refreshQueue : m_updateQueue;
+        if (!queue.isEmpty() && queue.last() == item)
+            queue.removeLast();
+        else
+            queue.removeOne(item);
+        item->queuedIn = ProjectItem::NotQueued;
     }
     for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
         if (m_quietBuilds[i].first == item)
@@ -1084,8 +1097,7 @@ void ProjectWindow::closeSolution()
     m_itemsByPath.clear();
     ++m_pathTable;
     services().sourceControl()->clearPendingChanges();
-    m_updateQueue.clear();
-    m_refreshQueue.clear();
+    clearWorkQueues();
     m_recentFileItems.clear();
     m_activeProjectItem = nullptr;
     m_view->clear();

@@ -147,6 +147,8 @@ public:
     // background query is bringing.
     bool onlyWaitingForStatusQuery() const;
     void dequeueItem(ProjectItem* item);
+    // Both work queues emptied, their rows marked as in neither.
+    void clearWorkQueues();
     // The item and every row below it leave the work queues.
     void dequeueItemTree(ProjectItem* item);
     void requestItemWork(ProjectItem* item, int bits);

@@ -68,6 +68,10 @@ void ProjectItem::setSourceControlState(int requested)
             // for its status has nothing to change.
             if (sourceControl.state == SourceControlItemStatus::Unknown)
                 return;
+        } else if (m_sourceControlTable != 0 && file == m_sourceControlFile && root == m_sourceControlRoot) {
+            // A new table, the same file and root: the same relative path.
+            g_projectWindow->registerSourceControlPath(this, sourceControl.relativePath);
+            m_sourceControlTable = g_projectWindow->sourceControlPathTable();
         } else {
             QString relative;
             QString normalRoot = root;

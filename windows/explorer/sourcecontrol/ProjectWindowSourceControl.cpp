@@ -249,8 +249,7 @@ void ProjectWindow::refreshSourceControlStatus()
     m_cycleStart = QDateTime::currentMSecsSinceEpoch();
     m_cycleReport = true;
     m_cycleCounter = 0;
-    m_refreshQueue.clear();
-    m_updateQueue.clear();
+    clearWorkQueues();
     m_itemsByPath.clear();
     ++m_pathTable;
     if (!m_sourceControlConnected)
@@ -544,7 +543,7 @@ void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue
     const QList<ProjectItem*> items = queue;
     for (ProjectItem* item : items) {
         // Applying a result may take items off the live queues.
-        if (!m_refreshQueue.contains(item) && !m_updateQueue.contains(item))
+        if (item->queuedIn == ProjectItem::NotQueued)
             continue;
         if (item->sourceControl.state != SourceControlItemStatus::Unknown ||
             folderOf(item->sourceControl.relativePath) != folder)

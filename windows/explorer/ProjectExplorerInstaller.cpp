@@ -184,7 +184,7 @@ public:
     {
         ProjectItem* item = explorer ? explorer->firstItemForPath(relativePath) : nullptr;
         if (item && status)
-            *status = item->sourceControl;
+            *status = item->sourceControlRecord();
         return item != nullptr;
     }
     QVector<int> sourceControlApplicability(const QStringList& relativePaths) const override

@@ -73,6 +73,9 @@ public:
     void setSourceControlState(int state);
     void applySourceControlStatus(const SourceControlFileStatus& status);
     void clearSourceControlDetails();
+    // The record as the pending changes and the operation dialogs list it:
+    // with the row's icon, taken when first read after a change of state.
+    const SourceControlItemStatus& sourceControlRecord();
     // The row stands for one file: a solution, a file, or a project with a
     // path of its own.
     bool standsForFile();
@@ -133,6 +136,7 @@ private:
     Path m_sourceControlFile;
     QString m_sourceControlRoot;
     quint64 m_sourceControlTable = 0;
+    bool m_sourceControlIconDue = false;
 };
 
 // The base image with the link, non-local, locked and disabled overlays,

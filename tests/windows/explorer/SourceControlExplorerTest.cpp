@@ -67,6 +67,9 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_EQ(fileRow("a.c", "Again")->sourceControl.flags & 0x7e, 0x04);
     EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
     EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
+    // The record the pending changes and the dialogs list has the row's icon.
+    for (const char* name : {"a.c", "d.c"})
+        EXPECT_EQ(fileRow(name)->sourceControlRecord().icon.toImage(), fileRow(name)->pixmap(0)->toImage()) << name;
 
     // With annotations the row's status image is joined before an icon.
     const QPixmap base = *cFileIcon();

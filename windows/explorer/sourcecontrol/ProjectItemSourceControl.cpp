@@ -94,16 +94,26 @@ void ProjectItem::setSourceControlState(int requested)
         clearSourceControlDetails();
     // The icon goes with rows the pending changes and the operation dialogs
     // list; a row waiting for its status is in neither.
-    if (state != SourceControlItemStatus::Unknown) {
-        const QPixmap* shown = m_kind == Solution ? solutionIcon() : standsForFile() ? pixmap(0) : nullptr;
-        sourceControl.icon = shown ? *shown : *fileIcon();
-    }
+    if (state != SourceControlItemStatus::Unknown)
+        m_sourceControlIconDue = true;
     sourceControl.statusText = sourceControlStatusText(state, sourceControl.flags);
     setColumnBrush(3, sourceControlStatusStyle(state, sourceControl.flags));
     const QPixmap* image = sourceControl.listIcon();
     setPixmap(3, image ? *image : QPixmap());
     repaint();
-    services().sourceControl()->pendingStatusChanged(sourceControl);
+    // Only a pending change makes a row of the pending changes.
+    services().sourceControl()->pendingStatusChanged(isPendingSourceControlChange(sourceControl) ? sourceControlRecord()
+                                                                                                 : sourceControl);
+}
+
+const SourceControlItemStatus& ProjectItem::sourceControlRecord()
+{
+    if (m_sourceControlIconDue) {
+        m_sourceControlIconDue = false;
+        const QPixmap* shown = m_kind == Solution ? solutionIcon() : standsForFile() ? pixmap(0) : nullptr;
+        sourceControl.icon = shown ? *shown : *fileIcon();
+    }
+    return sourceControl;
 }
 
 void ProjectItem::applySourceControlStatus(const SourceControlFileStatus& status)

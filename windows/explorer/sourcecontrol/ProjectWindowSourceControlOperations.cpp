@@ -121,7 +121,7 @@ bool runSourceControlOperation(ProjectWindow* explorer, int code, const QList<Pr
             if (!explorer->isSourceControlOperationApplicable(code, item))
                 continue;
             entries << item;
-            rows << SourceControlItemRow{item->sourceControl, item->isVisible()};
+            rows << SourceControlItemRow{item->sourceControlRecord(), item->isVisible()};
         }
         sourceControl().endGroup(QString());
     }

@@ -1141,9 +1141,6 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
         return;
     }
     const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
-    // Room for the whole queue at once: a loop over rows fills it.
-    if (repaintQueue.isEmpty())
-        repaintQueue.reserve(kMostQueuedRepaints);
     if (!repaintQueue.contains(index))
         repaintQueue.append(index);
 }

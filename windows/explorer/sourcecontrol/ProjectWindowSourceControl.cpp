@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 using explorersc::logEntry;
 using explorersc::mainWidget;
 using explorersc::providerText;
@@ -545,16 +547,19 @@ void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue
         // Applying a result may take items off the live queues.
         if (item->queuedIn == ProjectItem::NotQueued)
             continue;
-        if (item->sourceControl.state != SourceControlItemStatus::Unknown ||
-            folderOf(item->sourceControl.relativePath) != folder)
+        if (item->sourceControl.state != SourceControlItemStatus::Unknown)
             continue;
-        const QString path = item->sourceControl.relativePath;
+        const QString& path = item->sourceControl.relativePath;
+        if (path.leftRef(std::max(0, path.lastIndexOf(QLatin1Char('/')))) != folder)
+            continue;
+        // Copied: applying the record goes through the row.
+        const QString applied = path;
         SourceControlFileStatus status;
         {
             QMutexLocker lock(&sourceControl().mutex());
-            provider->fileStatus(path.toLocal8Bit().constData(), &status);
+            provider->fileStatus(applied.toLocal8Bit().constData(), &status);
         }
-        applySourceControlStatusToPath(this, path, status);
+        applySourceControlStatusToPath(this, applied, status);
     }
 }
 

@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 cores=${CORES:-0,1}
 clone=$(mktemp -d "$(dirname "$top")/ci-time.XXXXXX")
+# Open as a clone's folder is: the tests that run the staged tools as an
+# unprivileged user skip in a folder only its owner can enter.
+chmod 755 "$clone"
 log=$clone.log
 git clone -q "$top" "$clone"
 echo "clone: $clone (log: $log)"

@@ -23,8 +23,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 
 // The local time now, converted once per millisecond: a build adds its
@@ -238,10 +236,6 @@ void BuildLog::releaseRows()
         return;
     QList<QTreeWidgetItem*> rows;
     rows.swap(heldRows);
-    // Room for the most a hold has taken: growing the list a step at a time
-    // costs more than the rows.
-    heldPeak = std::max(heldPeak, int(rows.size()));
-    heldRows.reserve(heldPeak);
     list->insertTopLevelItems(list->topLevelItemCount(), rows);
     for (QTreeWidgetItem* row : rows)
         buildLogOpenJoinedRows(row);

@@ -205,7 +205,6 @@ private:
     QTimer* scrollTimer = nullptr;
     int rowHolds = 0;
     QList<QTreeWidgetItem*> heldRows;
-    int heldPeak = 0;
     // While rows are held: the row the list's selection would be on, and
     // the held row to select when they join.
     Q3ListViewItem* heldSelected = nullptr;

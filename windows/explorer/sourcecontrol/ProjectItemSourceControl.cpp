@@ -62,14 +62,16 @@ void ProjectItem::setSourceControlState(int requested)
     if (state == SourceControlItemStatus::Unknown) {
         const QString& root = normalisedWorkingCopyRoot(g_projectWindow->repositoryInfo().workingCopyRoot);
         const Path& file = filePath();
-        if (m_sourceControlTable == g_projectWindow->sourceControlPathTable() && file == m_sourceControlFile &&
-            root == m_sourceControlRoot) {
-            // The path is known and in the table: a row already waiting
-            // for its status has nothing to change.
+        // The relative path was made from this file and root (and not
+        // refused).
+        const bool pathKnown = m_sourceControlTable != 0 && file == m_sourceControlFile && root == m_sourceControlRoot;
+        if (pathKnown && m_sourceControlTable == g_projectWindow->sourceControlPathTable()) {
+            // The path is in the table: a row already waiting for its
+            // status has nothing to change.
             if (sourceControl.state == SourceControlItemStatus::Unknown)
                 return;
-        } else if (m_sourceControlTable != 0 && file == m_sourceControlFile && root == m_sourceControlRoot) {
-            // A new table, the same file and root: the same relative path.
+        } else if (pathKnown) {
+            // A new table: the same relative path goes into it.
             g_projectWindow->registerSourceControlPath(this, sourceControl.relativePath);
             m_sourceControlTable = g_projectWindow->sourceControlPathTable();
         } else {

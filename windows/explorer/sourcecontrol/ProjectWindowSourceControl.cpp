@@ -71,10 +71,15 @@ BuildLog* versionControlLog()
     return sourceControl().ensureLog();
 }
 
+// The directory part of a relative path; empty for a name alone.
+QStringRef folderRefOf(const QString& relativePath)
+{
+    return relativePath.leftRef(std::max(0, relativePath.lastIndexOf(QLatin1Char('/'))));
+}
+
 QString folderOf(const QString& relativePath)
 {
-    const int slash = relativePath.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : relativePath.left(slash);
+    return folderRefOf(relativePath).toString();
 }
 
 } // namespace
@@ -547,19 +552,16 @@ void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue
         // Applying a result may take items off the live queues.
         if (item->queuedIn == ProjectItem::NotQueued)
             continue;
-        if (item->sourceControl.state != SourceControlItemStatus::Unknown)
+        if (item->sourceControl.state != SourceControlItemStatus::Unknown ||
+            folderRefOf(item->sourceControl.relativePath) != folder)
             continue;
-        const QString& path = item->sourceControl.relativePath;
-        if (path.leftRef(std::max(0, path.lastIndexOf(QLatin1Char('/')))) != folder)
-            continue;
-        // Copied: applying the record goes through the row.
-        const QString applied = path;
+        const QString path = item->sourceControl.relativePath;
         SourceControlFileStatus status;
         {
             QMutexLocker lock(&sourceControl().mutex());
-            provider->fileStatus(applied.toLocal8Bit().constData(), &status);
+            provider->fileStatus(path.toLocal8Bit().constData(), &status);
         }
-        applySourceControlStatusToPath(this, applied, status);
+        applySourceControlStatusToPath(this, path, status);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LoopbackListener.h"
 #include "TestSupport.h"
 #include "base/HException.h"
 #include "base/HSocketLink.h"
@@ -71,15 +72,6 @@ int boundSocket(bool listening)
     return fd;
 }
 
-// A port where nothing listens.
-int closedPort()
-{
-    const int fd = boundSocket(false);
-    const int port = boundPort(fd);
-    close(fd);
-    return port;
-}
-
 std::string toString(const unsigned char* bytes, int count)
 {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
@@ -126,8 +118,10 @@ protected:
 
 TEST(SocketLinkConnect, FailuresCarryTheirMessagesAndLeakNoSockets)
 {
+    const ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const int port = closed.port();
     const std::set<int> before = openFds();
-    const int port = closedPort();
     const std::string refused = "unable to connect to 127.0.0.1:" + std::to_string(port);
 
     auto start = Clock::now();

@@ -15,6 +15,7 @@
 #include "project/options/OptionRegistry.h"
 #include "qtx/q3/Q3ListView.h"
 #include "target/ProjectLoadFileList.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/target/gdb/QemuTarget.h"
 
 #include "gui/commands/RezovoPopupMenu.h"
@@ -238,6 +239,10 @@ TEST_F(QemuTargetTest, AConnectWhereNothingListensEndsDisconnected)
     disconnectForGdb();
     ASSERT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server"));
     qemu.stop();
+    // The stopped qemu's port is free for any other process to take.
+    const ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    set(target->backEnd().portClass, std::to_string(closed.port()));
     setting("Environment/Error Display Mode")->setPropertyValue(QStringLiteral("0"));
     for (bool prompt : {false, true}) {
         boxes.clear();

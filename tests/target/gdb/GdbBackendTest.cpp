@@ -137,32 +137,6 @@ public:
     GdbServerTargetInterfaceImpl backEnd;
 };
 
-// A closed loopback port: bound, never listening, so connects are refused.
-class ClosedPort {
-public:
-    ClosedPort()
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_socket >= 0 && bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort()
-    {
-        if (m_socket >= 0)
-            close(m_socket);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
-
 // Project "App" of solution "Board" with configuration Debug, a helper bound
 // to it and a target interface owning a back end, created after the project
 // system so that its presets follow option changes.

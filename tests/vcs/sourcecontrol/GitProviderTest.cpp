@@ -322,20 +322,34 @@ TEST_F(GitProviderTest, HundredThousandFilesAnsweredFromOneQuery)
 {
     const QString work = path("work");
     ASSERT_EQ(git(root, {"init", "-q", "-b", "main", "work"}).status, 0);
+    // Committed through fast-import: one pack, where "git add" wrote (and
+    // the clean-up removed) 100,000 loose objects.
     QStringList names;
+    QByteArray blobs;
+    QByteArray tree;
     for (int folder = 0; folder < 1000; ++folder) {
         const QString directory = QStringLiteral("d%1").arg(folder, 3, 10, QLatin1Char('0'));
         ASSERT_TRUE(QDir().mkpath(work + QLatin1Char('/') + directory));
         for (int file = 0; file < 100; ++file) {
             const QString name = directory + QStringLiteral("/f%1.c").arg(file);
+            const QByteArray contents = name.toUtf8() + "\n";
             QFile out(work + QLatin1Char('/') + name);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(name.toUtf8() + "\n");
+            out.write(contents);
             names << name;
+            const QByteArray mark = QByteArray::number(names.size());
+            blobs += "blob\nmark :" + mark + "\ndata " + QByteArray::number(contents.size()) + "\n" + contents + "\n";
+            tree += "M 100644 :" + mark + " " + name.toUtf8() + "\n";
         }
     }
-    ASSERT_EQ(git(work, {"add", "-A"}).status, 0);
-    ASSERT_EQ(git(work, {"commit", "-q", "-m", "many"}).status, 0);
+    const QString stream = path("import.stream");
+    ASSERT_TRUE(writeFile(stream, blobs +
+                                      "commit refs/heads/main\ncommitter Ada Tester <ada@example.org> 0 +0000\n"
+                                      "data 5\nmany\n" +
+                                      tree + "\n"));
+    ASSERT_EQ(git(work, {"fast-import", "--quiet"}, stream).status, 0);
+    ASSERT_EQ(git(work, {"reset", "-q"}).status, 0);
+    ASSERT_EQ(git(work, {"update-index", "-q", "--refresh"}).status, 0);
     QSet<QString> modified;
     for (int i = 0; i < names.size(); i += 997) {
         ASSERT_TRUE(writeFile(work + QLatin1Char('/') + names[i], "changed\n"));

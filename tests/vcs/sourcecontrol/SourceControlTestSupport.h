@@ -24,11 +24,14 @@
 
 namespace sctest {
 
-// git in the directory, with a fixed identity and no user configuration.
-inline ProcessRun git(const QString& directory, const QStringList& arguments)
+// git in the directory, with a fixed identity and no user configuration;
+// its standard input is the file when one is named.
+inline ProcessRun git(const QString& directory, const QStringList& arguments, const QString& input = QString())
 {
     QProcess process;
     process.setWorkingDirectory(directory);
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), directory);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -49,17 +50,10 @@ inline std::string missingQemu()
 // A TCP port of 127.0.0.1 that was free a moment ago; 0 when none was found.
 inline int freePort()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    const int fd = bindLoopback(&port);
     if (fd < 0)
         return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
     close(fd);
     return port;
 }

@@ -555,6 +555,7 @@ void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue
         if (item->sourceControl.state != SourceControlItemStatus::Unknown ||
             folderRefOf(item->sourceControl.relativePath) != folder)
             continue;
+        // Copied: applying the record goes through the row.
         const QString path = item->sourceControl.relativePath;
         SourceControlFileStatus status;
         {

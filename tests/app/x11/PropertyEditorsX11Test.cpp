@@ -97,16 +97,7 @@ QString shownWindow(const QString& caption)
 
 bool closed(const QString& caption)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        if (runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), titlePattern(caption)})
-                .isEmpty())
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
+    return windowClosed(titlePattern(caption), QString(), 10000);
 }
 
 void key(const QString& name)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -273,6 +274,23 @@ inline int editorLineRun(const QImage& image, int y, int length)
             return start;
     }
     return -1;
+}
+
+// Whether, within the time, no shown window whose name matches the pattern
+// is left, or, when a window is named, that one is no longer among them.
+inline bool windowClosed(const QString& pattern, const QString& window, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const QString shown =
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        if (window.isEmpty() ? shown.isEmpty() : !shown.split(QLatin1Char('\n')).contains(window))
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
 }
 
 inline bool waitForExit(QProcess& process, int timeoutMs)

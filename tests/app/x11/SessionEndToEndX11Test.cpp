@@ -364,22 +364,6 @@ protected:
         menuKey("c");
         return clipboard();
     }
-    // Whether the window is no longer among the shown ones whose names match
-    // the pattern, within the time.
-    static bool closed(const QString& window, const QString& pattern, int timeoutMs = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            if (!runTool(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                     .split(QLatin1Char('\n'))
-                     .contains(window))
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
-    }
     // A window whose name ends with the text, or matches the pattern.
     QString boxNamed(const QString& end, const QString& pattern = QString())
     {
@@ -439,7 +423,8 @@ TEST_F(SessionEndToEndX11Test, VerifyStartBreakStopRunToMainBreakpointStepsAsGdb
     screenshot(box, QStringLiteral("session-verify-found-errors"));
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     xdotool({QStringLiteral("key"), QStringLiteral("alt+n")});
-    ASSERT_TRUE(closed(box, QRegularExpression::escape(QStringLiteral(" - Target System")) + QLatin1Char('$')))
+    ASSERT_TRUE(
+        windowClosed(QRegularExpression::escape(QStringLiteral(" - Target System")) + QLatin1Char('$'), box, 20000))
         << "the verify result stayed open";
 
     // Target > Download File of the program, which resets nothing: the
@@ -457,9 +442,9 @@ TEST_F(SessionEndToEndX11Test, VerifyStartBreakStopRunToMainBreakpointStepsAsGdb
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QString::fromStdString(elf())});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     // A completion the name field offers may take the first Return.
-    if (!closed(dialog, QStringLiteral("^Select "), 5000))
+    if (!windowClosed(QStringLiteral("^Select "), dialog, 5000))
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(closed(dialog, QStringLiteral("^Select "))) << "the file dialog stayed open";
+    ASSERT_TRUE(windowClosed(QStringLiteral("^Select "), dialog, 20000)) << "the file dialog stayed open";
     QThread::msleep(2000);
     screenshot(window, QStringLiteral("session-downloaded"));
 

@@ -8,12 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 const double kTwoPi = 6.283185307;
 const double kPi = 3.14159265358979;
 const int kSamples = 50;
+
+// A coordinate computed in floating point, kept in the int range: a point's
+// offset from its shape's middle can be any size.
+int coordinate(double value)
+{
+    const double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(value, -high, high));
+}
 
 ShapeHandle makeHandle(int x, int y, int kind)
 {
@@ -283,12 +292,15 @@ QPolygon ShapeStar::outline() const
         return polygon;
     const int w = width();
     const int h = height();
-    const QPoint middle(x() + w / 2, y() + h / 2);
+    const double middleX = double(x()) + w / 2;
+    const double middleY = double(y()) + h / 2;
     const double step = kTwoPi / (2 * m_points);
     for (int k = 0; k < 2 * m_points; ++k) {
+        // The inner ratio has no bound: a handle dragged far makes it large.
         const double r = k % 2 == 0 ? 1.0 : m_innerRatio;
         const double a = k * step;
-        polygon << middle + QPoint(int(std::sin(a) * w * r * 0.5), int(-std::cos(a) * h * r * 0.5));
+        polygon << QPoint(coordinate(middleX + std::trunc(std::sin(a) * w * r * 0.5)),
+                          coordinate(middleY + std::trunc(-std::cos(a) * h * r * 0.5)));
     }
     return polygon;
 }

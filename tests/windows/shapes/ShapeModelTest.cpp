@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A view that counts the paints the canvas asks for.
@@ -251,6 +253,14 @@ TEST(ShapeModel, ShapeParameters)
     ASSERT_EQ(outline.size(), 10);
     EXPECT_EQ(outline[0], QPoint(150, 200));
     EXPECT_EQ(outline[1], QPoint(158, 223));
+    // A one-point star's inner handle dragged far: the ratio grows without
+    // bound, and the inner point stays at the edge of the int range.
+    Star one(0, 0, 50, 50, 1, nullptr);
+    one.moveHandle(8, ShapePoint(30000, 0));
+    const QPolygon far = one.outline();
+    ASSERT_EQ(far.size(), 2);
+    EXPECT_EQ(far[0], QPoint(25, 0));
+    EXPECT_EQ(far[1].y(), std::numeric_limits<int>::max());
     Star none(0, 0, 50, 50, 0, nullptr);
     EXPECT_TRUE(none.outline().isEmpty());
     none.moveHandle(8, ShapePoint(40, 0));

@@ -43,9 +43,7 @@ inline std::string missingTools()
 
 inline std::vector<std::string> qemuArguments(const std::string& machine, const std::string& elf)
 {
-    return {
-        "qemu-system-arm",      "-M",      machine, "-nographic", "-monitor", "none", "-serial", "none", "-S", "-gdb",
-        "tcp:127.0.0.1:{port}", "-kernel", elf};
+    return qemutarget::qemuMachineArguments(machine, "none", {"-kernel", elf});
 }
 
 // A qemu of its own for one program.

@@ -90,9 +90,7 @@ protected:
         // The reset before the download takes the stack pointer from the
         // vector table: qemu holds the firmware from its start, as a board's
         // flash holds the previous build.
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
-                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemutarget::qemuArguments(elf()))) << qemu.lastError();
 
         const QString solution = dir.filePath(QStringLiteral("firmware.qvProject"));
         QFile project(solution);
@@ -138,8 +136,7 @@ protected:
     std::string gdb(const std::string& commands)
     {
         qemutarget::ServerProcess second;
-        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        if (!second.start(qemutarget::qemuArguments(elf())))
             return "second qemu: " + second.lastError();
         return commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
                              shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) + " " + commands +

@@ -80,9 +80,7 @@ protected:
                               shellQuote(path("program.elf")) + " " + shellQuote(source) + " 2>&1",
                           &status);
         ASSERT_EQ(status, 0) << output;
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
-                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemutarget::qemuMachineArguments("mps2-an385", "none", {}))) << qemu.lastError();
 
         writeSolution();
         target = dynamic_cast<GdbServerTargetInterface*>(registry->find("GDB Server"));
@@ -291,8 +289,7 @@ TEST_F(QemuTargetTest, TheEnvironmentsOwnBuildOfASampleReachesTheFlash)
                        QStringLiteral("/.project in Configuration Debug Internal")))
         configurations << QStringLiteral("Debug Internal");
     for (const QString& configuration : configurations) {
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduino2", "-nographic", "-monitor", "none", "-serial",
-                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+        ASSERT_TRUE(qemu.start(qemutarget::qemuMachineArguments("netduino2", "none", {})));
         GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
         set(backEnd.typeClass, "Custom");
         set(backEnd.autostartServerClass, "No");
@@ -401,8 +398,7 @@ TEST_F(QemuTargetTest, ABuiltSolutionOfALibraryAndTwoExecutablesDebugsBoth)
     EXPECT_FALSE(QDir(sample + QStringLiteral("/UtilDebug")).entryList({QStringLiteral("*.a")}).isEmpty())
         << QDir(sample + QStringLiteral("/UtilDebug")).entryList().join(' ').toStdString();
 
-    ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduino2", "-nographic", "-monitor", "none", "-serial", "none",
-                            "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+    ASSERT_TRUE(qemu.start(qemutarget::qemuMachineArguments("netduino2", "none", {})));
     GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
     set(backEnd.typeClass, "Custom");
     set(backEnd.autostartServerClass, "No");
@@ -448,8 +444,7 @@ TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)
     };
     for (const char* format : {"ihex", "srec"}) {
         // A fresh board for each image.
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
-                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+        ASSERT_TRUE(qemu.start(qemutarget::qemuMachineArguments("mps2-an385", "none", {})));
         set(target->backEnd().portClass, std::to_string(qemu.port()));
         ASSERT_TRUE(connectTarget()) << format << targetLogRows().join(QLatin1Char(10)).toStdString();
         g_chosenFile = QString::fromStdString(path(format == std::string("ihex") ? "program.hex" : "program.srec"));

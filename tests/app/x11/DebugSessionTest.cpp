@@ -8,6 +8,7 @@
 // The Target menu's Download File and Verify File, on a qemu that starts
 // empty, leave qemu's memory equal to objcopy's image of the program.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
@@ -15,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 
 namespace debugsessionx11 {
 namespace {
@@ -24,46 +24,6 @@ using namespace qvx11;
 
 const std::string kFixtures = std::string(ZQ_SOURCE_DIR) + "/tests/app/x11/fixtures";
 const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
-
-// The human monitor of a qemu, on a local socket.
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    // The answer to one command, up to the next prompt; null when none came.
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    // The program counter; 0 when the monitor did not say.
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
 
 class DebugSessionTest : public ::testing::Test {
 protected:
@@ -103,8 +63,7 @@ protected:
     QList<int> gdbLines(int cursorLine, QList<QPair<QString, int>>* frames)
     {
         qemutarget::ServerProcess second;
-        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        if (!second.start(qemutarget::qemuArguments(elf())))
             return {};
         const std::string where = " -ex 'info line *$pc'";
         const std::string text =
@@ -191,11 +150,8 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     ASSERT_EQ(frames.size(), 3) << "gdb's backtrace in twice() is not twice(), main() and the reset handler";
 
     qemutarget::ServerProcess qemu;
-    ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                            "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S", "-gdb",
-                            "tcp:127.0.0.1:{port}", "-kernel", elf()}))
-        << qemu.lastError();
-    Monitor monitor;
+    ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {"-kernel", elf()}))) << qemu.lastError();
+    QemuMonitor monitor;
     ASSERT_TRUE(monitor.connect(monitorPath()));
 
     const QString solution = writeSolution(qemu.port());
@@ -211,22 +167,8 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     // moved; the line of that counter.
     quint32 last = monitor.pc();
     auto stoppedLine = [&](const QString& step) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            QThread::msleep(250);
-            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-            if (!name.endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != last) {
-                last = pc;
-                screenshot(window, step);
-                return lineOf(pc);
-            }
-        }
-        screenshot(window, step);
-        return -1;
+        const quint32 pc = waitForStop(monitor, window, step, &last);
+        return pc ? lineOf(pc) : -1;
     };
     auto key = [&](const char* keys) {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -309,11 +251,8 @@ TEST_F(DebugSessionTest, TargetMenuDownloadAndVerifyThroughTheFileDialog)
     ASSERT_GT(expected.size(), 64);
 
     qemutarget::ServerProcess qemu;
-    ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                            "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S", "-gdb",
-                            "tcp:127.0.0.1:{port}"}))
-        << qemu.lastError();
-    Monitor monitor;
+    ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {}))) << qemu.lastError();
+    QemuMonitor monitor;
     ASSERT_TRUE(monitor.connect(monitorPath()));
     // qemu's memory at the program's addresses, saved by its monitor.
     auto memory = [&] {

@@ -16,6 +16,7 @@
 // computes shows red at the next stop with its value tip under the
 // resting pointer, and gdb reads both afterwards.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
@@ -23,7 +24,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QRect>
 #include <QTemporaryDir>
 
@@ -34,44 +34,6 @@ using namespace qvx11;
 
 const std::string kFixtures = std::string(ZQ_SOURCE_DIR) + "/tests/app/x11/fixtures";
 const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
-
-// The human monitor of a qemu, on a local socket.
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
 
 class DebugWindowsX11Test : public ::testing::Test {
 protected:
@@ -90,10 +52,7 @@ protected:
                 " " + shellQuote(source().toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
             &status);
         ASSERT_EQ(status, 0) << output;
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {"-kernel", elf()}))) << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
 
@@ -146,22 +105,7 @@ protected:
     // counter moved from the last one; the new counter, 0 when none came.
     quint32 stoppedAt(const QString& window, const QString& step)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            QThread::msleep(250);
-            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-            if (!name.endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != lastPc) {
-                lastPc = pc;
-                screenshot(window, step);
-                return pc;
-            }
-        }
-        screenshot(window, step);
-        return 0;
+        return waitForStop(monitor, window, step, &lastPc);
     }
 
     void key(const QString& window, const char* keys)
@@ -185,7 +129,7 @@ protected:
     std::string fixture = "steps.c";
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
     quint32 lastPc = 0;
 };
@@ -684,9 +628,7 @@ protected:
                               shellQuote(elf()) + " 2>&1",
                           &status);
         ASSERT_EQ(status, 0) << output;
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduinoplus2", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        ASSERT_TRUE(qemu.start(qemuWithMonitor("netduinoplus2", monitorPath(), {"-kernel", elf()})))
             << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
@@ -751,7 +693,7 @@ protected:
 
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
 };
 
@@ -903,8 +845,7 @@ TEST_F(RegistersX11Test, SvdGroupsShowQemusValues)
     // gdb-multiarch on a second qemu of the program; the program leaves
     // GPIOA as reset made it.
     qemutarget::ServerProcess second;
-    ASSERT_TRUE(second.start({"qemu-system-arm", "-M", "netduinoplus2", "-nographic", "-monitor", "none", "-serial",
-                              "none", "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+    ASSERT_TRUE(second.start(qemutarget::qemuMachineArguments("netduinoplus2", "none", {"-kernel", elf()})))
         << second.lastError();
     const QString words = QString::fromStdString(qemutarget::gdbBatch(
         second.port(), {"break main", "continue", "x/4wx 0x40020000", "x/wx 0xE000ED00"}, nullptr, elf()));

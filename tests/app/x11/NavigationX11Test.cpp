@@ -5,13 +5,13 @@
 // as addr2line reads it), and Add To Watch from the text menu on a variable
 // puts a watch row in Watch 1, which the session file keeps.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QElapsedTimer>
-#include <QLocalSocket>
 
 #include <algorithm>
 
@@ -48,44 +48,6 @@ int textStartX(const QImage& image, int y)
     return editorLineRun(image, y, 10);
 }
 
-// The human monitor of a qemu, on a local socket.
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
-
 class NavigationX11Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,10 +67,7 @@ protected:
                 shellQuote(dir.filePath("calc.c").toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
             &status);
         ASSERT_EQ(status, 0) << output;
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {"-kernel", elf()}))) << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
     void TearDown() override
@@ -154,25 +113,7 @@ protected:
 
     // Waits for the title to say the session stopped with the program
     // counter moved from the last one; the new counter, 0 when none came.
-    quint32 stoppedAt(const QString& step)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            QThread::msleep(250);
-            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-            if (!name.endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != lastPc) {
-                lastPc = pc;
-                screenshot(window, step);
-                return pc;
-            }
-        }
-        screenshot(window, step);
-        return 0;
-    }
+    quint32 stoppedAt(const QString& step) { return waitForStop(monitor, window, step, &lastPc); }
 
     void key(const char* keys)
     {
@@ -192,7 +133,7 @@ protected:
 
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
     QProcess program;
     QString window;

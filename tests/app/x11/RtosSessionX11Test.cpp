@@ -11,13 +11,13 @@
 // data sheet in the outline's preview, with access badges where xmllint
 // reads them.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QElapsedTimer>
-#include <QLocalSocket>
 
 namespace rtossessionx11 {
 namespace {
@@ -29,52 +29,6 @@ const std::string kKernel =
     std::string(ZQ_CORPUS_DIR) +
     "/cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/Middlewares/Third_Party/FreeRTOS/Source";
 const std::string kLinkerScript = std::string(ZQ_SOURCE_DIR) + "/tests/windows/debug/memory/fixtures/memory.ld";
-
-// The human monitor of a qemu, on a local socket.
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-    // The word at the physical address, -1 when the monitor gives none.
-    qint64 word(quint32 address)
-    {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral(":\\s*0x([0-9a-fA-F]{8})"))
-                .match(QString::fromLatin1(answer("xp /1wx 0x" + QByteArray::number(address, 16))));
-        return match.hasMatch() ? qint64(match.captured(1).toUInt(nullptr, 16)) : -1;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
 
 int lineHolding(const QString& path, const QString& text)
 {
@@ -196,10 +150,9 @@ protected:
         stopLine = lineHolding(source(), QStringLiteral("stop: here"));
         ASSERT_GT(stopLine, 0);
         // The stub's log of the packets it receives tells which writes came.
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-trace", "gdbstub_io_command", "-D",
-                                packetLog().toStdString(), "-kernel", elf()}))
+        ASSERT_TRUE(qemu.start(
+            qemuWithMonitor("mps2-an385", monitorPath(),
+                            {"-trace", "gdbstub_io_command", "-D", packetLog().toStdString(), "-kernel", elf()})))
             << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
@@ -215,8 +168,7 @@ protected:
     std::string gdbAtTheStop(std::vector<std::string> commands)
     {
         qemutarget::ServerProcess second;
-        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        if (!second.start(qemutarget::qemuArguments(elf())))
             return std::string();
         commands.insert(commands.begin(), {"break stop_here", "continue"});
         return qemutarget::gdbBatch(second.port(), commands, nullptr, elf());
@@ -258,23 +210,7 @@ protected:
 
     quint32 stoppedAt(const QString& window, const QString& step)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 90000) {
-            QThread::msleep(250);
-            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-            if (!name.endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != lastPc) {
-                lastPc = pc;
-                QThread::msleep(800);
-                screenshot(window, step);
-                return pc;
-            }
-        }
-        screenshot(window, step);
-        return 0;
+        return waitForStop(monitor, window, step, &lastPc, 90000, 800);
     }
     void key(const QString& window, const char* keys)
     {
@@ -334,7 +270,7 @@ protected:
 
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
     quint32 lastPc = 0;
     int stopLine = 0;

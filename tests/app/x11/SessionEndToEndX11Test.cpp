@@ -10,6 +10,7 @@
 // entries are the frames of gdb's bt, then three steps over and a step out
 // on gdb's lines of next and finish.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
@@ -17,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 
 #include <algorithm>
 
@@ -78,43 +78,6 @@ int main(void)
 }
 )";
 
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
-
 int lineHolding(const QString& path, const QString& text)
 {
     QFile file(path);
@@ -144,10 +107,7 @@ protected:
         for (const char* name : {"vectors.c", "mps2.ld"})
             ASSERT_TRUE(QFile::copy(QString::fromStdString(kStartUp + "/" + name), dir.filePath(QLatin1String(name))));
         // qemu's memory starts empty, for the verify.
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}"}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {}))) << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
 
@@ -176,8 +136,7 @@ protected:
     {
         GdbStops stops;
         qemutarget::ServerProcess second;
-        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        if (!second.start(qemutarget::qemuArguments(elf())))
             return stops;
         const std::string where = " -ex 'info line *$pc'";
         // The semihosting start-up is the environment's to serve; gdb skips it.
@@ -261,23 +220,8 @@ protected:
     // Waits for a stop with the program counter moved; that counter's line.
     int stoppedLine(const QString& window, const QString& step)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            QThread::msleep(250);
-            if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                     .endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != lastPc) {
-                lastPc = pc;
-                QThread::msleep(500);
-                screenshot(window, step);
-                return lineOf(pc);
-            }
-        }
-        screenshot(window, step);
-        return -1;
+        const quint32 pc = waitForStop(monitor, window, step, &lastPc, 60000, 500);
+        return pc ? lineOf(pc) : -1;
     }
     void key(const QString& window, const char* keys)
     {
@@ -376,7 +320,7 @@ protected:
 
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
     QString title;
     quint32 lastPc = 0;

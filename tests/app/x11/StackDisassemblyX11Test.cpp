@@ -12,6 +12,7 @@
 // the frame switch, in outer. Without a session the call graph's expanded
 // tree shows the cut recursion in red.
 
+#include "QemuMonitor.h"
 #include "QvRezovoX11.h"
 
 #include "base/BuildIdentity.h"
@@ -19,7 +20,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalSocket>
 
 #include <functional>
 
@@ -31,44 +31,6 @@ using namespace qvx11;
 const std::string kStack = std::string(ZQ_SOURCE_DIR) + "/tests/windows/debug/stack/fixtures";
 const std::string kLinkerScript = std::string(ZQ_SOURCE_DIR) + "/tests/windows/debug/memory/fixtures/memory.ld";
 const std::string kVectors = std::string(ZQ_SOURCE_DIR) + "/tests/dwarf/fixtures/vectors.c";
-
-// The human monitor of a qemu, on a local socket.
-class Monitor {
-public:
-    bool connect(const QString& path)
-    {
-        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            m_socket.connectToServer(path);
-            if (!m_socket.waitForConnected(200))
-                QThread::msleep(100);
-        }
-        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
-    }
-    QByteArray answer(const QByteArray& command)
-    {
-        if (!command.isEmpty()) {
-            m_socket.write(command + "\n");
-            m_socket.flush();
-        }
-        QByteArray text;
-        QElapsedTimer clock;
-        clock.start();
-        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
-            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
-                text += m_socket.readAll();
-        }
-        return text.contains("(qemu) ") ? text : QByteArray();
-    }
-    quint32 pc()
-    {
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
-                                                  .match(QString::fromLatin1(answer("info registers")));
-        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-    }
-
-private:
-    QLocalSocket m_socket;
-};
 
 // The line of the file that holds the text, counted from 1.
 int lineHolding(const QString& path, const QString& text)
@@ -209,10 +171,7 @@ protected:
         ASSERT_EQ(status, 0) << output;
         stopLine = lineHolding(source(), QStringLiteral("stop: here"));
         ASSERT_GT(stopLine, 0);
-        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
-                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
-                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
-            << qemu.lastError();
+        ASSERT_TRUE(qemu.start(qemuWithMonitor("mps2-an385", monitorPath(), {"-kernel", elf()}))) << qemu.lastError();
         ASSERT_TRUE(monitor.connect(monitorPath()));
     }
 
@@ -251,8 +210,7 @@ protected:
     QString gdbAtTheStop(const std::string& commands)
     {
         qemutarget::ServerProcess second;
-        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        if (!second.start(qemutarget::qemuArguments(elf())))
             return QString();
         return QString::fromStdString(
             commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex 'set width 0' -ex " +
@@ -296,23 +254,7 @@ protected:
     // counter moved from the last one; the new counter, 0 when none came.
     quint32 stoppedAt(const QString& window, const QString& step)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            QThread::msleep(250);
-            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-            if (!name.endsWith(QLatin1String("(Stopped)")))
-                continue;
-            const quint32 pc = monitor.pc();
-            if (pc != 0 && pc != lastPc) {
-                lastPc = pc;
-                QThread::msleep(500);
-                screenshot(window, step);
-                return pc;
-            }
-        }
-        screenshot(window, step);
-        return 0;
+        return waitForStop(monitor, window, step, &lastPc, 60000, 500);
     }
     void key(const QString& window, const char* keys)
     {
@@ -384,7 +326,7 @@ protected:
 
     QTemporaryDir dir;
     qemutarget::ServerProcess qemu;
-    Monitor monitor;
+    QemuMonitor monitor;
     Environment environment;
     quint32 lastPc = 0;
     int stopLine = 0;

@@ -214,22 +214,26 @@ private:
     std::string m_lastError;
 };
 
-// qemu's arguments for the firmware, halted before its first instruction.
+// qemu-system-arm's arguments for the machine, halted before its first
+// instruction, with its GDB stub on the loopback port ("{port}": the one
+// ServerProcess picks) and its monitor as given ("none", or
+// "unix:<path>,server,nowait"); the rest follows ("-kernel", file).
+inline std::vector<std::string> qemuMachineArguments(const std::string& machine, const std::string& monitor,
+                                                     const std::vector<std::string>& rest,
+                                                     const std::string& port = "{port}")
+{
+    std::vector<std::string> arguments = {
+        "qemu-system-arm",      "-M", machine, "-nographic", "-monitor", monitor, "-serial", "none", "-S", "-gdb",
+        "tcp:127.0.0.1:" + port};
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    return arguments;
+}
+
+// qemu's arguments for the firmware on the MPS2 AN385, halted before its
+// first instruction.
 inline std::vector<std::string> qemuArguments(const std::string& firmware, const std::string& port = "{port}")
 {
-    return {"qemu-system-arm",
-            "-M",
-            "mps2-an385",
-            "-nographic",
-            "-monitor",
-            "none",
-            "-serial",
-            "none",
-            "-S",
-            "-gdb",
-            "tcp:127.0.0.1:" + port,
-            "-kernel",
-            firmware};
+    return qemuMachineArguments("mps2-an385", "none", {"-kernel", firmware}, port);
 }
 
 // The same as one command line, the firmware's path quoted.

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -29,17 +30,31 @@ protected:
         manager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         manager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(manager->waitForStarted(10000)) << "openbox (sh scripts/install-deps.sh)";
-        // Ready once it names its check window on the root window.
+        // Ready once it names its check window on the root window...
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 20000) {
+        bool named = false;
+        while (!named && clock.elapsed() < 20000) {
             QProcess probe;
             probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            if (probe.waitForFinished(5000) && probe.readAllStandardOutput().contains("window id"))
-                return;
-            QTest::qWait(50);
+            named = probe.waitForFinished(5000) && probe.readAllStandardOutput().contains("window id");
+            if (!named)
+                QTest::qWait(50);
         }
-        FAIL() << "openbox did not start managing the screen";
+        ASSERT_TRUE(named) << "openbox did not start managing the screen";
+        // ...and has mapped a first window: it names the check window first and
+        // takes map requests only once it has started up. A window shown
+        // again asks again, should a request have gone unanswered.
+        QWidget first;
+        first.resize(100, 80);
+        bool exposed = false;
+        for (int attempt = 0; attempt < 3 && !exposed; ++attempt) {
+            first.show();
+            exposed = QTest::qWaitForWindowExposed(&first, kExposeMs);
+            first.hide();
+        }
+        ASSERT_EQ(manager->state(), QProcess::Running) << "openbox ended";
+        ASSERT_TRUE(exposed) << "openbox mapped no window";
     }
     static void TearDownTestSuite()
     {

@@ -44,32 +44,12 @@ bool closeOnExec(int fd)
     return fcntl(fd, F_GETFD) & FD_CLOEXEC;
 }
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 int boundPort(int fd)
 {
     sockaddr_in address = {};
     socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
-}
-
-// A loopback socket bound to a port the system picks; listening when asked.
-int boundSocket(bool listening)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(0);
-    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (listening)
-        listen(fd, 8);
-    return fd;
 }
 
 std::string toString(const unsigned char* bytes, int count)
@@ -87,8 +67,10 @@ class SocketLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        listener = boundSocket(true);
-        link = std::make_unique<HClientSocketLink>(boundPort(listener), "127.0.0.1", -1);
+        int port = 0;
+        listener = listenOnLoopback(&port, 8);
+        ASSERT_GE(listener, 0);
+        link = std::make_unique<HClientSocketLink>(port, "127.0.0.1", -1);
         pollfd p = {listener, POLLIN, 0};
         ASSERT_EQ(poll(&p, 1, 2000), 1);
         peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -142,10 +124,12 @@ TEST(SocketLinkConnect, FailuresCarryTheirMessagesAndLeakNoSockets)
 
 TEST(SocketLinkConnect, ClientSocketIsCloseOnExecAndClosedWithTheLink)
 {
-    const int listener = boundSocket(true);
+    int port = 0;
+    const int listener = listenOnLoopback(&port, 8);
+    ASSERT_GE(listener, 0);
     const std::set<int> before = openFds();
     {
-        HClientSocketLink link(boundPort(listener), "localhost", 0);
+        HClientSocketLink link(port, "localhost", 0);
         const std::set<int> added = newFds(before);
         ASSERT_EQ(added, std::set<int>{link.socketDescriptor()});
         EXPECT_TRUE(closeOnExec(link.socketDescriptor()));
@@ -455,9 +439,11 @@ TEST(SocketServer, ListensOnLoopbackUnlessAskedForAnotherAddress)
 
 TEST(SocketServer, PortInUseOrBadAddressCannotBind)
 {
-    const int taken = boundSocket(true);
+    int port = 0;
+    const int taken = listenOnLoopback(&port, 8);
+    ASSERT_GE(taken, 0);
     const std::set<int> before = openFds();
-    EXPECT_EQ(messageOf([&] { EchoServer(boundPort(taken), false, 0); }), "cannot bind socket");
+    EXPECT_EQ(messageOf([&] { EchoServer(port, false, 0); }), "cannot bind socket");
     EXPECT_EQ(messageOf([] { EchoServer(0, false, 0, "not-an-address"); }), "cannot bind socket");
     EXPECT_EQ(openFds(), before);
     close(taken);

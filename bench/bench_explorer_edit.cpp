@@ -4,8 +4,9 @@
 // (target <= 1); a compiled tree of 5,000 nodes loaded into the device-tree
 // dialog next to dtc -I dts -O dts on the same file (target <= 1.5); a
 // folder of 1,000 files pasted, undone and redone in the explorer next to
-// cloning the same 1,000 rows in a QTreeWidget (target <= 3). Smoke runs
-// use 200 lines, 50 nodes and 20 files.
+// cloning the same 1,000 rows in a QTreeWidget (target <= 3), with each of
+// the three steps' own time. Smoke runs use 200 lines, 50 nodes and 20
+// files.
 #include "BenchSupport.h"
 
 #include "gui/core/EnvironmentSettings.h"
@@ -32,9 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double secondsBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double>(end - start).count();
+}
+
 double secondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return secondsBetween(start, Clock::now());
 }
 
 const QString& workDirectory()
@@ -186,13 +192,22 @@ void BM_PasteUndoRedo(benchmark::State& state)
     window->copy();
     double peer = 0;
     double deferred = 0;
+    double pasteTime = 0;
+    double undoTime = 0;
+    double redoTime = 0;
     for (auto _ : state) {
         window->listView()->setCurrentItem(project);
         const auto start = Clock::now();
         window->paste();
+        const auto pasted = Clock::now();
         window->undo();
+        const auto undone = Clock::now();
         window->redo();
-        state.SetIterationTime(secondsSince(start));
+        const auto redone = Clock::now();
+        state.SetIterationTime(secondsBetween(start, redone));
+        pasteTime += secondsBetween(start, pasted);
+        undoTime += secondsBetween(pasted, undone);
+        redoTime += secondsBetween(undone, redone);
         // The quiet builds the paste leaves to the event loop.
         const auto deferredStart = Clock::now();
         QCoreApplication::processEvents();
@@ -208,6 +223,9 @@ void BM_PasteUndoRedo(benchmark::State& state)
     }
     state.counters["peer_ms"] = peer * 1000 / double(state.iterations());
     state.counters["deferred_ms"] = deferred * 1000 / double(state.iterations());
+    state.counters["paste_ms"] = pasteTime * 1000 / double(state.iterations());
+    state.counters["undo_ms"] = undoTime * 1000 / double(state.iterations());
+    state.counters["redo_ms"] = redoTime * 1000 / double(state.iterations());
     state.SetLabel("anchor: cloning the same rows in a QTreeWidget (target <= 3)");
     window->closeSolution();
     window.reset();

@@ -3,7 +3,8 @@
 // refreshSourceControlStatus() to "Source control information is now up to
 // date", beside git's own "git status --porcelain=v2" of the same working
 // copy (target: ratio at most 1.5, and no single turn of the event loop
-// over 100 ms while the cycle runs). The provider's per-file revision
+// over 100 ms while the cycle runs), with the best cycle's time before,
+// during and after the background query. The provider's per-file revision
 // look-ups are warmed by one cycle first, as an explorer that stays open
 // has them. The recursive counts of the action states over 10,000 rows
 // (target: under 20 ms). Smoke runs use 100 files in 10 folders.
@@ -30,9 +31,11 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -161,12 +164,21 @@ struct Explorer {
         return false;
     }
 
+    // Where a cycle's time goes: until the background status query's thread
+    // starts, while it runs (git and reading its output), and after it ends.
+    struct Phases {
+        double beforeQuery = 0;
+        double query = 0;
+        double afterQuery = 0;
+    };
+
     // One cycle: its seconds and the longest turn of the event loop, from
     // waking to blocking again. The loop sleeps while it has nothing to do,
     // as the application's does.
-    double cycle(double* longestTurn)
+    double cycle(double* longestTurn, Phases* phases)
     {
         *longestTurn = 0;
+        *phases = Phases();
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         auto turn = std::chrono::steady_clock::now();
         const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
@@ -174,6 +186,14 @@ struct Explorer {
         const auto blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                                [&] { *longestTurn = std::max(*longestTurn, seconds(turn)); });
         const auto start = std::chrono::steady_clock::now();
+        // Written on the query's thread, read here once it has ended.
+        std::atomic<double> started{-1};
+        std::atomic<double> ended{-1};
+        QThread* query = sourceControl().statusThread();
+        const auto threadStarted = QObject::connect(
+            query, &QThread::started, query, [&] { started = seconds(start); }, Qt::DirectConnection);
+        const auto threadEnded = QObject::connect(
+            query, &QThread::finished, query, [&] { ended = seconds(start); }, Qt::DirectConnection);
         turn = start;
         window->refreshSourceControlStatus();
         double result = -1;
@@ -188,6 +208,11 @@ struct Explorer {
         *longestTurn = std::max(*longestTurn, seconds(turn));
         QObject::disconnect(awake);
         QObject::disconnect(blocking);
+        query->wait();
+        QObject::disconnect(threadStarted);
+        QObject::disconnect(threadEnded);
+        if (started >= 0 && ended >= started)
+            *phases = Phases{started, ended - started, result - ended};
         return result;
     }
 
@@ -228,19 +253,23 @@ void BM_StatusCycle(benchmark::State& state)
         return;
     }
     double longest = 0;
-    explorer.cycle(&longest);
+    Explorer::Phases phases;
+    Explorer::Phases bestPhases;
+    explorer.cycle(&longest, &phases);
     double best = -1;
     double worstTurn = 0;
     for (auto _ : state) {
-        const double run = explorer.cycle(&longest);
+        const double run = explorer.cycle(&longest, &phases);
         if (run < 0) {
             state.SkipWithError("the status cycle did not end");
             return;
         }
         state.SetIterationTime(run);
         worstTurn = std::max(worstTurn, longest);
-        if (best < 0 || run < best)
+        if (best < 0 || run < best) {
             best = run;
+            bestPhases = phases;
+        }
     }
     int modified = 0;
     for (const QList<ProjectItem*>& items : explorer.window->sourceControlItemsByPath())
@@ -254,6 +283,9 @@ void BM_StatusCycle(benchmark::State& state)
     state.counters["cycle_ms"] = best * 1000;
     state.counters["ratio"] = best / anchor;
     state.counters["longest_turn_ms"] = worstTurn * 1000;
+    state.counters["before_query_ms"] = bestPhases.beforeQuery * 1000;
+    state.counters["query_ms"] = bestPhases.query * 1000;
+    state.counters["after_query_ms"] = bestPhases.afterQuery * 1000;
 }
 BENCHMARK(BM_StatusCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
 

@@ -2,6 +2,7 @@
 // and server presets on a project, breakpoint records, connect failures with
 // real server processes, flash routing against a scripted server, and a whole
 // session with qemu started as the server program.
+#include "GdbTarget.h"
 #include "QemuTarget.h"
 #include "QtTestSupport.h"
 #include "ScriptedGdbServer.h"
@@ -111,31 +112,7 @@ public:
     std::vector<LogLine> logLines;
 };
 
-// A target interface owning a back end and forwarding to it, as a
-// probe-specific target interface does.
-class GdbTarget : public TargetInterface {
-public:
-    explicit GdbTarget(TargetInterfaceHelperFunctions* helperFunctions)
-        : TargetInterface(0x14F, "GDB Server", helperFunctions), backEnd(this, helperFunctions)
-    {
-    }
-    ~GdbTarget() override { backEnd.disconnect(); }
-
-    using TargetInterface::connect;
-    void connect(const QString&, bool) override { backEnd.connect(0, 32); }
-    void disconnect() override { backEnd.disconnect(); }
-    bool isConnected() override { return backEnd.isConnected(); }
-    bool isStopped() override { return backEnd.isStopped(nullptr); }
-    QString connectionString() override { return backEnd.connectionString(); }
-    TargetMemoryInterface* memoryInterface() override { return nullptr; }
-    TargetMemoryInterface* eraseMemoryInterface() override { return nullptr; }
-    void reset(bool, bool) override { backEnd.resetAndStop(); }
-    void go() override { backEnd.go(); }
-    void stop() override { backEnd.stop(true); }
-    bool eraseAllBeforeDownload() override { return false; }
-
-    GdbServerTargetInterfaceImpl backEnd;
-};
+using gdbtest::GdbTarget;
 
 // Project "App" of solution "Board" with configuration Debug, a helper bound
 // to it and a target interface owning a back end, created after the project

@@ -15,6 +15,7 @@
 #include "target/gdb/GdbServerTargetInterfaceImpl.h"
 #include "tests/project/TestProjectSystem.h"
 #include "tests/target/RecordingHelper.h"
+#include "tests/target/gdb/GdbTarget.h"
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QCoreApplication>
@@ -60,30 +61,7 @@ inline std::set<uint32_t> breakpointInstructions(const std::string& elf, unsigne
     return addresses;
 }
 
-// The target interface a probe-specific one would be: it owns the back end.
-class GdbTarget : public TargetInterface {
-public:
-    explicit GdbTarget(TargetInterfaceHelperFunctions* helperFunctions)
-        : TargetInterface(0x14F, "GDB Server", helperFunctions), backEnd(this, helperFunctions)
-    {
-    }
-    ~GdbTarget() override { backEnd.disconnect(); }
-
-    using TargetInterface::connect;
-    void connect(const QString&, bool) override { backEnd.connect(0, 32); }
-    void disconnect() override { backEnd.disconnect(); }
-    bool isConnected() override { return backEnd.isConnected(); }
-    bool isStopped() override { return backEnd.isStopped(nullptr); }
-    QString connectionString() override { return backEnd.connectionString(); }
-    TargetMemoryInterface* memoryInterface() override { return nullptr; }
-    TargetMemoryInterface* eraseMemoryInterface() override { return nullptr; }
-    void reset(bool, bool) override { backEnd.resetAndStop(); }
-    void go() override { backEnd.go(); }
-    void stop() override { backEnd.stop(true); }
-    bool eraseAllBeforeDownload() override { return false; }
-
-    GdbServerTargetInterfaceImpl backEnd;
-};
+using gdbtest::GdbTarget;
 
 // The target's memory through the back end, little-endian with 4-byte words.
 class BackEndMemory : public TargetMemoryInterface {

@@ -10,11 +10,9 @@
 #include "GuiTestSupport.h"
 #include "base/BuildIdentity.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -74,25 +72,10 @@ TEST(HelpWalkEndToEnd, FOneShowsTheWindowsPageLinksFollowAndBackReturns)
         return shown();
     };
 
-    QDir().mkpath(directory.filePath(QStringLiteral("home")));
-    QDir().mkpath(directory.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(directory.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), directory.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"), directory.filePath(QStringLiteral("root")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Environment environment;
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(installation + QStringLiteral("/bin/qvRezovo"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
     const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
-    const QString window = runTool(QStringLiteral("timeout"),
-                                   {QStringLiteral("30"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                               .section(QLatin1Char('\n'), 0, 0);
+    const QString window = environment.start(program, title, {}, installation + QStringLiteral("/bin/qvRezovo"));
     ASSERT_FALSE(window.isEmpty()) << "no main window";
     xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

@@ -66,9 +66,10 @@ public:
     QString rootUser() const { return directory.filePath(QStringLiteral("root")); }
     QString settingsFile() const { return rootUser() + QStringLiteral("/Zarqin Orvelle/v3/settings.xml"); }
 
-    // Starts the program; the X window id of its main window, empty when
-    // it did not appear.
-    QString start(QProcess& process, const QString& title, const QStringList& arguments = {}) const
+    // Starts the program (the staged one unless given); the X window id of
+    // its main window, empty when it did not appear.
+    QString start(QProcess& process, const QString& title, const QStringList& arguments = {},
+                  const QString& executable = kExecutable) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home());
@@ -80,12 +81,12 @@ public:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            leakOptions + (leakOptions.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
-        process.start(kExecutable, arguments);
+        process.start(executable, arguments);
         if (!process.waitForStarted(10000) || title.isEmpty())
             return QString();
         const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
         return runTool(QStringLiteral("timeout"),
-                       {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                       {QStringLiteral("30"), QStringLiteral("xdotool"), QStringLiteral("search"),
                         QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
             .section(QLatin1Char('\n'), 0, 0);
     }

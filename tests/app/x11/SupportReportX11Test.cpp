@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -58,25 +57,10 @@ TEST(SupportReportEndToEnd, TheReportNamesTheChangedFileWithTheOraclesValues)
     file.close();
     const QString read = perlCrc(changed);
 
-    QDir().mkpath(directory.filePath(QStringLiteral("home")));
-    QDir().mkpath(directory.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(directory.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), directory.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"), directory.filePath(QStringLiteral("root")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Environment environment;
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(installation + QStringLiteral("/bin/qvRezovo"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
     const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
-    const QString window = runTool(QStringLiteral("timeout"),
-                                   {QStringLiteral("30"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-                               .section(QLatin1Char('\n'), 0, 0);
+    const QString window = environment.start(program, title, {}, installation + QStringLiteral("/bin/qvRezovo"));
     ASSERT_FALSE(window.isEmpty()) << "no main window";
 
     // Help > Support Report, by the menus' letters.

@@ -251,7 +251,16 @@ ESObject* ESContext::newObjectWithValue(ESObject* prototype, ESClass* esClass, c
 ESObject* ESContext::newFunctionObject(ESObject* prototype, ESFunctionCode* code, ESFunctionCode* constructCode,
                                        ESClass* esClass)
 {
-    ESObject* object = newObject(prototype, esClass);
+    // The record owns the codes; without one (the memory limit) they go.
+    ESObject* object = nullptr;
+    try {
+        object = newObject(prototype, esClass);
+    } catch (...) {
+        if (constructCode != code)
+            delete constructCode;
+        delete code;
+        throw;
+    }
     object->code = code;
     object->constructCode = constructCode;
     return object;

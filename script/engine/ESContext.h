@@ -136,6 +136,7 @@ public:
     // Objects.
     ESObject* newObject(ESObject* prototype, ESClass* esClass);
     ESObject* newObjectWithValue(ESObject* prototype, ESClass* esClass, const ESValue& value);
+    // The record takes the codes, and frees them when it cannot be made.
     ESObject* newFunctionObject(ESObject* prototype, ESFunctionCode* code, ESFunctionCode* constructCode,
                                 ESClass* esClass);
     ESObject* newArray(int count, const ESValue* values);

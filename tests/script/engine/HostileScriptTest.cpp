@@ -196,6 +196,30 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
     }
 }
 
+// A script stopped at its memory limit leaves nothing behind, wherever the
+// limit falls: in a closure's code, its function record, its prototype, a
+// new block of records or a property. The budgets lie an eighth of a record
+// block apart, from what the built-ins take on; the sanitizer build sees
+// anything left over.
+TEST(HostileScript, MemoryLimitAnywhereLeavesNothingBehind)
+{
+    size_t builtIns = 0;
+    {
+        ESContext context;
+        ESContext::initialize(&context);
+        builtIns = context.memoryUsed();
+    }
+    ASSERT_GT(builtIns, 0u);
+    const size_t block = ESContext::PoolBlock * sizeof(ESObject);
+    for (const char* script : {"var all = []; for (;;) all.push(function() { return 1; });",
+                               "var all = []; for (;;) all.push(Function('a', 'return a + 1;'));"}) {
+        for (size_t budget = builtIns; budget < builtIns + 16 * block; budget += block / 8) {
+            const ScriptOutcome outcome = runHostile(QString::fromLatin1(script), {0, budget});
+            EXPECT_EQ(outcome.text, QStringLiteral("FATAL: script memory limit reached")) << script << " " << budget;
+        }
+    }
+}
+
 // Arrays and texts that concat, split and join build are counted before they
 // are built, so a program that keeps them stops with the memory error within
 // a tenth of its budget.

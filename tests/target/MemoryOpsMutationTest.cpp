@@ -4,11 +4,9 @@
 // brackets and leaves no load frame open.
 #include "MemoryOpsExercise.h"
 
-#include "TestSupport.h"
+#include "tests/target/io/SeedMutation.h"
 
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include "tests/support/ZqPaths.h"
 #include <chrono>
@@ -16,24 +14,9 @@
 
 namespace {
 
-const std::string kSeedDir = std::string(ZQ_TEST_DATA_DIR) + "/target/";
-
 std::vector<std::string> seeds()
 {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(kSeedDir.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".memops") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> inputs;
-    for (const std::string& name : names)
-        inputs.push_back(readFile(kSeedDir + name));
-    return inputs;
+    return seedmutation::seedFiles(std::string(ZQ_TEST_DATA_DIR) + "/target", ".memops");
 }
 
 std::string run(const std::string& input)

@@ -1,5 +1,4 @@
-// The fuzz targets' seeds of one kind, and seeded edits of them, for the
-// debug I/O mutation tests.
+// Seed files of the mutation tests, and seeded edits of them.
 #pragma once
 
 #include "TestSupport.h"
@@ -14,23 +13,31 @@
 
 namespace seedmutation {
 
-// The seeds of tests/fuzz/seeds/<kind>, in name order.
-inline std::vector<std::string> seeds(const std::string& kind)
+// The files of a directory, but hidden ones, whose names end in suffix, in
+// name order.
+inline std::vector<std::string> seedFiles(const std::string& directory, const std::string& suffix = std::string())
 {
-    const std::string dir = std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/" + kind + "/";
     std::vector<std::string> names;
-    if (DIR* handle = opendir(dir.c_str())) {
+    if (DIR* handle = opendir(directory.c_str())) {
         while (dirent* entry = readdir(handle)) {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
+            const std::string name = entry->d_name;
+            if (name[0] != '.' && name.size() >= suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.push_back(name);
         }
         closedir(handle);
     }
     std::sort(names.begin(), names.end());
     std::vector<std::string> inputs;
     for (const std::string& name : names)
-        inputs.push_back(readFile(dir + name));
+        inputs.push_back(readFile(directory + "/" + name));
     return inputs;
+}
+
+// The fuzz targets' seeds of one kind (tests/fuzz/seeds/<kind>).
+inline std::vector<std::string> seeds(const std::string& kind)
+{
+    return seedFiles(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/" + kind);
 }
 
 // One of the inputs with one to four edits: a changed byte, an inserted

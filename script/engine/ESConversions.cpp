@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -457,11 +458,12 @@ template <typename T> T* arrayArgument(ESContext* context, const ESValue& value,
     if (length > array->properties.size() * 2 + 1024) {
         context->chargeMemory(size_t(length) * sizeof(T));
     }
-    T* buffer = new T[length];
+    // An element's conversion runs script, which may throw.
+    std::unique_ptr<T[]> buffer(new T[length]);
     for (uint32_t i = 0; i < length; ++i)
         buffer[i] = T(context->toInt32(array->esClass->get(context, array, indexAtom(i))));
     count = int(length);
-    return buffer;
+    return buffer.release();
 }
 
 } // namespace

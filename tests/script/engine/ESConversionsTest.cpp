@@ -216,6 +216,18 @@ TEST(ESConversionsTest, ArraysToAndFromNativeBuffers)
         EXPECT_EQ(propertyText(c, e.value, "name"), "Error");
     }
 
+    // An element whose conversion throws: the script's exception passes, and
+    // the buffer made for the elements goes with it.
+    const ESCompletion thrower = c.evaluate(QStringLiteral("thrower.js"),
+                                            QStringLiteral("[1, {valueOf: function() { return notDefined(); }}, 3]"));
+    ASSERT_EQ(thrower.kind, ESCompletion::Normal);
+    try {
+        c.byteArrayArgument(thrower.value, count);
+        FAIL() << "no exception";
+    } catch (const ESException& e) {
+        EXPECT_EQ(propertyText(c, e.value, "name"), "TypeError");
+    }
+
     const uint32_t words[2] = {0xFFFFFFFFu, 7};
     ESValue made = c.newWordArray(words, 2);
     EXPECT_EQ(propertyText(c, made, "0"), "4294967295");

@@ -56,11 +56,27 @@ struct ArmDisassembler::Decoder {
     cs_insn* insn = nullptr;
 };
 
+namespace {
+
+cs_mode thumbMode(bool bigEndian)
+{
+    return cs_mode(CS_MODE_THUMB | CS_MODE_MCLASS | (bigEndian ? CS_MODE_BIG_ENDIAN : CS_MODE_LITTLE_ENDIAN));
+}
+
+// The instructions an IT instruction's halfword makes conditional: one to
+// four, as its mask's lowest set bit says.
+int itBlockInstructions(uint32_t halfword)
+{
+    const uint32_t mask = halfword & 0xF;
+    return mask & 1 ? 4 : mask & 2 ? 3 : mask & 4 ? 2 : mask & 8 ? 1 : 0;
+}
+
+} // namespace
+
 ArmDisassembler::ArmDisassembler(bool bigEndian) : m_bigEndian(bigEndian)
 {
-    const int endian = bigEndian ? CS_MODE_BIG_ENDIAN : CS_MODE_LITTLE_ENDIAN;
-    m_thumb = std::make_unique<Decoder>(cs_mode(CS_MODE_THUMB | CS_MODE_MCLASS | endian));
-    m_arm = std::make_unique<Decoder>(cs_mode(CS_MODE_ARM | endian));
+    m_thumb = std::make_unique<Decoder>(thumbMode(bigEndian));
+    m_arm = std::make_unique<Decoder>(cs_mode(CS_MODE_ARM | (bigEndian ? CS_MODE_BIG_ENDIAN : CS_MODE_LITTLE_ENDIAN)));
 }
 
 ArmDisassembler::~ArmDisassembler() = default;
@@ -88,7 +104,14 @@ bool ArmDisassembler::decode(const uint8_t* bytes, size_t size, uint32_t address
         instruction.target = 0;
         return true;
     }
-    Decoder& decoder = mode == Mode::Thumb ? *m_thumb : *m_arm;
+    const bool thumb = mode == Mode::Thumb;
+    // Bytes elsewhere than after the block's last instruction are no part
+    // of it: a fresh handle decodes them without its conditions.
+    if (thumb && m_itLeft > 0 && address != m_thumbNext) {
+        m_thumb = std::make_unique<Decoder>(thumbMode(m_bigEndian));
+        m_itLeft = 0;
+    }
+    Decoder& decoder = thumb ? *m_thumb : *m_arm;
     const csh handle = decoder.handle;
     const uint8_t* code = bytes;
     size_t left = size;
@@ -96,6 +119,11 @@ bool ArmDisassembler::decode(const uint8_t* bytes, size_t size, uint32_t address
     if (!cs_disasm_iter(handle, &code, &left, &at, decoder.insn))
         return false;
     const cs_insn& insn = *decoder.insn;
+    if (thumb) {
+        m_itLeft =
+            insn.id == ARM_INS_IT ? itBlockInstructions(readValue(bytes, 2, m_bigEndian)) : std::max(0, m_itLeft - 1);
+        m_thumbNext = uint64_t(address) + insn.size;
+    }
     char text[sizeof insn.mnemonic + sizeof insn.op_str + 1];
     const size_t mnemonic = strnlen(insn.mnemonic, sizeof insn.mnemonic);
     const size_t operands = strnlen(insn.op_str, sizeof insn.op_str);

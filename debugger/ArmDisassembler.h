@@ -55,6 +55,12 @@ private:
     std::unique_ptr<Decoder> m_thumb;
     std::unique_ptr<Decoder> m_arm;
     bool m_bigEndian;
+    // Capstone's Thumb handle gives an IT instruction's conditions to the
+    // instructions it decodes next, wherever they lie: the instructions the
+    // last IT block still covers, and the address that follows the last
+    // Thumb instruction decoded.
+    int m_itLeft = 0;
+    uint64_t m_thumbNext = 0;
 };
 
 // The mapping symbols of an ELF file, or of one of its sections (all the

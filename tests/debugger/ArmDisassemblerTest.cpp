@@ -269,3 +269,37 @@ TEST(ArmDisassembler, InstructionsTheirLengthsAndTargets)
         EXPECT_EQ(instruction.target, c.target);
     }
 }
+
+// An IT block's conditions go to the instructions that follow it in memory,
+// in either byte order, and to no others: not to bytes decoded elsewhere
+// while the block is open, nor to what comes after its last instruction.
+TEST(ArmDisassembler, ItBlockConditionsReachOnlyTheBlock)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        // "itt lo" (bf3c), then "ldr r2, [r7, #0xc]" (68fa) three times.
+        const uint16_t halfwords[] = {0xbf3c, 0x68fa, 0x68fa, 0x68fa};
+        std::vector<uint8_t> code;
+        for (const uint16_t halfword : halfwords) {
+            code.push_back(uint8_t(bigEndian ? halfword >> 8 : halfword));
+            code.push_back(uint8_t(bigEndian ? halfword : halfword >> 8));
+        }
+        ArmDisassembler disassembler(bigEndian);
+        ArmDisassembler::Instruction instruction;
+        auto text = [&](size_t offset, uint32_t address) {
+            return disassembler.decode(code.data() + offset, code.size() - offset, address,
+                                       ArmDisassembler::Mode::Thumb, instruction)
+                       ? instruction.text.toStdString()
+                       : std::string("(none)");
+        };
+        EXPECT_EQ(text(0, 0x100), "itt\tlo");
+        EXPECT_EQ(text(2, 0x102), "ldrlo\tr2, [r7, #0xc]");
+        EXPECT_EQ(text(2, 0x104), "ldrlo\tr2, [r7, #0xc]");
+        EXPECT_EQ(text(2, 0x106), "ldr\tr2, [r7, #0xc]");
+        // The block opened, then bytes elsewhere, then the block's own next
+        // address again: neither is in the block any more.
+        EXPECT_EQ(text(0, 0x100), "itt\tlo");
+        EXPECT_EQ(text(2, 0x800), "ldr\tr2, [r7, #0xc]");
+        EXPECT_EQ(text(2, 0x102), "ldr\tr2, [r7, #0xc]");
+    }
+}

@@ -119,6 +119,29 @@ TEST_F(GitProviderTest, StatusOfEveryKindMatchesGit)
     EXPECT_FALSE(provider->getFile("mod.c", "--output=/tmp/x", copy.toLocal8Bit().constData()));
 }
 
+// Each file's last commit and author are those of the newest commit that
+// touched it, whichever place its name has in that commit's list.
+TEST_F(GitProviderTest, LastCommitOfEachFileMatchesGitLog)
+{
+    const QString work = path("work");
+    makeRepository(work, {{"a.c", "a\n"}, {"m.c", "m\n"}, {"z.c", "z\n"}});
+    ASSERT_TRUE(writeFile(work + "/z.c", "z2\n"));
+    ASSERT_EQ(git(work, {"commit", "-q", "-am", "z alone"}).status, 0);
+    ASSERT_TRUE(writeFile(work + "/a.c", "a2\n"));
+    ASSERT_TRUE(writeFile(work + "/m.c", "m2\n"));
+    ASSERT_EQ(git(work, {"commit", "-q", "--author=Second Author <second@example.org>", "-am", "a and m"}).status, 0);
+
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, work);
+    ASSERT_TRUE(provider);
+    for (const char* name : {"a.c", "m.c", "z.c"}) {
+        SCOPED_TRACE(name);
+        const SourceControlFileStatus status = statusOf(provider, name);
+        EXPECT_EQ(QString::fromLatin1(status.localRevision), gitOut(work, {"log", "-1", "--format=%h", "--", name}));
+        EXPECT_EQ(QString::fromLatin1(status.lastAuthor), gitOut(work, {"log", "-1", "--format=%an", "--", name}));
+    }
+}
+
 TEST_F(GitProviderTest, HostileFileNamesAreOnlyNames)
 {
     const QString work = path("work");

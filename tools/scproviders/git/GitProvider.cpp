@@ -486,7 +486,7 @@ private:
                 end = output.size();
             std::string field = output.substr(at, end - at);
             at = end + 1;
-            // A commit's header opens a field; its first name may follow a line feed.
+            // A commit's header opens a field.
             const size_t header = field.find('\1');
             if (header != std::string::npos) {
                 const size_t separator = field.find('\2', header);
@@ -497,9 +497,11 @@ private:
                 author = field.substr(separator + 1,
                                       (lineEnd == std::string::npos ? field.size() : lineEnd) - separator - 1);
                 field = lineEnd == std::string::npos ? std::string() : field.substr(lineEnd + 1);
-                while (!field.empty() && field[0] == '\n')
-                    field.erase(0, 1);
             }
+            // The first name follows the header's line feed, in its field or
+            // the next one.
+            while (!field.empty() && field[0] == '\n')
+                field.erase(0, 1);
             if (!field.empty() && !hash.empty())
                 m_revisions.emplace(field, Revisions{hash, author});
         }

@@ -27,13 +27,43 @@ private:
     int m_index = 0;
 };
 
+bool startsLabel(const QString& token)
+{
+    return !token.isEmpty() && (token.at(0).isLetter() || token.at(0) == QLatin1Char('_'));
+}
+
 // Tokens up to ";" (or the end), joined with single blanks; the ";" is taken.
+// References ("&label", "&{/path}") and "/bits/" stay whole: dtc reads them
+// only so.
 QString valueTokens(TokenStream& tokens)
 {
     QStringList parts;
     for (QString token = tokens.next(); !token.isEmpty() && token != QLatin1String(";"); token = tokens.next())
         parts << token;
-    return parts.join(QLatin1Char(' '));
+    QStringList joined;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString part = parts.at(i);
+        if (part == QLatin1String("&") && i + 1 < parts.size() && startsLabel(parts.at(i + 1))) {
+            part += parts.at(++i);
+        } else if (part == QLatin1String("&") && i + 1 < parts.size() && parts.at(i + 1) == QLatin1String("{")) {
+            while (i + 1 < parts.size()) {
+                const QString& next = parts.at(++i);
+                // Words that stood apart stay apart (a path never has two).
+                if (isWordCharacter(uint8_t(part.back().toLatin1())) &&
+                    isWordCharacter(uint8_t(next.front().toLatin1())))
+                    part += QLatin1Char(' ');
+                part += next;
+                if (next == QLatin1String("}"))
+                    break;
+            }
+        } else if (part == QLatin1String("/") && i + 2 < parts.size() && parts.at(i + 1) == QLatin1String("bits") &&
+                   parts.at(i + 2) == QLatin1String("/")) {
+            part = QStringLiteral("/bits/");
+            i += 2;
+        }
+        joined << part;
+    }
+    return joined.join(QLatin1Char(' '));
 }
 
 } // namespace

@@ -126,6 +126,32 @@ TEST_F(DeviceTreeTest, EditedValuesReachDtcThroughTheOverlay)
     EXPECT_TRUE(applied(overlay).contains("current-speed = <0x1c200>;"));
 }
 
+// Label and path references and sized cells come back from a hand-written
+// overlay as dtc reads them, so the rewritten overlay still compiles.
+TEST_F(DeviceTreeTest, ReferencesAndSizedCellsSurviveARewrite)
+{
+    DeviceTreeOverlay overlay;
+    overlay.read("&uart0 { pinctrl-0 = <&uart0>; clocks = <&{/soc/timer@50000000} 3>; "
+                 "widths = /bits/ 16 <1 2>; };\n");
+    EXPECT_EQ(overlay.text(), "&uart0 { pinctrl-0 = < &uart0 >; };\n"
+                              "&uart0 { clocks = < &{/soc/timer@50000000} 3 >; };\n"
+                              "&uart0 { widths = /bits/ 16 < 1 2 >; };\n");
+    const QByteArray output = applied(overlay);
+    EXPECT_TRUE(output.contains("widths = /bits/ 16 <0x01 0x02>;")) << output.toStdString();
+    EXPECT_TRUE(output.contains("pinctrl-0 = <0x")) << output.toStdString();
+    // The tree's own sized cells read the same way.
+    const QList<DeviceTreeRow> tree = readDeviceTree(output);
+    const int widths = rowNamed(tree, "widths");
+    ASSERT_GE(widths, 0);
+    EXPECT_EQ(tree.at(widths).value, "/bits/ 16 < 0x01 0x02 >");
+    // A path reference that never closes keeps its words apart.
+    DeviceTreeOverlay open;
+    open.read("&uart0 { p = <&{/a b}; };");
+    EXPECT_EQ(open.entries().value(0).value, "< &{/a b}");
+    open.read("&uart0 { p = <&{/a b c; };");
+    EXPECT_EQ(open.entries().value(0).value, "< &{/a b c");
+}
+
 TEST(DeviceTreeOverlay, HandWrittenOverlaysReadBackAsEntries)
 {
     DeviceTreeOverlay overlay;

@@ -31,6 +31,26 @@ QString withoutClosing(QString text)
     return text;
 }
 
+// Where a line comment starts: a "#" outside quotes at the start of the line
+// or after a blank or bracket; -1 without one.
+int commentStart(const QString& line)
+{
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('#') && !quoted &&
+                   (i == 0 || line.at(i - 1).isSpace() || line.at(i - 1) == QLatin1Char(')') ||
+                    line.at(i - 1) == QLatin1Char('('))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Whether a block line ends the block, leaving in entry what stands before
 // the closing bracket.
 bool closesBlock(const QString& line, QString& entry)
@@ -131,13 +151,19 @@ void CMakeListsSection::read(const QByteArray& bytes, const QString& startMarker
             continue;
         // Inside a block every line is an entry until one closes it.
         const Mode opened = mode == None ? blockOf(line) : None;
+        // A comment after a header or a close is not an entry and does not
+        // hide the close; it stays in the section as a line of its own.
+        const int comment = mode == None && opened == None ? -1 : commentStart(line);
+        const QString code = comment < 0 ? line : line.left(comment);
         if (opened != None) {
-            const int bracket = line.indexOf(QLatin1Char('('));
-            QString rest = bracket >= 0 ? line.mid(bracket + 1) : QString();
+            const int bracket = code.indexOf(QLatin1Char('('));
+            QString rest = bracket >= 0 ? code.mid(bracket + 1) : QString();
             QString inside;
             const bool closed = closesBlock(rest, inside);
             listOf(opened) << headerItems(closed ? inside : rest);
             mode = closed ? None : opened;
+            if (comment >= 0)
+                otherLines << line.mid(comment);
             continue;
         }
         if (mode == None) {
@@ -145,10 +171,12 @@ void CMakeListsSection::read(const QByteArray& bytes, const QString& startMarker
             continue;
         }
         QString entry;
-        if (closesBlock(line, entry)) {
+        if (closesBlock(code, entry)) {
             if (!entry.isEmpty())
                 listOf(mode) << entry;
             mode = None;
+            if (comment >= 0)
+                otherLines << line.mid(comment);
             continue;
         }
         listOf(mode) << line;

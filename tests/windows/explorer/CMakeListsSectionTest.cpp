@@ -113,6 +113,39 @@ TEST(CMakeListsSection, AddedSourceReachesCMakeAndTheRestKeepsItsBytes)
     EXPECT_FALSE(again.removeSource(dir.path(), dir.path() + "/src/util.c"));
 }
 
+// Comments after a header or a close neither become entries nor keep the
+// block open, and a comment ending in a bracket inside a block does not
+// close it; the rewritten file still configures, with every comment kept.
+TEST(CMakeListsSection, CommentsStayCommentsThroughARewrite)
+{
+    if (QStandardPaths::findExecutable("cmake").isEmpty())
+        GTEST_SKIP() << "cmake is not installed";
+    QTemporaryDir dir;
+    writeFixture(dir.path() + "/main.c", "int main(void) { return 0; }\n");
+    writeFixture(dir.path() + "/extra.c", "int extra;\n");
+    const QByteArray section = "\ntarget_sources(app PRIVATE main.c) # the entry\nmessage(STATUS \"after\")\n"
+                               "target_include_directories(app PRIVATE\n  src # made (see below)\n"
+                               "  # a note that ends in a call()\n  include\n)  # end of includes\n";
+    CMakeListsSection managed;
+    managed.read(kHead + section + kTail, kBegin, kEnd);
+    EXPECT_EQ(managed.sources, QStringList{"main.c"});
+    EXPECT_EQ(managed.includeDirectories,
+              (QStringList{"  src # made (see below)", "  # a note that ends in a call()", "  include"}));
+    EXPECT_EQ(managed.otherLines, (QStringList{"# the entry", "message(STATUS \"after\")", "# end of includes"}));
+
+    managed.sources << "extra.c";
+    const QByteArray written = managed.write();
+    writeFixture(dir.path() + "/CMakeLists.txt", written);
+    QString error;
+    EXPECT_EQ(cmakeSources(dir.path(), error), (QStringList{"main.c", "extra.c"})) << error.toStdString();
+    for (const char* comment :
+         {"# the entry", "# made (see below)", "# a note that ends in a call()", "# end of includes"})
+        EXPECT_TRUE(written.contains(comment)) << comment;
+    CMakeListsSection again;
+    again.read(written, kBegin, kEnd);
+    EXPECT_EQ(again.write(), written);
+}
+
 TEST(CMakeListsSection, MarkersAndBlocks)
 {
     const struct {

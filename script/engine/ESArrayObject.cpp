@@ -352,6 +352,8 @@ ESObject* slice(ESContext* context, ESObject* self, const ESValue& startValue, c
     int32_t length = int32_t(lengthOf(context, self));
     int32_t start = clampPosition(context, startValue, length);
     int32_t end = endValue.isUndefined() ? length : clampPosition(context, endValue, length);
+    // A length past 2^31 reads as negative: nothing is copied from below 0.
+    start = std::max(start, 0);
     ESObject* result = context->newArray(0, nullptr);
     auto copy = [&](int32_t k) {
         ESAtom* atom = findIndexAtom(uint32_t(k));

@@ -168,6 +168,7 @@ TEST(ESArrayObjectTest, LongSparseArraysStayBounded)
         {"a.reverse(); a[4294967294] + \",\" + a[4294967293] + \",\" + a.hasOwnProperty(0)", "1,2,false"},
         {"var b = a.slice(0); b.length", "0"},
         {"var b = a.slice(0, 5); b + \"|\" + b.length", "|0"}, // the length reads as -1
+        {"var c = new Array(3000000000); c.slice(0, -1).length + \",\" + c.slice(5).length", "0,0"},
         {"var b = a.concat([3]); b + \"|\" + b.length", "1,2,3|3"},
         {"a.pop(); a.length", "4294967294"},
         {"a.push(3)", "4294967296"},

@@ -66,7 +66,10 @@ double roundHalfUp(double x)
 {
     if (x == 0 || (x >= -0.5 && x < 0))
         return std::copysign(0.0, x < 0 || std::signbit(x) ? -1.0 : 1.0);
-    return std::floor(x + 0.5);
+    // x + 0.5 would round first: 0.49999999999999994 and odd integers past
+    // 2^52 would come out one too high.
+    const double down = std::floor(x);
+    return x - down >= 0.5 ? down + 1 : down;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ESClass.h"
 #include "ESNatives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -454,14 +455,30 @@ template <typename T> T* arrayArgument(ESContext* context, const ESValue& value,
     if (length == 0)
         return nullptr;
     // Only existing elements were paid for, so a huge "length" is refused
-    // before a buffer of that size is made.
-    if (length > array->properties.size() * 2 + 1024) {
-        context->chargeMemory(size_t(length) * sizeof(T));
+    // before a buffer of that size is made. The buffer is the caller's for
+    // the call only: it is not charged.
+    const bool sparse = length > array->properties.size() * 2 + 1024;
+    if (sparse)
+        context->checkMemory(size_t(length) * sizeof(T));
+    // An element's conversion runs script, which may throw. Elements that do
+    // not exist read as undefined, that is 0; their index texts are never
+    // interned.
+    std::unique_ptr<T[]> buffer(new T[length]());
+    if (sparse) {
+        std::vector<std::pair<uint32_t, ESAtom*>> elements;
+        for (ESObject* o = array; o; o = o->prototype)
+            for (const ESSlot& slot : o->properties)
+                if (slot.atom && slot.atom->decimalIndex >= 0 && slot.atom->decimalIndex < int64_t(length))
+                    elements.emplace_back(uint32_t(slot.atom->decimalIndex), slot.atom);
+        std::sort(elements.begin(), elements.end());
+        elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+        for (const auto& element : elements)
+            buffer[element.first] = T(context->toInt32(array->esClass->get(context, array, element.second)));
+    } else {
+        for (uint32_t i = 0; i < length; ++i)
+            if (ESAtom* atom = findIndexAtom(i))
+                buffer[i] = T(context->toInt32(array->esClass->get(context, array, atom)));
     }
-    // An element's conversion runs script, which may throw.
-    std::unique_ptr<T[]> buffer(new T[length]);
-    for (uint32_t i = 0; i < length; ++i)
-        buffer[i] = T(context->toInt32(array->esClass->get(context, array, indexAtom(i))));
     count = int(length);
     return buffer.release();
 }

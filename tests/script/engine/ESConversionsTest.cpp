@@ -3,6 +3,7 @@
 #include "CommaLocale.h"
 #include "EngineTestSupport.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -227,6 +228,21 @@ TEST(ESConversionsTest, ArraysToAndFromNativeBuffers)
     } catch (const ESException& e) {
         EXPECT_EQ(propertyText(c, e.value, "name"), "TypeError");
     }
+
+    // A long array with few elements: its holes read as 0, without an index
+    // text interned for each or memory kept charged after the call.
+    const ESCompletion sparse = c.evaluate(
+        QStringLiteral("sparse.js"), QStringLiteral("var s = []; s[3] = 9; s[2000000] = 300; s.length = 3000000; s"));
+    ASSERT_EQ(sparse.kind, ESCompletion::Normal);
+    const size_t atomsBefore = atomTableSize();
+    const size_t usedBefore = c.memoryUsed();
+    std::unique_ptr<uint8_t[]> holes(c.byteArrayArgument(sparse.value, count));
+    ASSERT_EQ(count, 3000000);
+    EXPECT_EQ(holes[3], 9);
+    EXPECT_EQ(holes[2000000], 44);
+    EXPECT_EQ(std::count(holes.get(), holes.get() + count, 0), count - 2);
+    EXPECT_EQ(atomTableSize(), atomsBefore);
+    EXPECT_EQ(c.memoryUsed(), usedBefore);
 
     const uint32_t words[2] = {0xFFFFFFFFu, 7};
     ESValue made = c.newWordArray(words, 2);

@@ -89,8 +89,17 @@ ESCompletion ESContext::evaluate(const QString& name, const QString& text)
         std::unique_ptr<ESCompiledCode> program;
         {
             ESCompiler compiler(this);
-            compiler.parseScript(text);
-            program.reset(compiler.compileProgram());
+            try {
+                compiler.parseScript(text);
+                program.reset(compiler.compileProgram());
+            } catch (...) {
+                // Nothing of the text ran: the records of its functions go,
+                // uncharged as they are, with their numbers.
+                for (size_t i = firstFunction; i < compiledCodes.size(); ++i)
+                    delete compiledCodes[i];
+                compiledCodes.resize(firstFunction);
+                throw;
+            }
         }
         for (size_t i = firstFunction; i < compiledCodes.size(); ++i)
             chargeMemory(compiledSize(compiledCodes[i]));

@@ -2,6 +2,7 @@
 // result or error in bounded time and memory, never a crash or a wrapped
 // 16-bit count. (The plainest recursion, recursing valueOf and the object and
 // string floods are in ESLimitsTest.cpp.)
+#include "EngineTestSupport.h"
 #include "ScriptRun.h"
 #include "SmallStack.h"
 #include "TestSupport.h"
@@ -283,6 +284,22 @@ TEST(HostileScript, AllocatingLoopsEndWithinTheFuzzLimits)
 // literal with that many names, a script with more globals than 16 bits address and one with
 // that many number constants either work or fail cleanly; a count is never taken modulo 65536. Last in the file:
 // it leaves two hundred thousand numbered names in the process.
+// A text that fails to compile leaves none of its functions behind: past
+// 65,536 failed compiles a function still gets a number.
+TEST(HostileScript, FailedCompilesKeepNoFunctions)
+{
+    auto context = newContext();
+    for (int i = 0; i < 70000; ++i) {
+        const ESCompletion failed =
+            context->evaluate(QStringLiteral("failed.js"), QStringLiteral("function f() { var a, b; } )"));
+        ASSERT_EQ(failed.kind, ESCompletion::Throw);
+    }
+    const ESCompletion made =
+        context->evaluate(QStringLiteral("made.js"), QStringLiteral("(function() { return 7; })()"));
+    ASSERT_EQ(made.kind, ESCompletion::Normal);
+    EXPECT_EQ(context->toString(made.value), QStringLiteral("7"));
+}
+
 TEST(HostileScript, WideListsNeverWrapACount)
 {
     // Globals past slot 65,535 are reached by name, each access a scan of the

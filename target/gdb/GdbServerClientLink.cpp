@@ -353,11 +353,18 @@ void GdbServerClientLink::takeUnsolicitedFrame()
 // The rest of a frame after its "$": the body up to "#", of which the first
 // size - 1 bytes are stored and NUL-terminated, then the two checksum
 // characters, checked unless checksum errors are ignored; the frame is
-// logged. Answers the number of bytes stored.
+// logged. A run ("*" and a count character n) stands for n - 29 more of the
+// character before it and is stored expanded; the checksum covers the bytes
+// as sent. Answers the number of bytes stored.
 int GdbServerClientLink::readFrameBody(char* buffer, int size)
 {
     unsigned sum = 0;
     int stored = 0;
+    QByteArray raw;
+    const auto store = [&](unsigned char c) {
+        if (stored < size - 1)
+            buffer[stored++] = static_cast<char>(c);
+    };
     for (size_t total = 0;; ++total) {
         const unsigned char c = receiveByte();
         if (c == '#')
@@ -365,8 +372,29 @@ int GdbServerClientLink::readFrameBody(char* buffer, int size)
         if (total >= maxFrameBytes)
             fail("packet too long");
         sum += c;
-        if (stored < size - 1)
-            buffer[stored++] = static_cast<char>(c);
+        if (m_logFile.isOpen() && raw.size() < size - 1)
+            raw.append(static_cast<char>(c));
+        if (c != '*' || stored == 0) {
+            store(c);
+            continue;
+        }
+        const unsigned char count = receiveByte();
+        if (count == '#') {
+            store(c);
+            break;
+        }
+        ++total;
+        sum += count;
+        if (m_logFile.isOpen() && raw.size() < size - 1)
+            raw.append(static_cast<char>(count));
+        const unsigned char repeated = static_cast<unsigned char>(buffer[stored - 1]);
+        if (count < 29 + 3 || count > 126) {
+            store(c);
+            store(count);
+            continue;
+        }
+        for (int i = 0; i < count - 29; ++i)
+            store(repeated);
     }
     buffer[stored] = '\0';
     char received[2];
@@ -376,7 +404,7 @@ int GdbServerClientLink::readFrameBody(char* buffer, int size)
         (received[0] != gdbHexDigits[(sum >> 4) & 0xf] || received[1] != gdbHexDigits[sum & 0xf]))
         throw HException("checksum error");
     if (m_logFile.isOpen())
-        writeLog(QStringLiteral("read: $") + escapeForLog(buffer, stored) + QLatin1Char('#') +
+        writeLog(QStringLiteral("read: $") + escapeForLog(raw.constData(), raw.size()) + QLatin1Char('#') +
                  escapeForLog(received, 2));
     return stored;
 }
@@ -465,7 +493,13 @@ QString GdbServerClientLink::readXferObject(const QString& object, const QString
         const size_t part = strnlen(reply + 1, static_cast<size_t>(n - 1));
         if (collected.size() + static_cast<qint64>(part) > maxXferDocumentBytes)
             return QString();
-        collected.append(reply + 1, static_cast<int>(part));
+        // Binary data: "}" escapes the next byte, sent XOR 0x20.
+        for (size_t i = 1; i <= part; ++i) {
+            if (reply[i] == '}' && i < part)
+                collected.append(static_cast<char>(reply[++i] ^ 0x20));
+            else
+                collected.append(reply[i]);
+        }
         if (reply[0] == 'l' || part == 0)
             break;
     }

@@ -470,9 +470,15 @@ TEST(GdbOperations, MemoryRepliesAreDecodedWithinTheChunk)
         const char* reply;
         std::vector<uint8_t> bytes;
     } const cases[] = {
-        {"0aFf", {0x0a, 0xff, 0xee, 0xee}}, {"123", {0x12, 0x30, 0xee, 0xee}},
-        {"", {0xee, 0xee, 0xee, 0xee}},     {"11223344556677", {0x11, 0x22, 0xee, 0xee}},
+        {"0aFf", {0x0a, 0xff, 0xee, 0xee}},
+        {"123", {0x12, 0x30, 0xee, 0xee}},
+        {"", {0xee, 0xee, 0xee, 0xee}},
+        {"11223344556677", {0x11, 0x22, 0xee, 0xee}},
         {"1x22", {0x10, 0xee, 0xee, 0xee}},
+        // Runs: "*" and n stand for n - 29 more of the character before.
+        {"a*\"", {0xaa, 0xaa, 0xee, 0xee}},
+        {"0*!5", {0x00, 0x00, 0xee, 0xee}},
+        {"7*", {0x70, 0xee, 0xee, 0xee}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.reply);
@@ -481,6 +487,14 @@ TEST(GdbOperations, MemoryRepliesAreDecodedWithinTheChunk)
         EXPECT_TRUE(c.link->readMemory(ramStart, 2, buffer.data()));
         EXPECT_EQ(buffer, row.bytes);
     }
+}
+
+// Binary object data comes back unescaped: "}" and the byte XOR 0x20.
+TEST(GdbOperations, ObjectReadsUnescapeTheirData)
+{
+    Connection c("PacketSize=1000;qXfer:features:read+");
+    c.target.rawReplies["qXfer:features:read:x.xml:0,ffe"] = ScriptedGdbServer::frame("l<a>}]}\x03}\x04}\x0a</a>");
+    EXPECT_EQ(c.link->readXferObject("features", "x.xml"), QStringLiteral("<a>}#$*</a>"));
 }
 
 TEST(GdbOperations, SmallestPacketSizeStillMovesData)

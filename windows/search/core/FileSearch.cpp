@@ -65,6 +65,19 @@ QString requiredLiteral(const QString& pattern)
             }
             endRun();
             ++i;
+            // A character code ("\xhhhh", "\0ooo") takes its digits along.
+            if (next == QLatin1Char('x') || next == QLatin1Char('0')) {
+                const bool hex = next == QLatin1Char('x');
+                for (int n = 0; n < (hex ? 4 : 3) && i + 1 < pattern.size(); ++n) {
+                    const QChar digit = pattern.at(i + 1);
+                    const bool octal = digit >= QLatin1Char('0') && digit <= QLatin1Char('7');
+                    const bool hexDigit =
+                        digit.isDigit() || (digit.toLower() >= QLatin1Char('a') && digit.toLower() <= QLatin1Char('f'));
+                    if (!(hex ? hexDigit && digit.unicode() < 0x80 : octal))
+                        break;
+                    ++i;
+                }
+            }
             continue;
         }
         if (c == QLatin1Char('|'))

@@ -141,6 +141,10 @@ TEST(FindRequest, PrefilterIsImpliedByEveryMatch)
         {"(ab)?cd", FindRegExp, "cd"},
         {"\\bfoo\\.bar\\b", FindRegExp, "foo.bar"},
         {"\\d+", FindRegExp, ""},
+        // Character codes match their character, not their digits.
+        {"\\x41XYZ", FindRegExp, "XYZ"},
+        {"\\0101BC", FindRegExp, "BC"},
+        {"Z\\x4a", FindRegExp, "Z"},
         {"caf\xc3\xa9", 0, ""},
         {"caf\xc3\xa9", FindMatchCase, "caf\xc3\xa9"},
     };
@@ -158,6 +162,17 @@ TEST(FindRequest, PrefilterIsImpliedByEveryMatch)
     int rows = 0;
     searchDocument(path, nullptr, matcher, [&](const FindResultRow& row) {
         EXPECT_EQ(row.line, 2);
+        ++rows;
+    });
+    EXPECT_EQ(rows, 1);
+
+    // A line found only through a character code is found.
+    const QString coded = dir.filePath(QStringLiteral("coded.txt"));
+    writeFile(coded, "AXYZ\nABC\n");
+    FindMatcher byCode(request(QStringLiteral("\\x41XYZ"), FindRegExp));
+    rows = 0;
+    searchDocument(coded, nullptr, byCode, [&](const FindResultRow& row) {
+        EXPECT_EQ(row.line, 1);
         ++rows;
     });
     EXPECT_EQ(rows, 1);

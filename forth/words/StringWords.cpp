@@ -4,8 +4,6 @@
 
 #include "forth/core/ForthInterpreter.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // -17 for a result past the bound, before it is built.
@@ -53,22 +51,31 @@ void PStringArg::execute(ForthInterpreter& interp)
 {
     const ForthCell x = interp.dataStack.pop();
     const QString text = stringValue(interp.dataStack.pop());
-    static const QRegularExpression marker(QStringLiteral("%[0-9]"));
-    if (!text.contains(marker)) {
-        interp.dataStack.push(ForthCell(text));
-        return;
-    }
-    // The lowest marker's occurrences bound the result before it is built.
-    static const QRegularExpression markers(QStringLiteral("%(\\d\\d?)"));
+    // The lowest marker's occurrences bound the result before it is built;
+    // they are found as QString::arg finds them ("%L1" counts as "%1").
     int lowest = 100;
     int64_t occurrences = 0;
-    for (auto it = markers.globalMatch(text); it.hasNext();) {
-        const int number = it.next().captured(1).toInt();
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('%'))
+            continue;
+        int at = i + 1;
+        if (at < text.size() && text.at(at) == QLatin1Char('L'))
+            ++at;
+        if (at >= text.size() || text.at(at).digitValue() < 0)
+            continue;
+        int number = text.at(at++).digitValue();
+        if (at < text.size() && text.at(at).digitValue() >= 0)
+            number = number * 10 + text.at(at++).digitValue();
         if (number < lowest) {
             lowest = number;
             occurrences = 0;
         }
         occurrences += number == lowest ? 1 : 0;
+        i = at - 1;
+    }
+    if (occurrences == 0) {
+        interp.dataStack.push(ForthCell(text));
+        return;
     }
     const QString argument = formatCell(x);
     checkBuiltLength(int64_t(text.size()) + occurrences * argument.size());

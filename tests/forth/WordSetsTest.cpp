@@ -249,6 +249,17 @@ TEST(StringWords, BuiltStringsAreBounded)
     EXPECT_EQ(f.run("1 ,,"), "");
     EXPECT_EQ(stringValue(f.interp->dataStack.at(0)).size(), maxBuiltString);
     EXPECT_EQ(f.run("1 ,,"), tooLong);
+
+    // Markers are counted as they are filled: "%L1" too.
+    WordSetFixture g;
+    g.interp->dataStack.push(ForthCell(QStringLiteral("a%L1b%1")));
+    g.interp->dataStack.push(ForthCell(QStringLiteral("x")));
+    EXPECT_EQ(g.run("STRING-ARG"), "");
+    EXPECT_EQ(stringValue(g.interp->dataStack.at(0)), QStringLiteral("axbx"));
+    WordSetFixture h;
+    h.interp->dataStack.push(ForthCell(QStringLiteral("%9") + QStringLiteral("%L1").repeated(8192)));
+    h.interp->dataStack.push(ForthCell(QString(32000, QLatin1Char(' '))));
+    EXPECT_EQ(h.run("STRING-ARG"), tooLong);
 }
 
 namespace {

@@ -55,8 +55,8 @@ void putLength(ESContext* context, ESObject* object, uint32_t length)
     object->esClass->put(context, object, ESCommonAtoms::length, ESValue(double(length)));
 }
 
-// The indices below length with an entry in the object or its prototypes,
-// ascending; false when the length is small enough to visit every index.
+} // namespace
+
 bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& indices)
 {
     if (length <= DenseLength)
@@ -79,6 +79,8 @@ bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& ind
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     return true;
 }
+
+namespace {
 
 // Elements 0 to length - 1 of an array or plain object, read in one pass over
 // its entries (then through the prototypes for those it lacks): false for

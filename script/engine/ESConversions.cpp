@@ -3,7 +3,6 @@
 #include "ESClass.h"
 #include "ESNatives.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -464,16 +463,10 @@ template <typename T> T* arrayArgument(ESContext* context, const ESValue& value,
     // not exist read as undefined, that is 0; their index texts are never
     // interned.
     std::unique_ptr<T[]> buffer(new T[length]());
-    if (sparse) {
-        std::vector<std::pair<uint32_t, ESAtom*>> elements;
-        for (ESObject* o = array; o; o = o->prototype)
-            for (const ESSlot& slot : o->properties)
-                if (slot.atom && slot.atom->decimalIndex >= 0 && slot.atom->decimalIndex < int64_t(length))
-                    elements.emplace_back(uint32_t(slot.atom->decimalIndex), slot.atom);
-        std::sort(elements.begin(), elements.end());
-        elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
-        for (const auto& element : elements)
-            buffer[element.first] = T(context->toInt32(array->esClass->get(context, array, element.second)));
+    std::vector<uint32_t> indices;
+    if (sparse && sparseIndices(array, length, indices)) {
+        for (const uint32_t index : indices)
+            buffer[index] = T(context->toInt32(array->esClass->get(context, array, findIndexAtom(index))));
     } else {
         for (uint32_t i = 0; i < length; ++i)
             if (ESAtom* atom = findIndexAtom(i))

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class ESObject;
 class QCollator;
@@ -40,6 +41,9 @@ public:
 
 // The number of a canonical array index atom (0 to 2^31 - 2), or -1.
 int64_t esArrayIndex(const ESAtom* atom);
+// The indices below length with an entry in the object or its prototypes,
+// ascending; false when the length is small enough to visit every index.
+bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& indices);
 
 class ESNativeObject : public ESNativeClass {
 public:

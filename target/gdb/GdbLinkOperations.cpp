@@ -14,22 +14,6 @@ namespace {
 // A live stream of console packets must not keep one poll going for ever.
 constexpr int maxPacketsPerPoll = 256;
 
-// Pairs of digits into at most size bytes; a lone digit fills the high four
-// bits of its byte, anything else ends the data.
-void decodeHex(const char* text, int length, uint8_t* buffer, uint32_t size)
-{
-    uint32_t stored = 0;
-    for (int i = 0; i < length && stored < size; i += 2) {
-        const int high = gdbHexValue(text[i]);
-        if (high < 0)
-            return;
-        const int low = i + 1 < length ? gdbHexValue(text[i + 1]) : -1;
-        buffer[stored++] = static_cast<uint8_t>(high << 4 | (low < 0 ? 0 : low));
-        if (low < 0)
-            return;
-    }
-}
-
 // Packet sizes of 128 and 129 would leave no data in a write by the rule of
 // half the packet less 64; one byte always fits.
 uint32_t writeChunk(uint32_t packetSize)
@@ -67,12 +51,17 @@ bool GdbServerClientLink::readMemory(uint32_t address, uint32_t length, uint8_t*
         std::snprintf(m_commandBuffer.get(), m_packetSize, "m%x,%x", address, n);
         sendPacketNoAck(m_commandBuffer.get());
         const int replyLength = waitForReply(true);
-        if (m_replyBuffer[0] == 'E')
+        if (isErrorReply(m_replyBuffer.get(), replyLength))
             return false;
-        decodeHex(m_replyBuffer.get(), replyLength, destination, n);
-        address += n;
-        destination += n;
-        length -= n;
+        // A server may answer fewer bytes than asked, as far as it could
+        // read; the rest is asked for again. An answer without a whole byte
+        // (empty, or not hexadecimal) reads nothing.
+        const int stored = decodeHexBytes(m_replyBuffer.get(), replyLength, destination, static_cast<int>(n));
+        if (stored <= 0)
+            return false;
+        address += static_cast<uint32_t>(stored);
+        destination += stored;
+        length -= static_cast<uint32_t>(stored);
     }
     return true;
 }

@@ -7,7 +7,6 @@
 
 #include <QFile>
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -38,15 +37,6 @@ void valueToBytes(uint64_t value, uint8_t* bytes, int count, bool bigEndian)
 {
     for (int i = 0; i < count; ++i)
         bytes[bigEndian ? count - 1 - i : i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// "E" and two hexadecimal digits, or the textual "E." form.
-bool isErrorReply(const char* reply, int length)
-{
-    if (length < 2 || reply[0] != 'E')
-        return false;
-    return reply[1] == '.' || (length == 3 && std::isxdigit(static_cast<unsigned char>(reply[1])) &&
-                               std::isxdigit(static_cast<unsigned char>(reply[2])));
 }
 
 void appendHex(std::string& out, const uint8_t* bytes, int count)
@@ -215,47 +205,6 @@ GdbServerRegisters::iterator GdbServerRegisters::findRegister(const QString& nam
     return end();
 }
 
-int decodeRunLengthHex(const char* text, uint8_t* buffer, int size)
-{
-    if (!text || !buffer)
-        return 0;
-    int stored = 0;
-    int high = -1;
-    char previous = '\0';
-    // One digit into the output; false once the buffer is full.
-    auto put = [&](char c) {
-        const int value = (c <= '9' ? c - '0' : c - 7) & 0xf;
-        if (high < 0) {
-            high = value;
-            return true;
-        }
-        buffer[stored++] = static_cast<uint8_t>(high << 4 | value);
-        high = -1;
-        return stored < size;
-    };
-    if (size <= 0)
-        return 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p != '*') {
-            previous = *p;
-            if (!put(previous))
-                break;
-            continue;
-        }
-        const unsigned char count = static_cast<unsigned char>(p[1]);
-        // No digit to repeat, or a count character below 30: no valid run.
-        if (!previous || count < 30)
-            break;
-        ++p;
-        bool full = false;
-        for (int i = 0; i < count - 29 && !full; ++i)
-            full = !put(previous);
-        if (full)
-            break;
-    }
-    return stored;
-}
-
 void GdbServerClientLink::readMemoryMap()
 {
     m_memoryRegions.clear();
@@ -318,7 +267,7 @@ int GdbServerClientLink::readGeneralPacket(uint8_t* buffer, int size)
     // An error reply carries no register data.
     if (isErrorReply(m_replyBuffer.get(), length))
         return 0;
-    return decodeRunLengthHex(m_replyBuffer.get(), buffer, size);
+    return decodeHexBytes(m_replyBuffer.get(), length, buffer, size, true);
 }
 
 int GdbServerClientLink::writeGeneralPacket(const uint8_t* bytes, int length)
@@ -341,7 +290,7 @@ bool GdbServerClientLink::readRegisterPacket(int registerNumber, uint8_t* buffer
     if (length == 0 || isErrorReply(m_replyBuffer.get(), length))
         return false;
     std::memset(buffer, 0, static_cast<size_t>(byteCount > 0 ? byteCount : 0));
-    decodeRunLengthHex(m_replyBuffer.get(), buffer, byteCount);
+    decodeHexBytes(m_replyBuffer.get(), length, buffer, byteCount, true);
     return true;
 }
 

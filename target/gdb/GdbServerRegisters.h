@@ -97,7 +97,3 @@ private:
     bool m_dirty = false;
     int m_registerAccess;
 };
-
-// Hexadecimal data as "g" and "p" replies carry it, with "*" runs expanded;
-// answers the number of whole bytes stored, at most size.
-int decodeRunLengthHex(const char* text, uint8_t* buffer, int size);

@@ -464,28 +464,39 @@ TEST(GdbOperations, ExamplesAsOneTable)
     }
 }
 
+// The target's RAM from 0x20000001 on holds 0x0a, 0x11, ...: a reply of
+// fewer bytes than asked is followed by a request for the rest.
 TEST(GdbOperations, MemoryRepliesAreDecodedWithinTheChunk)
 {
     struct {
         const char* reply;
+        bool read;
         std::vector<uint8_t> bytes;
+        std::vector<std::string> requests;
     } const cases[] = {
-        {"0aFf", {0x0a, 0xff, 0xee, 0xee}},
-        {"123", {0x12, 0x30, 0xee, 0xee}},
-        {"", {0xee, 0xee, 0xee, 0xee}},
-        {"11223344556677", {0x11, 0x22, 0xee, 0xee}},
-        {"1x22", {0x10, 0xee, 0xee, 0xee}},
+        {"0aFf", true, {0x0a, 0xff, 0xee, 0xee}, {"m20000000,2"}},
+        {"11223344556677", true, {0x11, 0x22, 0xee, 0xee}, {"m20000000,2"}},
+        {"12", true, {0x12, 0x0a, 0xee, 0xee}, {"m20000000,2", "m20000001,1"}},
+        {"123", true, {0x12, 0x0a, 0xee, 0xee}, {"m20000000,2", "m20000001,1"}},
+        {"12xx", true, {0x12, 0x0a, 0xee, 0xee}, {"m20000000,2", "m20000001,1"}},
+        // Uppercase data is no error reply.
+        {"EF01", true, {0xef, 0x01, 0xee, 0xee}, {"m20000000,2"}},
+        // Nothing read: empty, not hexadecimal, a lone digit, an error.
+        {"", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},
+        {"1x22", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},
+        {"7*", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},
+        {"E14", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},
         // Runs: "*" and n stand for n - 29 more of the character before.
-        {"a*\"", {0xaa, 0xaa, 0xee, 0xee}},
-        {"0*!5", {0x00, 0x00, 0xee, 0xee}},
-        {"7*", {0x70, 0xee, 0xee, 0xee}},
+        {"a*\"", true, {0xaa, 0xaa, 0xee, 0xee}, {"m20000000,2"}},
+        {"0*!5", true, {0x00, 0x00, 0xee, 0xee}, {"m20000000,2"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.reply);
         Connection c("PacketSize=1000", 0, {}, {{"m20000000,2", row.reply}});
         std::vector<uint8_t> buffer(4, 0xee);
-        EXPECT_TRUE(c.link->readMemory(ramStart, 2, buffer.data()));
+        EXPECT_EQ(c.link->readMemory(ramStart, 2, buffer.data()), row.read);
         EXPECT_EQ(buffer, row.bytes);
+        EXPECT_EQ(c.requests(), row.requests);
     }
 }
 

@@ -1,5 +1,6 @@
 // The GDB link's memory map, target description and register access against
 // scripted servers on loopback.
+#include "target/gdb/GdbHex.h"
 #include "target/gdb/GdbServerClientLink.h"
 
 #include "ScriptedGdbServer.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,32 +213,30 @@ TEST(GdbRegisterList, HostileSizesStayBounded)
     EXPECT_EQ(registers.generalSize(), 8);
 }
 
-TEST(GdbRegisterList, RunLengthHex)
+TEST(GdbRegisterList, HexBytesOfReplies)
 {
     struct Case {
         const char* text;
         int size;
+        bool unavailable;
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {"12aBCd", 8, {0x12, 0xab, 0xcd}},
-        {"0* ", 8, {0, 0}},
-        {"1* 2", 8, {0x11, 0x11}},        // an odd digit at the end is no byte
-        {"12f*!", 8, {0x12, 0xff, 0xff}}, // '!' (33) repeats four times
-        {"120*\x1d"
-         "34",
-         8,
-         {0x12}},                 // count 29 is no run: decoding stops
-        {"*!12", 8, {}},          // no digit before the run
-        {"12*", 8, {0x12}},       // no count character
-        {"0*~", 4, {0, 0, 0, 0}}, // a long run stops at the buffer's end
-        {"123456", 2, {0x12, 0x34}},
-        {"", 4, {}},
+        {"12aBCd", 8, false, {0x12, 0xab, 0xcd}},
+        {"123", 8, false, {0x12}}, // a lone digit at the end is no byte
+        {"12zz34", 8, false, {0x12}},
+        {"12xx34", 8, false, {0x12}},
+        {"12xx34", 8, true, {0x12, 0x00, 0x34}}, // a register the server could not read
+        {"xxxxxxxx", 8, true, {0, 0, 0, 0}},
+        {"x1", 8, true, {}},
+        {"11223344", 2, false, {0x11, 0x22}},
+        {"", 4, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<uint8_t> buffer(static_cast<size_t>(c.size) + 1, 0xee);
-        const int count = decodeRunLengthHex(c.text, buffer.data(), c.size);
+        const int count =
+            decodeHexBytes(c.text, static_cast<int>(std::strlen(c.text)), buffer.data(), c.size, c.unavailable);
         ASSERT_EQ(count, static_cast<int>(c.bytes.size()));
         EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + count), c.bytes);
         EXPECT_EQ(buffer[static_cast<size_t>(c.size)], 0xee);

@@ -21,7 +21,7 @@ LinkAddress parseLinkAddress(const QString& text)
 
 QString dynamicPageText(const QString& title, const QString& body, const QString& installationDirectory)
 {
-    return QStringLiteral("<html><head><title>") + title +
+    return QStringLiteral("<html><head><title>") + title.toHtmlEscaped() +
            QStringLiteral("</title><link rel=\"STYLESHEET\" type=\"text/css\" href=\"file:///") +
            installationDirectory +
            QStringLiteral("/html/pxt/styles/ovl-default.css\"/><link rel=\"STYLESHEET\" type=\"text/css\" "

@@ -19,8 +19,8 @@ struct LinkAddress {
 // any other text is parsed as a URL.
 LinkAddress parseLinkAddress(const QString& text);
 
-// The generated page around the title and body, with the installation's
-// style sheets.
+// The generated page around the title (plain text) and body, with the
+// installation's style sheets.
 QString dynamicPageText(const QString& title, const QString& body, const QString& installationDirectory);
 
 // The names of the "package_dependencies=" parts of the address's query.

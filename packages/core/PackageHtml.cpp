@@ -35,7 +35,20 @@ QString escapeText(const QString& text)
     return escaped;
 }
 
+// The value of an ASCII digit of the base; -1 for anything else.
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (base == 16 && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+        return (u | 0x20) - 'a' + 10;
+    return -1;
+}
+
 // The character references a browser would resolve before reading a scheme.
+// A numeric one takes every digit that follows, with or without ";"; zero,
+// surrogates and values past Unicode read as U+FFFD.
 QString decodeReferences(const QString& value)
 {
     static const struct {
@@ -49,29 +62,48 @@ QString decodeReferences(const QString& value)
             decoded += value.at(i);
             continue;
         }
+        if (i + 1 < value.size() && value.at(i + 1) == QLatin1Char('#')) {
+            int end = i + 2;
+            int base = 10;
+            if (end < value.size() && (value.at(end) == QLatin1Char('x') || value.at(end) == QLatin1Char('X'))) {
+                base = 16;
+                ++end;
+            }
+            const int digits = end;
+            uint code = 0;
+            for (int digit; end < value.size() && (digit = digitValue(value.at(end), base)) >= 0; ++end)
+                code = code > 0x10FFFF ? code : code * uint(base) + uint(digit);
+            if (end == digits) {
+                decoded += value.at(i);
+                continue;
+            }
+            if (end < value.size() && value.at(end) == QLatin1Char(';'))
+                ++end;
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                code = 0xFFFD;
+            const char32_t character = code;
+            decoded += QString::fromUcs4(&character, 1);
+            i = end - 1;
+            continue;
+        }
         int end = i + 1;
-        while (end < value.size() && end - i < 40 && (value.at(end).isLetterOrNumber() || value.at(end) == '#'))
+        while (end < value.size() && end - i < 40 && value.at(end).isLetterOrNumber())
             ++end;
         const QString reference = value.mid(i + 1, end - i - 1);
         const int next = end < value.size() && value.at(end) == QLatin1Char(';') ? end + 1 : end;
         bool ok = false;
-        uint code = 0;
-        if (reference.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-            code = reference.mid(2).toUInt(&ok, 16);
-        else if (reference.startsWith(QLatin1Char('#')))
-            code = reference.mid(1).toUInt(&ok, 10);
+        char16_t code = 0;
         for (const auto& entry : named) {
             if (!ok && reference.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
                 code = entry.character;
                 ok = true;
             }
         }
-        if (!ok || code > 0x10FFFF) {
+        if (!ok) {
             decoded += value.at(i);
             continue;
         }
-        const char32_t character = code;
-        decoded += QString::fromUcs4(&character, 1);
+        decoded += QChar(code);
         i = next - 1;
     }
     return decoded;

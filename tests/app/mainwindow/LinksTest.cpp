@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <QXmlStreamReader>
 
 #include <cstring>
 #include <ctime>
@@ -119,6 +120,27 @@ TEST_F(LinksTest, TheDynamicPackagesPageIsElevenPieces)
     window->focusURL(QStringLiteral("dynamic://other"));
     EXPECT_TRUE(browsing.shown.last().html.contains("<title></title>"));
     EXPECT_TRUE(browsing.shown.last().html.contains("<div id=\"pxt-content\"></div>"));
+}
+
+// A package list names its packages' titles: they stay text in the page.
+TEST(DynamicPageText, TitleIsTextInThePage)
+{
+    for (const QString& title : {QStringLiteral("</title><script>rezovo.activateAction('x')</script>"),
+                                 QStringLiteral("a & b"), QStringLiteral("<b>bold</b>"), QStringLiteral("\"q\"")}) {
+        SCOPED_TRACE(title.toStdString());
+        const QString page = dynamicPageText(title, QStringLiteral("<p>body</p>"), QStringLiteral("/opt/r"));
+        EXPECT_FALSE(page.contains(QLatin1String("<script")));
+        QXmlStreamReader reader(page);
+        QString read;
+        while (reader.readNextStartElement() && read.isNull()) {
+            if (reader.name() == QLatin1String("title"))
+                read = reader.readElementText();
+            else if (reader.name() != QLatin1String("html") && reader.name() != QLatin1String("head"))
+                reader.skipCurrentElement();
+        }
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_EQ(read, title);
+    }
 }
 
 TEST_F(LinksTest, HistoryOfLocalPagesAndTheBrowserCommands)

@@ -25,6 +25,13 @@ TEST(PackageHtml, ActiveContentRemovedMarkupKept)
         {"<a href=\"javascript:alert(1)\" title=t>x</a>", "<a title=t>x</a>"},
         {"<a href=\" JaVa&#x53;cript&colon;alert(1)\">x</a>", "<a>x</a>"},
         {"<a href=\"java\tscript:x\">x</a>", "<a>x</a>"},
+        // Numeric references need no ";" and take every digit that follows.
+        {"<a href=\"&#106avascript:x\">y</a>", "<a>y</a>"},
+        {"<a href=\"javascrip&#x74:x\">y</a>", "<a>y</a>"},
+        {"<a href=\"&#0000000000000000000000000000000000000000000106;avascript:x\">y</a>", "<a>y</a>"},
+        {"<a href=\"&#115w://install-package/e\">I</a>", "I"},
+        {"<a href=\"&#97ction://Quit\">Q</a>", "Q"},
+        {"<a href=\"&#;x&#99999999999;:y\">z</a>", "<a href=\"&#;x&#99999999999;:y\">z</a>"},
         {"<a href=\"sw://install-package/evil\">Install <b>now</b></a> later", "Install <b>now</b> later"},
         {"<a href='action:build'>A</a><a href=\"project://x\">P</a><a href=external-redirect:k>R</a>", "APR"},
         {"<a href=\"external-file:/etc/passwd?package_dependencies=x\">F</a>", "F"},
@@ -50,8 +57,9 @@ TEST(PackageHtml, AddressesEncoded)
     EXPECT_EQ(hrefPath(QStringLiteral("/opt/My Docs/\u00e9.pdf")), QStringLiteral("/opt/My%20Docs/%C3%A9.pdf"));
     EXPECT_EQ(safeDescriptionUrl(QStringLiteral("https://x.org/a b?q=\"1\"&r=%20")),
               QStringLiteral("https://x.org/a%20b?q=%221%22&r=%20"));
-    for (const char* url : {"javascript:alert(1)", "sw://install-package/x", " ACTION:quit", "vbscript:x",
-                            "external-file:/x", "project:x", "external-redirect:x"})
+    for (const char* url :
+         {"javascript:alert(1)", "sw://install-package/x", " ACTION:quit", "vbscript:x", "external-file:/x",
+          "project:x", "external-redirect:x", "&#106avascript:x", "&#x73;w://install-package/x"})
         EXPECT_TRUE(safeDescriptionUrl(QLatin1String(url)).isNull()) << url;
     EXPECT_EQ(documentationLinkRow(QStringLiteral("a%1"), QStringLiteral("%2")),
               QStringLiteral("<tr><td><p><a href=\"a%1\">%2</a></p></td></tr>"));

@@ -136,6 +136,9 @@ public:
     // load-begin and load-end hooks. Every open is matched by a close.
     void beginLoadOperation();
     void endLoadOperation();
+    // Closes the frame while an error leaves: a failure of the close itself
+    // is dropped, so the first error is the one reported.
+    void abandonLoadOperation() noexcept;
 
     // Script hooks.
     virtual bool prepareTarget(bool forDownload);

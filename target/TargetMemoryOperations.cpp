@@ -47,13 +47,13 @@ bool runOperation(TargetInterface& target, const QString& title, const Operation
         helper->beginGroup(title, 1, true, true);
         succeeded = work();
     } catch (const RezovoCancelException&) {
-        target.endLoadOperation();
+        target.abandonLoadOperation();
         const char* text = texts.cancel ? texts.cancel : texts.failure;
         helper->addMessage(QString::fromLatin1(text), 1, true);
         helper->endGroup(QString::fromLatin1(text));
         throw HException(text);
     } catch (...) {
-        target.endLoadOperation();
+        target.abandonLoadOperation();
         helper->addMessage(failure, 1, true);
         helper->endGroup(failure);
         throw;
@@ -64,8 +64,16 @@ bool runOperation(TargetInterface& target, const QString& title, const Operation
         target.endLoadOperation();
         return false;
     }
+    // Closing the frame can still fail (a FLASH programming refused at its
+    // end): the operation then ends as failed.
+    try {
+        target.endLoadOperation();
+    } catch (...) {
+        helper->addMessage(failure, 1, true);
+        helper->endGroup(failure);
+        throw;
+    }
     helper->endGroup(QString::fromLatin1(texts.success));
-    target.endLoadOperation();
     return true;
 }
 
@@ -176,6 +184,14 @@ void TargetInterface::endLoadOperation()
     }
     if (loadDepth != 0)
         --loadDepth;
+}
+
+void TargetInterface::abandonLoadOperation() noexcept
+{
+    try {
+        endLoadOperation();
+    } catch (...) {
+    }
 }
 
 void TargetInterface::eraseAll()

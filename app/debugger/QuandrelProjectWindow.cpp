@@ -298,7 +298,7 @@ void QuandrelProjectWindow::runOperation()
         m_window->emit_invalidateMemoryWindows();
     } catch (...) {
         if (loadOpen)
-            target->endLoadOperation();
+            target->abandonLoadOperation();
         if (groupOpen)
             helper->endGroup(QString());
         target->selectMemoryType(QString());

@@ -60,7 +60,12 @@ QString verifiedDeviceType(TargetInterface* target)
 class LoadOperation {
 public:
     explicit LoadOperation(TargetInterface* target) : m_target(target) { m_target->beginLoadOperation(); }
-    ~LoadOperation() { close(); }
+    // Left by an error: closing must not throw while it unwinds.
+    ~LoadOperation()
+    {
+        if (m_target)
+            m_target->abandonLoadOperation();
+    }
     LoadOperation(const LoadOperation&) = delete;
     LoadOperation& operator=(const LoadOperation&) = delete;
 

@@ -404,8 +404,9 @@ void GdbServerTargetInterfaceImpl::endFlash()
     m_flashMode = false;
     if (m_flashTouched) {
         m_flashTouched = false;
-        if (m_link && m_link->hasMemoryMap())
-            m_link->flashDone();
+        // Servers program the FLASH when they get vFlashDone.
+        if (m_link && m_link->hasMemoryMap() && !m_link->flashDone())
+            throw HException("FLASH programming failed");
     }
 }
 

@@ -341,17 +341,23 @@ TEST_F(MemoryOperations, DataSectionsGoToTheDataMemory)
               (QStringList{"message0 Upload complete", "end Upload successful"}));
 }
 
+// A load end that fails (a FLASH programming the server refuses at its end)
+// fails the operation; after an earlier failure the earlier one is reported.
 TEST_F(MemoryOperations, AFailingLoadEndLeavesNoFrameOpen)
 {
     target.failLoadEnd = true;
     MemoryLoadFile file({{"text", 0, 16, countingBytes(16)}});
     EXPECT_EQ(messageOf([&] { target.download(&file, "app.hex", false, false); }), "load end failed");
     EXPECT_EQ(target.loadDepth, 0);
+    EXPECT_EQ(helper.events.mid(helper.events.size() - 2),
+              (QStringList{"message1 Download failed", "end Download failed"}));
+    EXPECT_FALSE(helper.events.contains("end Download successful"));
 
     // On a failure path too.
     program.failOn = QStringLiteral("write");
-    EXPECT_EQ(messageOf([&] { target.download(&file, "app.hex", false, false); }), "load end failed");
+    EXPECT_EQ(messageOf([&] { target.download(&file, "app.hex", false, false); }), "RAM failure");
     EXPECT_EQ(target.loadDepth, 0);
+    EXPECT_EQ(target.loadEnds, 2);
 }
 
 TEST_F(MemoryOperations, UnreadableSectionsFailTheOperation)

@@ -283,7 +283,7 @@ void QuandrelWindow::uploadTargetMemory(const QString& region, const QString& fi
         services->logText(QStringLiteral("Uploaded ") + QString::number(size) + QStringLiteral(" bytes to ") + fileName,
                           0);
     } catch (...) {
-        target->endLoadOperation();
+        target->abandonLoadOperation();
         target->selectMemoryType(QString());
         services->endGroup(QString());
         throw;

@@ -457,6 +457,24 @@ TEST_F(GdbBackend, FlashAndBreakpointPackets)
     EXPECT_EQ(sent(), (Bodies{"vFlashErase:08000000,00100000", "vFlashErase:08200000,00001000",
                               "vFlashErase:1fff0000,00010000", "vFlashDone"}));
 
+    // The server programs the FLASH at vFlashDone: a refusal fails the load.
+    for (const char* reply : {"E.memtype", "E01", "OK"}) {
+        SCOPED_TRACE(reply);
+        server.script().replies["vFlashDone"] = reply;
+        b.beginFlash();
+        EXPECT_TRUE(b.writeMemory(0x08000000, 4, bytes));
+        try {
+            b.endFlash();
+            EXPECT_STREQ(reply, "OK");
+        } catch (const HException& error) {
+            EXPECT_STRNE(reply, "OK");
+            EXPECT_EQ(error.message, "FLASH programming failed");
+        }
+        EXPECT_FALSE(b.isFlashing());
+        EXPECT_EQ(sent(), (Bodies{std::string("vFlashWrite:8000000:\x01\x02\x03\x04"), "vFlashDone"}));
+    }
+    server.script().replies.erase("vFlashDone");
+
     GdbServerBreakpoint* breakpoint = b.addBreakpoint(1, 0x8000100, 2);
     b.addBreakpoint(1, 0x8000100, 2);
     b.addBreakpoint(0, 0x200, 4);

@@ -16,6 +16,17 @@
 
 namespace {
 
+// A File-I/O request names its call ("Fwrite,1,…"); a data reply in
+// upper-case digits ("FF01", "FFxx") begins with "F" too.
+bool isFileRequest(const char* reply, int length)
+{
+    for (int i = 1; i < length; ++i) {
+        if (gdbHexValue(reply[i]) < 0 && reply[i] != 'x')
+            return true;
+    }
+    return length == 1;
+}
+
 // A hostile server answering "-" forever must not hold the link.
 constexpr int maxResends = 100;
 // Include elements fetched for one document and its includes together.
@@ -457,7 +468,7 @@ int GdbServerClientLink::waitForReply(bool wait)
                 m_helper->consoleOutput(text);
             }
             asynchronous = true;
-        } else if (c == 'F' || (c == 'N' && length == 1)) {
+        } else if ((c == 'F' && isFileRequest(reply, length)) || (c == 'N' && length == 1)) {
             asynchronous = true;
         } else if ((c == 'W' || c == 'X' || c == 'w') && length >= 3 && gdbHexValue(reply[1]) >= 0 &&
                    gdbHexValue(reply[2]) >= 0) {

@@ -342,6 +342,9 @@ TEST(GdbLinkReplies, AsynchronousPacketsAreTakenWhileWaiting)
         {"O4", true},
         {"F", true},
         {"Fopen,1,2", true},
+        {"Fisatty,1", true},
+        {"FF01", false}, // data in upper-case digits
+        {"FFxx", false},
         {"w00", true},
         {"wzz", false},
         {"N", true},

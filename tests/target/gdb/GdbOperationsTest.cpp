@@ -481,6 +481,7 @@ TEST(GdbOperations, MemoryRepliesAreDecodedWithinTheChunk)
         {"12xx", true, {0x12, 0x0a, 0xee, 0xee}, {"m20000000,2", "m20000001,1"}},
         // Uppercase data is no error reply.
         {"EF01", true, {0xef, 0x01, 0xee, 0xee}, {"m20000000,2"}},
+        {"FF01", true, {0xff, 0x01, 0xee, 0xee}, {"m20000000,2"}},
         // Nothing read: empty, not hexadecimal, a lone digit, an error.
         {"", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},
         {"1x22", false, {0xee, 0xee, 0xee, 0xee}, {"m20000000,2"}},

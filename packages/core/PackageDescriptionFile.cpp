@@ -200,6 +200,26 @@ void PackageDescriptionFile::setFileType(const QString& fileType)
         root.setAttribute(QStringLiteral("filetype"), fileType);
 }
 
+void PackageDescriptionFile::keepOnlyRootElement()
+{
+    const QDomElement root = rootElement();
+    if (root.isNull())
+        return;
+    QDomDocument document;
+    QDomElement copy = document.importNode(root, true).toElement();
+    document.appendChild(copy);
+    const QDomNodeList found = copy.elementsByTagName(QStringLiteral("package"));
+    QList<QDomNode> nested;
+    nested.reserve(found.count());
+    for (int i = 0; i < found.count(); ++i)
+        nested.append(found.item(i));
+    for (QDomNode& element : nested)
+        element.parentNode().removeChild(element);
+    d->document = document;
+    d->packageElement = copy;
+    d->packageElementFound = true;
+}
+
 void PackageDescriptionFile::parse(const QByteArray& bytes, const QString& source, const char* positionSeparator)
 {
     const std::string prefix = "cannot load package description file: " + descriptionText(source) + " - ";

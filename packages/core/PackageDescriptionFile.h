@@ -53,6 +53,9 @@ public:
 
     void setName(const QString& name);
     void setFileType(const QString& fileType);
+    // Leaves a document that holds a copy of the package element alone,
+    // without the "package" elements it may hold; nothing when there is none.
+    void keepOnlyRootElement();
 
     // Parses the entry, or the archive's "*_package.xml" entry when none is
     // given; an archive without one leaves the document as it was.

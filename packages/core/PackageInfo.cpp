@@ -289,6 +289,18 @@ QString installedFileCrcText(quint32 crc)
     return QLatin1String("0x") + QString::number(crc, 16);
 }
 
+void removeInstalledFileRecords(QDomElement package)
+{
+    // The node list is live: the elements are taken out after it is read.
+    const QDomNodeList found = package.elementsByTagName(QStringLiteral("installed_file"));
+    QList<QDomNode> records;
+    records.reserve(found.count());
+    for (int i = 0; i < found.count(); ++i)
+        records.append(found.item(i));
+    for (QDomNode& record : records)
+        record.parentNode().removeChild(record);
+}
+
 void appendInstalledFileRecords(QDomElement package, const QMap<QString, quint32>& records)
 {
     QDomDocument document = package.ownerDocument();

@@ -145,6 +145,8 @@ void sortByTitle(QList<PackageSystemPackageInfo*>& packages);
 bool isArchiveFileType(const QString& fileType);
 // The "crc32" text of an installed-file record: "0x" and lower-case hex digits.
 QString installedFileCrcText(quint32 crc);
+// Removes every "installed_file" element below the package element.
+void removeInstalledFileRecords(QDomElement package);
 // Appends one "installed_file" element per record, in name order.
 void appendInstalledFileRecords(QDomElement package, const QMap<QString, quint32>& records);
 

@@ -395,8 +395,12 @@ int CFNetworkDownloader::sendRequest(QUrl& url, bool viaProxy)
         fields = curl_slist_append(fields, (QByteArrayLiteral("Cache-Control: ") + noCacheField).constData());
     if (startOffset() > 0)
         fields = curl_slist_append(fields, ("Range: bytes=" + QByteArray::number(startOffset()) + '-').constData());
+    // The proxy's answer goes to the proxy alone: in its request for a plain
+    // address, in CONNECT for a tunnelled one, never to the server.
+    struct curl_slist* proxyFields = nullptr;
     if (viaProxy && !credentials->proxyAuthentication().isEmpty())
-        fields = curl_slist_append(fields, ("Proxy-Authorization: " + credentials->proxyAuthentication()).constData());
+        proxyFields =
+            curl_slist_append(proxyFields, ("Proxy-Authorization: " + credentials->proxyAuthentication()).constData());
 
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray urlText = url.toEncoded();
@@ -409,6 +413,8 @@ int CFNetworkDownloader::sendRequest(QUrl& url, bool viaProxy)
     // An empty text keeps libcurl from reading the proxy environment itself.
     curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
+    curl_easy_setopt(curl, CURLOPT_PROXYHEADER, proxyFields);
+    curl_easy_setopt(curl, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, readSize);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
@@ -425,6 +431,7 @@ int CFNetworkDownloader::sendRequest(QUrl& url, bool viaProxy)
 
     const CURLcode result = curl_easy_perform(curl);
     curl_slist_free_all(fields);
+    curl_slist_free_all(proxyFields);
     curl_easy_cleanup(curl);
 
     const HttpResponseHeader& header = attempt.header;

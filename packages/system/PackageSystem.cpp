@@ -74,16 +74,23 @@ void failure(const QString& heading, const QString& text)
     showRezovoMessageBox(3, mainWindow(), QString(), heading, text, 1);
 }
 
-// Seconds since 1970 of the thing at the path itself; 0 when there is none.
 // What an installation keeps of the members it read while checking them.
 const qint64 prefetchBudget = 128 << 20;
 
+// Seconds since 1970 of the thing at the path itself; 0 when there is none.
 qint64 modificationTime(const QString& path)
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return 0;
     return qint64(status.st_mtime);
+}
+
+// A package name that makes one file name of its description.
+bool isPlainPackageName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
 }
 
 // Writes a new file, never through a symbolic link, with the entry's time
@@ -482,10 +489,11 @@ bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArc
         const QString path = confinedMemberPath(directory, name);
         makeDirectory(QFileInfo(path).path());
         const qint64 entryTime = entry->lastModified().toSecsSinceEpoch();
+        const bool exists = pathExists(path);
         const qint64 fileTime = modificationTime(path);
         const bool description = QFileInfo(path).fileName().endsWith(QLatin1String(packageDescriptionSuffix));
-        bool write = !(entryTime == fileTime || description);
-        if (write && fileTime > entryTime) {
+        bool write = !description && (!exists || entryTime != fileTime);
+        if (write && exists && fileTime > entryTime) {
             if (mode == 2) {
                 write = false;
             } else if (mode == 0) {
@@ -521,7 +529,7 @@ bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArc
         if (write) {
             const auto found = prefetched.constFind(entry);
             const QByteArray bytes = found != prefetched.cend() ? found.value() : archive.readFile(entry);
-            if (fileTime != 0)
+            if (exists)
                 removeFile(path);
             if (!writeFileBytes(path, bytes, entryTime, (entry->mode() & 0222) == 0) &&
                 showRezovoMessageBox(3, mainWindow(), QString(), QStringLiteral("Package installation error"),
@@ -574,11 +582,15 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
                 prefetched.insert(entry, bytes);
             }
         }
-        const QString key = QStringLiteral("packages/") + QFileInfo(manifest->name()).fileName();
         if (!description.rootElement().hasAttribute(QStringLiteral("name")))
             description.setName(name);
         else
             name = description.name();
+        // The description is kept under the package's own name, whatever its
+        // member is called.
+        if (!description.rootElement().isNull() && !isPlainPackageName(name))
+            throw HException(("unsafe package name " + name).toStdString());
+        const QString key = QStringLiteral("packages/") + name + QLatin1String(packageDescriptionSuffix);
 
         QString directory = expandMacrosInText(systemMacroTable, description.installationDirectory());
         if (directory.isEmpty()) {
@@ -636,12 +648,16 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
         if (!unpack(archive, prefetched, directory, installed, cancelled))
             return false;
 
-        QDomElement root = description.rootElement();
-        if (!root.isNull()) {
+        if (!description.rootElement().isNull()) {
+            // Only this package's element is read and kept, with the records
+            // of this installation: whatever else the archive's description
+            // holds would speak for other packages or other files.
+            description.keepOnlyRootElement();
+            QDomElement root = description.rootElement();
+            removeInstalledFileRecords(root);
             installed[key] = 0;
             appendInstalledFileRecords(root, installed);
-            QDomDocument document = description.document();
-            PackageSystemPackageInfo* package = m_list.read(document, true, true, true);
+            PackageSystemPackageInfo* package = m_list.read(description.document(), true, true, true);
             emit packageInstalled(package);
             const QString saved = confinedMemberPath(m_packagesDirectory, key);
             makeDirectory(QFileInfo(saved).path());

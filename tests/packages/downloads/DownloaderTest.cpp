@@ -9,9 +9,11 @@
 #include "packages/downloads/ThreadedDownloader.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -308,6 +310,104 @@ TEST_F(ThreadedDownloaderTest, ProxyAuthenticationAnswersWithTheProxyUrlsCredent
               QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("u:p").toBase64()));
     EXPECT_TRUE(requests[1].request.startsWith(QLatin1String("GET http://packages.invalid/proxied/file.bin")))
         << requests[1].request.toStdString();
+}
+
+// A proxy on loopback that answers CONNECT without credentials with a Basic
+// challenge and with them opens the tunnel, only to record the first TLS
+// record the client sends through it.
+class TunnelProxy {
+public:
+    TunnelProxy()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+    // The request heads, in the order they came.
+    QList<QByteArray> heads;
+    // What came through the opened tunnel.
+    QByteArray tunnelled;
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (m_tunnels.contains(socket)) {
+            tunnelled += buffer;
+            buffer.clear();
+            // The header and the length of the first record.
+            if (tunnelled.size() >= 5 && tunnelled.size() >= 5 + (uchar(tunnelled[3]) << 8 | uchar(tunnelled[4])))
+                socket->abort();
+            return;
+        }
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end + 4);
+        buffer.remove(0, end + 4);
+        heads << head;
+        if (!head.toLower().contains("\r\nproxy-authorization:")) {
+            socket->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"loop\"\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        m_tunnels.insert(socket);
+        socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        if (!buffer.isEmpty())
+            read(socket);
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QSet<QTcpSocket*> m_tunnels;
+};
+
+// An "https" address through the proxy: the credentials answer the proxy's
+// challenge to CONNECT, and nothing of them goes into the tunnel, where the
+// server and whoever it redirects to would read them. Run in a child, as
+// the proxy is read once per process.
+TEST_F(ThreadedDownloaderTest, ProxyCredentialsGoToTheProxyOnlyNotThroughTheTunnel)
+{
+    if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZQ_PROXY_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ThreadedDownloaderTest.ProxyCredentialsGoToTheProxyOnly*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    TunnelProxy proxy;
+    ASSERT_NE(proxy.port(), 0);
+    qputenv("http_proxy", QStringLiteral("http://u:p@127.0.0.1:%1").arg(proxy.port()).toUtf8());
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    ASSERT_TRUE(transfer.run(downloader.get(), QUrl(QStringLiteral("https://packages.invalid/file.bin"))));
+    // The tunnel ends in the handshake.
+    EXPECT_TRUE(transfer.error);
+    ASSERT_EQ(proxy.heads.size(), 2) << QByteArray(proxy.heads.join("----\n")).toStdString();
+    for (const QByteArray& head : proxy.heads)
+        EXPECT_TRUE(head.startsWith("CONNECT packages.invalid:443 HTTP/1.1\r\n")) << head.toStdString();
+    EXPECT_FALSE(proxy.heads[0].toLower().contains("proxy-authorization")) << proxy.heads[0].toStdString();
+    EXPECT_TRUE(proxy.heads[1].contains("\r\nProxy-Authorization: Basic " + QByteArray("u:p").toBase64() + "\r\n"))
+        << proxy.heads[1].toStdString();
+    // A TLS handshake record, and no credentials in the clear before it.
+    ASSERT_GE(proxy.tunnelled.size(), 5);
+    EXPECT_EQ(proxy.tunnelled[0], '\x16');
+    EXPECT_FALSE(proxy.tunnelled.toLower().contains("proxy-authorization"));
+    EXPECT_FALSE(proxy.tunnelled.contains(QByteArray("u:p").toBase64()));
 }
 
 TEST_F(ThreadedDownloaderTest, NothingArrivesAfterAbortButTheCompletion)

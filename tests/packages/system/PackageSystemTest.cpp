@@ -13,6 +13,7 @@
 #include "packages/system/PackageSystem.h"
 
 #include "app/services/HistoryManager.h"
+#include "base/Checksums.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/ToolkitDialogs.h"
@@ -95,6 +96,20 @@ QString description(const QString& name, const QString& extra = QString())
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package name=\"%1\" title=\"%1 title\" "
                           "version=\"1.2\" type=\"library\" author=\"Test\" %2/>\n")
         .arg(name, extra.isEmpty() ? QStringLiteral("ovl_versions=\"8:4.20-\"") : extra);
+}
+
+// Writes an archive of the members, each with its time, and returns its path.
+QString writeArchive(const QString& path, int version, const QList<std::pair<QString, QByteArray>>& members,
+                     const QDateTime& time = QDateTime::fromSecsSinceEpoch(1300000000))
+{
+    PackageArchive archive;
+    archive.setVersion(version);
+    for (const auto& member : members)
+        archive.addData(member.second,
+                        member.first.endsWith(QLatin1String("_package.xml")) ? QDateTime::currentDateTimeUtc() : time,
+                        0644, member.first);
+    archive.write(path, -1);
+    return path;
 }
 
 class PackageSystemTest : public ::testing::Test {
@@ -607,6 +622,10 @@ TEST_F(PackageSystemTest, UnsafeOrBrokenArchivesWriteNothing)
     QFile whole(good);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
+    const QString slashed =
+        writeArchive(scratch.filePath(QStringLiteral("slashed.qvPackage")), 2,
+                     {{QStringLiteral("include/a.h"), "a"},
+                      {QStringLiteral("slashed_package.xml"), description(QStringLiteral("sub/slashed")).toUtf8()}});
     const QString truncated = scratch.filePath(QStringLiteral("truncated.qvPackage"));
     QFile cut(truncated);
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
@@ -619,6 +638,7 @@ TEST_F(PackageSystemTest, UnsafeOrBrokenArchivesWriteNothing)
     } cases[] = {
         {unsafe, QStringLiteral("Installation failed | Package installation error: unsafe file name ../escape.txt")},
         {noDescription, QStringLiteral("Installation failed | Package installation error: package has no description")},
+        {slashed, QStringLiteral("Installation failed | Package installation error: unsafe package name sub/slashed")},
         {truncated, QStringLiteral("Installation failed | Package installation error: ")},
     };
     for (const auto& c : cases) {
@@ -972,6 +992,138 @@ TEST_F(PackageSystemTest, RemovalDeletesNothingOutsideItsDirectory)
     EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/linked")).isSymLink());
     EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
     EXPECT_FALSE(package->isInstalled());
+}
+
+// What one package's archive says decides nothing about another's: its
+// removal leaves the other's files, description and record as they were.
+TEST_F(PackageSystemTest, AnArchiveCannotClaimAnotherPackagesFiles)
+{
+    const QString victimFile = packages + QStringLiteral("/include/victim.h");
+    const QString victimDescription = packages + QStringLiteral("/packages/victim_package.xml");
+    const QString head = QStringLiteral("title=\"t\" version=\"6.6\" type=\"library\" author=\"A\" ovl_versions=\"8\"");
+    const QString records = QStringLiteral("<installed_file file_name=\"packages/victim_package.xml\" crc32=\"0x0\"/>"
+                                           "<installed_file file_name=\"include/victim.h\" crc32=\"0x0\"/>");
+    const QString victim = QStringLiteral("<package name=\"victim\" %1 installation_directory=\"%2\">%3</package>")
+                               .arg(head, scratch.filePath(QStringLiteral("elsewhere")), records);
+    struct Case {
+        const char* what;
+        QString manifest;
+        QString text;
+    };
+    const Case cases[] = {
+        {"records of its own", QStringLiteral("evil_package.xml"),
+         QStringLiteral("<package name=\"evil\" %1>%2</package>").arg(head, records)},
+        {"a second package element", QStringLiteral("evil_package.xml"),
+         QStringLiteral("<packages><package name=\"evil\" %1/>%2</packages>").arg(head, victim)},
+        {"a package element inside its own", QStringLiteral("evil_package.xml"),
+         QStringLiteral("<package name=\"evil\" %1>%2</package>").arg(head, victim)},
+        {"its description under the other's name", QStringLiteral("sub/victim_package.xml"),
+         QStringLiteral("<package name=\"evil\" %1/>").arg(head)},
+    };
+    auto run = [&](const Case& c) {
+        QDir(packages).removeRecursively();
+        PackageSystem system;
+        system.setPackagesDirectory(packages);
+        system.waitForList();
+        QString name;
+        ASSERT_TRUE(system.installPackage(
+            writeArchive(scratch.filePath(QStringLiteral("victim.qvPackage")), 2,
+                         {{QStringLiteral("include/victim.h"), "victim"},
+                          {QStringLiteral("victim_package.xml"), description(QStringLiteral("victim")).toUtf8()}}),
+            name, false));
+        QFile saved(victimDescription);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray savedBytes = saved.readAll();
+        saved.close();
+        PackageSystemPackageInfo* before = system.findPackage(QStringLiteral("victim"));
+        ASSERT_NE(before, nullptr);
+        const QMap<QString, quint32> files = before->installedFiles;
+        const QString version = before->installedVersion.text();
+        const QString path = before->installationPath();
+
+        name.clear();
+        ASSERT_TRUE(system.installPackage(
+            writeArchive(scratch.filePath(QStringLiteral("evil.qvPackage")), 2,
+                         {{QStringLiteral("include/evil.h"), "evil"}, {c.manifest, c.text.toUtf8()}}),
+            name, false))
+            << boxes.join('\n').toStdString();
+        EXPECT_EQ(name, QStringLiteral("evil"));
+        EXPECT_TRUE(QFileInfo::exists(packages + QStringLiteral("/packages/evil_package.xml")));
+        PackageSystemPackageInfo* evil = system.findPackage(QStringLiteral("evil"));
+        ASSERT_NE(evil, nullptr);
+        EXPECT_EQ(QStringList(evil->installedFiles.keys()).join(QLatin1Char(' ')),
+                  QStringLiteral("include/evil.h packages/evil_package.xml"));
+        system.removePackage(QStringLiteral("evil"));
+        EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/include/evil.h")));
+
+        // Also as the saved descriptions tell it, read anew.
+        for (bool reread : {false, true}) {
+            SCOPED_TRACE(reread ? "read anew" : "as installed");
+            if (reread) {
+                system.refreshPackageList();
+                system.waitForList();
+            }
+            QFile file(victimFile);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "victim");
+            QFile description(victimDescription);
+            EXPECT_TRUE(description.open(QIODevice::ReadOnly) && description.readAll() == savedBytes);
+            PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("victim"));
+            ASSERT_NE(package, nullptr);
+            EXPECT_TRUE(package->isInstalled());
+            EXPECT_EQ(package->installedVersion.text(), version);
+            EXPECT_EQ(package->installedFiles, files);
+            EXPECT_EQ(package->installationPath(), path);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c);
+    }
+}
+
+// A member dated 0, as reproducible archives and this program's own writer
+// without a time have it, is written where no file is yet.
+TEST_F(PackageSystemTest, MembersDatedZeroAreWrittenWhereNothingIs)
+{
+    struct Case {
+        int version;
+        QDateTime time;
+    };
+    const Case cases[] = {
+        {1, QDateTime()},
+        {2, QDateTime()},
+        {2, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)},
+    };
+    auto run = [&](const Case& c) {
+        QDir(packages).removeRecursively();
+        PackageSystem system;
+        system.setPackagesDirectory(packages);
+        system.waitForList();
+        const QString archive =
+            writeArchive(scratch.filePath(QStringLiteral("zero.qvPackage")), c.version,
+                         {{QStringLiteral("include/zero.h"), "dated zero"},
+                          {QStringLiteral("zero_package.xml"), description(QStringLiteral("zero")).toUtf8()}},
+                         c.time);
+        QString name;
+        ASSERT_TRUE(system.installPackage(archive, name, false));
+        QFile file(packages + QStringLiteral("/include/zero.h"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("dated zero"));
+        EXPECT_EQ(file.fileTime(QFileDevice::FileModificationTime).toSecsSinceEpoch(), 0);
+        PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("zero"));
+        ASSERT_NE(package, nullptr);
+        EXPECT_EQ(package->installedFiles.value(QStringLiteral("include/zero.h"), 1), crc32("dated zero", 10));
+        // Installed again, the file of the same time stays and is recorded.
+        ASSERT_TRUE(system.installPackage(archive, name, false));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        EXPECT_EQ(system.findPackage(QStringLiteral("zero"))->installedFiles.value(QStringLiteral("include/zero.h"), 1),
+                  crc32("dated zero", 10));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.time.isNull() ? "no time" : "time 0");
+        run(c);
+    }
 }
 
 TEST(VersionRangeText, Forms)

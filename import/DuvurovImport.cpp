@@ -191,10 +191,27 @@ QString buildDirectory(bool stm32Layout, const BuildConfiguration& build, const 
 {
     if (stm32Layout)
         return build.name;
+    // "${workspace_loc:/<project>}" stands for the project folder, whose
+    // folders the build directory is relative to; the reference may hold
+    // ${ProjName}. One left open is kept as written.
+    static const QString kWorkspace = QStringLiteral("${workspace_loc:");
     QString path = builder.attribute(QStringLiteral("buildPath"));
-    const int brace = path.indexOf(QLatin1Char('}'));
-    if (path.startsWith(QLatin1String("${workspace_loc:")) && brace >= 0)
-        path.remove(0, brace + 2);
+    if (!path.startsWith(kWorkspace))
+        return path;
+    int depth = 1;
+    int close = kWorkspace.size();
+    for (; close < path.size(); ++close) {
+        const QChar c = path.at(close);
+        if (c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char('}') && --depth == 0)
+            break;
+    }
+    if (close == path.size())
+        return path;
+    path.remove(0, close + 1);
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
     return path;
 }
 
@@ -321,7 +338,8 @@ void writeExternalOptions(ProjectSystem* system, ProjectElement* project, const 
     set("asm_additional_options", t.assemblerOptions);
     set("build_output_directory", buildDir);
     set("build_intermediate_directory", buildDir);
-    set("build_output_file_name", buildDir + QLatin1Char('/') + build.artifactFileName());
+    set("build_output_file_name",
+        buildDir.isEmpty() ? build.artifactFileName() : buildDir + QLatin1Char('/') + build.artifactFileName());
     set("c_additional_options", t.compilerOptions);
     set("link_linker_script_file", t.linkerScript);
     set("link_use_linker_script_file", QStringLiteral("Yes"));
@@ -335,7 +353,7 @@ void writeExternalOptions(ProjectSystem* system, ProjectElement* project, const 
 void writeBuildSteps(ProjectSystem* system, ProjectElement* project, const QString& configuration,
                      const BuildConfiguration& build, const QString& buildDir, const QString& toolPrefix)
 {
-    const QString workingDirectory = kProjectDirMacro + buildDir;
+    const QString workingDirectory = buildDir.isEmpty() ? QStringLiteral("$(ProjectDir)") : kProjectDirMacro + buildDir;
     if (!build.preBuild.isEmpty()) {
         QString command = build.preBuild;
         if (command.contains(QLatin1String(".bat")))

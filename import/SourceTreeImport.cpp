@@ -365,6 +365,25 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
     }
 }
 
+// What a path can hold (PATH_MAX).
+constexpr int kMaxPathLength = 4096;
+
+// Replaces every name in the location by value; false, the location left
+// as it was, when that would make it longer than limit.
+bool replaceWithin(QString& location, const QString& name, const QString& value, int limit)
+{
+    QString result;
+    int from = 0;
+    for (int at = location.indexOf(name); at >= 0; at = location.indexOf(name, from)) {
+        result.append(location.midRef(from, at - from)).append(value);
+        from = at + name.size();
+        if (result.size() + (location.size() - from) > limit)
+            return false;
+    }
+    location = result.append(location.midRef(from));
+    return true;
+}
+
 } // namespace
 
 QString resolveLinkLocation(const QList<DuvurovVariable>& variables, const QDomElement& link)
@@ -377,13 +396,18 @@ QString resolveLinkLocation(const QList<DuvurovVariable>& variables, const QDomE
     if (location.isEmpty())
         return location;
 
+    // A name may repeat, and each use can multiply the location: it stops
+    // before it passes what a path can hold (or its length as written).
+    const int limit = qMax(kMaxPathLength, location.size());
     for (const DuvurovVariable& variable : variables) {
-        if (location.startsWith(variable.first))
-            location.replace(variable.first, variable.second);
+        if (variable.first.isEmpty() || !location.startsWith(variable.first))
+            continue;
+        if (!replaceWithin(location, variable.first, variable.second, limit))
+            break;
     }
 
     // No path climbs more levels than fit in PATH_MAX; a larger count stays unresolved.
-    constexpr int kMaxParentLevels = 4096 / 3;
+    constexpr int kMaxParentLevels = kMaxPathLength / 3;
     // "PARENT-<digits>-PROJECT_LO", then any number of "C".
     int digitsEnd = 7;
     if (location.startsWith(QLatin1String("PARENT-"))) {

@@ -90,13 +90,36 @@ UserCommands::UserCommands(StandardProjectSystem* system, ProjectElement* elemen
 {
     if (ProjectElement* project = system->enclosingProject(element))
         m_projectDirectory = project->filePath();
-    // File names reach a command through these macros too; as files they
-    // stay whole arguments.
+    // File names, directories and names reach a command through the build
+    // macros too; each value stays within the one argument it is written in.
     const MacroPropertyClass* const paths[] = {
-        system->InputDirMacro,    system->InputFileNameMacro, system->InputNameMacro,        system->InputExtMacro,
-        system->InputPathMacro,   system->RelInputPathMacro,  system->RelInputDirMacro,      system->ProjectDirMacro,
-        system->SolutionDirMacro, system->SolutionPathMacro,  system->SolutionFileNameMacro, system->SolutionNameMacro,
-        system->IntDirMacro,      system->OutDirMacro,        system->RootOutDirMacro,
+        system->InputDirMacro,
+        system->InputFileNameMacro,
+        system->InputNameMacro,
+        system->InputExtMacro,
+        system->InputPathMacro,
+        system->RelInputPathMacro,
+        system->RelInputDirMacro,
+        system->ProjectDirMacro,
+        system->SolutionDirMacro,
+        system->SolutionPathMacro,
+        system->SolutionFileNameMacro,
+        system->SolutionNameMacro,
+        system->SolutionExtMacro,
+        system->IntDirMacro,
+        system->OutDirMacro,
+        system->RootOutDirMacro,
+        system->RootRelativeOutDirMacro,
+        system->ToolChainDirMacro,
+        system->ConfigurationMacro,
+        system->ProjectNameMacro,
+        system->ProjectNodeNameMacro,
+        system->FolderNameMacro,
+        system->FolderPathMacro,
+        system->EXEMacro,
+        system->OBJMacro,
+        system->LIBMacro,
+        system->PackageExtMacro,
     };
     const MacroMap project = system->projectMacros(element, configuration);
     for (const MacroPropertyClass* path : paths) {

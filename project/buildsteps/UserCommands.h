@@ -43,8 +43,8 @@ public:
     void setFileList(const QString& name, const QStringList& paths);
     // Option text, split like the rest of the command.
     void setText(const QString& name, const QString& text);
-    // A project macro that names a file or directory: a file in every
-    // command, step macros or not.
+    // A project macro that names one thing (a file, a directory, a name):
+    // a file in every command, step macros or not.
     void setPath(const QString& name, const QString& path);
 
     bool isDefined(const QString& name) const { return m_values.contains(name); }

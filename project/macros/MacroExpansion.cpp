@@ -2,6 +2,7 @@
 
 #include "project/options/EscapedList.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,12 +52,17 @@ std::vector<int> closingParentheses(const QString& text)
     return closing;
 }
 
-// One pass over the text; rescan tells whether a nested reference asked for another pass.
-QString expandPass(const ExpansionSources& sources, QChar macroChar, const QString& text, bool& rescan)
+// One pass over the text; rescan tells whether a nested reference asked for
+// another pass, bounded whether the values put in reached their bound and the
+// rest of the text was left as written.
+QString expandPass(const ExpansionSources& sources, QChar macroChar, const QString& text, bool& rescan, bool& bounded)
 {
     QString out;
     out.reserve(text.size());
     rescan = false;
+    bounded = false;
+    // Characters the values have put in; the text itself adds at most its length.
+    int valueLength = 0;
     const int length = text.size();
     std::vector<int> closing;
     const int lastMacroChar = text.lastIndexOf(macroChar);
@@ -104,9 +110,16 @@ QString expandPass(const ExpansionSources& sources, QChar macroChar, const QStri
         if (twoColons)
             rescan = false;
         QString value;
-        if (findMacro(sources, (referenceColon < 0 ? reference : reference.left(referenceColon)).toString(), value))
+        if (findMacro(sources, (referenceColon < 0 ? reference : reference.left(referenceColon)).toString(), value)) {
+            if (value.size() > kMaxMacroPassLength - valueLength) {
+                out.append(chars + i, length - i);
+                rescan = false;
+                bounded = true;
+                return out;
+            }
+            valueLength += value.size();
             out += value;
-        else if (referenceColon < 0)
+        } else if (referenceColon < 0)
             out += text.midRef(i, j - i + 1);
         else
             out += reference.mid(referenceColon + (twoColons ? 2 : 1));
@@ -118,20 +131,24 @@ QString expandPass(const ExpansionSources& sources, QChar macroChar, const QStri
 } // namespace
 
 QString expandMacroReferences(const MacroTable* table, const MacroMap& macros, const QString& text, bool useGlobal,
-                              bool useSystem)
+                              bool useSystem, bool* bounded)
 {
     const ExpansionSources sources{macros, table && useGlobal ? &table->globalMacros : nullptr,
                                    table && useSystem ? &table->systemMacros : nullptr};
     const QChar macroChar = table ? table->macroChar : QChar(QLatin1Char('$'));
     QString current = text;
+    bool stopped = false;
     for (int pass = 0; pass < kMaxMacroExpansionPasses; ++pass) {
         bool rescan = false;
-        QString next = expandPass(sources, macroChar, current, rescan);
+        QString next = expandPass(sources, macroChar, current, rescan, stopped);
         // A pass that changes nothing would change nothing the next time either.
-        if (!rescan || next == current || next.size() > kMaxRescanLength)
-            return next;
-        current = next;
+        const bool done = !rescan || next == current || next.size() > kMaxRescanLength;
+        current = std::move(next);
+        if (done)
+            break;
     }
+    if (bounded)
+        *bounded = stopped;
     return current;
 }
 

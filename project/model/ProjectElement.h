@@ -8,6 +8,7 @@
 
 #include "qtx/Path.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -147,6 +148,10 @@ public:
     void setImported(bool imported) { m_imported = imported; }
     bool canModify() const { return m_canModify; }
     void setCanModify(bool canModify) { m_canModify = canModify; }
+    // An imported solution: the macros attribute of its import element as
+    // read, null when it had none.
+    const QByteArray& importMacros() const { return m_importMacros; }
+    void setImportMacros(const QByteArray& macros) { m_importMacros = macros; }
     const QDateTime& fileTime() const { return m_fileTime; }
     void setFileTime(const QDateTime& time) { m_fileTime = time; }
     ProjectItem* explorerItem() const { return m_explorerItem; }
@@ -180,6 +185,7 @@ private:
     ProjectItem* m_explorerItem = nullptr;
     QString m_fileKind;
     bool m_canModify = true;
+    QByteArray m_importMacros;
 };
 
 // The element as a ProjectElement, or null for any other node.

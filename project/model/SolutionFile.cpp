@@ -7,6 +7,7 @@
 #include "project/macros/MacroExpansion.h"
 #include "qtx/AtomicSave.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -115,6 +116,7 @@ ProjectElement* readElement(ProjectSystem* system, const QString& directory, Pro
         const QString macros = expandMacros(systemMacroTable, attributeText(node, "macros"));
         ProjectElement* imported = loadSolution(system, directory, fileName, notFound, progress, macros);
         imported->setProperty(QStringLiteral("file_name"), writtenName);
+        imported->setImportMacros(node->hasAttribute("macros") ? QByteArray(node->attribute("macros")) : QByteArray());
         imported->setImported(true);
         imported->setCanModify(attributeText(node, "can_modify_solution") != QLatin1String("No"));
         if (node->parent()) {
@@ -206,7 +208,7 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* givenRe
     std::list<QByteArray> words;
     std::list<const char*> args;
     for (const QString& argument : arguments) {
-        words.push_back(argument.toLatin1());
+        words.push_back(QFile::encodeName(argument));
         args.push_back(words.back().constData());
     }
     if (givenReceiver)
@@ -336,6 +338,8 @@ XMLElement* solutionElementToXml(ProjectSystem* system, XMLDocument& document, P
     if (element->isSolution() && element->isImported()) {
         XMLElement* import = document.createElement(newText("import"));
         import->setAttribute(newText("file_name"), newText(element->property(QStringLiteral("file_name")).toUtf8()));
+        if (!element->importMacros().isNull())
+            import->setAttribute(newText("macros"), newText(element->importMacros()));
         if (!element->canModify())
             import->setAttribute(newText("can_modify_solution"), newText("No"));
         return import;

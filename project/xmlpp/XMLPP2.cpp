@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -57,9 +58,9 @@ QString readMacroVariable(MacroMap& variables, const QString& name)
     return *entry;
 }
 
-QString expand(const MacroMap& variables, const QString& value)
+QString expand(const MacroMap& variables, const QString& value, bool* bounded = nullptr)
 {
-    return expandMacroReferences(systemMacroTable, variables, value, false, false);
+    return expandMacroReferences(systemMacroTable, variables, value, false, false, bounded);
 }
 
 // The variables with the name=value items of a "macros" attribute put in.
@@ -98,6 +99,36 @@ qint64 countElements(const XMLNode* node)
             pending.push_back(child);
     }
     return count;
+}
+
+// Bytes of the attribute values and texts of the node and its descendants.
+qint64 countText(const XMLNode* node)
+{
+    qint64 bytes = 0;
+    std::vector<const XMLNode*> pending{node};
+    while (!pending.empty()) {
+        const XMLNode* current = pending.back();
+        pending.pop_back();
+        if (const auto* element = dynamic_cast<const XMLElement*>(current)) {
+            for (const XMLAttribute& attribute : element->attributes())
+                bytes += attribute.value ? qint64(strlen(attribute.value)) : 0;
+        } else if (const auto* data = dynamic_cast<const XMLData*>(current)) {
+            bytes += data->text() ? qint64(strlen(data->text())) : 0;
+        }
+        for (const XMLNode* child = current->firstChild(); child; child = child->nextSibling())
+            pending.push_back(child);
+    }
+    return bytes;
+}
+
+// Bytes of attribute values a loop copies per iteration, before expansion.
+qint64 loopBodyText(const XMLElement* loop)
+{
+    qint64 bytes = 0;
+    for (const XMLNode* child = loop->firstChild(); child && dynamic_cast<const XMLElement*>(child);
+         child = child->nextSibling())
+        bytes += countText(child);
+    return bytes;
 }
 
 // Elements a loop copies per iteration: the leading element children of the
@@ -166,6 +197,7 @@ void XMLPP2::processConditionals(XMLNode* node, const QString& path, MacroMap va
 {
     if (m_depth == 0) {
         m_generatedElements = 0;
+        m_generatedText = 0;
         m_includes = 0;
         m_warnedBounds = 0;
     }
@@ -525,7 +557,7 @@ XMLNode* XMLPP2::processForeach(XMLElement* element, const QString&, MacroMap&, 
 bool XMLPP2::copyLoopBody(XMLElement* loop, qint64 bodySize, const MacroMap& loopVariables, XMLNode*& first,
                           XMLNode*& last)
 {
-    if (!spendElements(bodySize))
+    if (!spendElements(bodySize) || !spendText(loopBodyText(loop)))
         return false;
     for (XMLNode* child = loop->firstChild(); child; child = child->nextSibling()) {
         const XMLElement* source = dynamic_cast<const XMLElement*>(child);
@@ -570,7 +602,7 @@ XMLNode* XMLPP2::processXmlput(XMLElement* element, const QString& path, MacroMa
                                        QStringLiteral(" levels"));
         return keep(element, path, variables, expandAll);
     }
-    if (!spendElements(countElements(definition) - 1))
+    if (!spendElements(countElements(definition) - 1) || !spendText(countText(definition)))
         return keep(element, path, variables, expandAll);
 
     XMLNode* copy = copySubtree(definition, nullptr);
@@ -596,6 +628,16 @@ bool XMLPP2::spendElements(qint64 count)
     return false;
 }
 
+bool XMLPP2::spendText(qint64 bytes)
+{
+    if (m_generatedText + bytes <= kMaxGeneratedText) {
+        m_generatedText += bytes;
+        return true;
+    }
+    boundWarning(TextBound, QStringLiteral("expansion stopped after %1 bytes of generated text").arg(m_generatedText));
+    return false;
+}
+
 void XMLPP2::boundWarning(Bound bound, const QString& text)
 {
     if (m_warnedBounds & bound)
@@ -604,13 +646,29 @@ void XMLPP2::boundWarning(Bound bound, const QString& text)
     warning(kPrefix + text);
 }
 
+QByteArray XMLPP2::expandedValue(const MacroMap& variables, const char* value)
+{
+    if (m_generatedText >= kMaxGeneratedText) {
+        spendText(1);
+        return QByteArray(value);
+    }
+    bool bounded = false;
+    const QByteArray expanded = expand(variables, utf8Text(value), &bounded).toLocal8Bit();
+    m_generatedText += std::max<qint64>(0, expanded.size() - qint64(strlen(value)));
+    if (bounded)
+        boundWarning(LengthBound,
+                     QStringLiteral("attribute value expansion stopped after %1 characters of macro values")
+                         .arg(kMaxMacroPassLength));
+    return expanded;
+}
+
 void XMLPP2::expandAttributesInPlace(XMLElement* element, const MacroMap& variables)
 {
     std::vector<std::pair<QByteArray, QByteArray>> changes;
     for (const XMLAttribute& attribute : element->attributes()) {
         if (!attribute.value || !strchr(attribute.value, '$'))
             continue;
-        const QByteArray expanded = expand(variables, utf8Text(attribute.value)).toLocal8Bit();
+        const QByteArray expanded = expandedValue(variables, attribute.value);
         if (expanded != attribute.value)
             changes.emplace_back(QByteArray(attribute.name), expanded);
     }
@@ -623,7 +681,7 @@ XMLElement* XMLPP2::copyElementExpanding(const XMLElement* element, const MacroM
     XMLElement* copy = createElement(newNodeText(element->name()));
     for (const XMLAttribute& attribute : element->attributes()) {
         char* value = attribute.value && strchr(attribute.value, '$')
-                          ? newNodeText(expand(variables, utf8Text(attribute.value)).toLocal8Bit())
+                          ? newNodeText(expandedValue(variables, attribute.value))
                           : newNodeText(attribute.value);
         copy->setAttribute(newNodeText(attribute.name), value);
     }

@@ -22,6 +22,9 @@ public:
     static constexpr int kMaxDepth = 4096;
     // Most include files read in one run.
     static constexpr int kMaxIncludes = 10000;
+    // Most bytes of attribute values and texts that loops, xmlput and macro
+    // expansion may add in one run.
+    static constexpr qint64 kMaxGeneratedText = qint64(256) << 20;
 
     explicit XMLPP2(uint32_t options = 0);
     ~XMLPP2() override;
@@ -78,15 +81,30 @@ private:
                       XMLNode*& last);
     // Takes count elements from the run's budget.
     bool spendElements(qint64 count);
+    // Takes bytes of text from the run's budget.
+    bool spendText(qint64 bytes);
     // Each bound is reported once per run: a runaway file may meet it often.
-    enum Bound { NestingBound = 1, DepthBound = 2, LoopBound = 4, ElementBound = 8, IncludeBound = 16 };
+    enum Bound {
+        NestingBound = 1,
+        DepthBound = 2,
+        LoopBound = 4,
+        ElementBound = 8,
+        IncludeBound = 16,
+        LengthBound = 32,
+        TextBound = 64
+    };
     void boundWarning(Bound bound, const QString& text);
+    // The attribute value expanded; a value whose expansion stops at its
+    // length bound is reported. What the expansion adds is taken from the
+    // text budget; once that is spent, values stay as written.
+    QByteArray expandedValue(const MacroMap& variables, const char* value);
 
     QMap<QString, XMLElement*> m_definitions;
     int m_nesting = 0;
     int m_depth = 0;
     int m_includes = 0;
     qint64 m_generatedElements = 0;
+    qint64 m_generatedText = 0;
     int m_warnedBounds = 0;
 };
 

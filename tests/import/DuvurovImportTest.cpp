@@ -720,6 +720,53 @@ TEST_F(ImportFixture, CrossArmGccMapping)
     });
 }
 
+// The output folder and file of each form a builder's build path takes.
+TEST_F(ImportFixture, CrossArmGccBuildPaths)
+{
+    const struct {
+        const char* builder;
+        const char* directory;
+        const char* file;
+    } rows[] = {
+        {"<builder/>", "", "cross.elf"},
+        {R"(<builder buildPath="${workspace_loc:/cross}"/>)", "", "cross.elf"},
+        {R"(<builder buildPath="${workspace_loc:/cross}/Debug"/>)", "Debug", "Debug/cross.elf"},
+        {R"(<builder buildPath="${workspace_loc:/${ProjName}}/Debug"/>)", "Debug", "Debug/cross.elf"},
+        {R"(<builder buildPath="${workspace_loc:/cross/Release"/>)", "${workspace_loc:/cross/Release",
+         "${workspace_loc:/cross/Release/cross.elf"},
+    };
+    QByteArray cproject = "<cproject>";
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+        cproject += QStringLiteral("<storageModule moduleId=\"cdtBuildSystem\"><configuration name=\"C%1\" "
+                                   "buildArtefactType=\"x.exe\" artifactName=\"${ProjName}\" "
+                                   "artifactExtension=\"elf\"><folderInfo><toolChain name=\"Cross ARM GCC\">%2"
+                                   "</toolChain></folderInfo></configuration></storageModule>")
+                        .arg(i)
+                        .arg(QLatin1String(rows[i].builder))
+                        .toUtf8();
+    cproject += "</cproject>";
+    inChild([&] {
+        ASSERT_TRUE(
+            writeFile(dir.path() + "/cross/.project", "<projectDescription><name>cross</name></projectDescription>"));
+        ASSERT_TRUE(writeFile(dir.path() + "/cross/.cproject", cproject));
+        commandLineDeviceName = "STM32F103C8";
+        const QString solutionFile = importDuvurovProject(dir.path() + "/cross/.project");
+        commandLineDeviceName = nullptr;
+        ProjectElement* project = reopen(solutionFile);
+        ASSERT_TRUE(project);
+        auto own = [&](const QString& configuration, const char* option) {
+            QString text;
+            return project->findPropertyValue(configuration, option, text, nullptr) ? text : QStringLiteral("<none>");
+        };
+        for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+            const QString configuration = QStringLiteral("C%1 External").arg(i);
+            SCOPED_TRACE(rows[i].builder);
+            EXPECT_EQ(own(configuration, "build_output_directory"), rows[i].directory);
+            EXPECT_EQ(own(configuration, "build_output_file_name"), rows[i].file);
+        }
+    });
+}
+
 // One configuration of each dialect with the same include items, quoted and
 // not, in every macro form Eclipse writes.
 const char* const kDialectCproject = R"x(<?xml version="1.0"?>

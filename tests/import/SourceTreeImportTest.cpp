@@ -70,6 +70,15 @@ TEST(SourceTreeImport, ResolveLinkLocation)
         QDomDocument document;
         EXPECT_EQ(resolveLinkLocation(variables, parseLink(document, c.body)), c.expected) << c.body;
     }
+
+    // A name may repeat; each use doubles this location until the next
+    // would pass what a path can hold.
+    QList<DuvurovVariable> doubling;
+    for (int i = 0; i < 40; ++i)
+        doubling.append(DuvurovVariable("x", "xx"));
+    QDomDocument document;
+    EXPECT_EQ(resolveLinkLocation(doubling, parseLink(document, "<locationURI>x</locationURI>")),
+              QString(4096, QLatin1Char('x')));
 }
 
 TEST(SourceTreeImport, LinksFiltersExclusionsAndSourceFolders)

@@ -104,6 +104,26 @@ TEST_F(MacroExpansionTest, EndlessRescansStop)
     EXPECT_TRUE(doubled.startsWith(QStringLiteral("$(D:$(E))")));
 }
 
+// A long value referred to many times stops within the pass that would
+// build gigabytes; the rest of the text is left as written.
+TEST_F(MacroExpansionTest, OnePassStopsAtItsLengthBound)
+{
+    extra.insert(QStringLiteral("E"), QString(50000, QLatin1Char('x')));
+    const QString text = QStringLiteral("$(B:$(A))") + QStringLiteral("$(E)").repeated(50000);
+    const double start = threadCpuMs();
+    const QString expanded = expand(text);
+    EXPECT_LT(threadCpuMs() - start, 1000.0);
+    EXPECT_LE(expanded.size(), (4 << 20) + text.size());
+    // No rescan follows: the default's reference stays too. Whole values go
+    // in up to the bound, the references after it stay as written.
+    EXPECT_TRUE(expanded.startsWith(QStringLiteral("$(A)") + QString(50000, QLatin1Char('x'))));
+    const int values = expanded.count(QLatin1Char('x')) / 50000;
+    EXPECT_GT(values, 20);
+    // Compared as a truth: a failure would print megabytes.
+    EXPECT_TRUE(expanded == QStringLiteral("$(A)") + QString(values * 50000, QLatin1Char('x')) +
+                                QStringLiteral("$(E)").repeated(50000 - values));
+}
+
 TEST_F(MacroExpansionTest, DateMacrosAreLive)
 {
     const QString year = expand(QStringLiteral("$(DateYear)"), false, true);

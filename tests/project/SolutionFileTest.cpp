@@ -382,6 +382,15 @@ TEST(SolutionFile, ImportMacrosReachThePreprocessor)
     TestProjectSystem system;
     system.openSolution(root, nullptr, nullptr, nullptr);
     EXPECT_EQ(system.projectNames, QStringList{QStringLiteral("disco_fast(part)")});
+
+    // Saving the root keeps the macros the import was read with.
+    system.setProperty(system.solution(), QStringLiteral("c_flags"), QStringLiteral("Common"), QStringLiteral("-O1"));
+    system.saveSolutionFiles(nullptr);
+    EXPECT_TRUE(
+        readTextFile(root).contains("<import file_name=\"part.qvProject\" macros=\"Board=disco;Speed=fast\" />"))
+        << readTextFile(root).toStdString();
+    system.openSolution(root, nullptr, nullptr, nullptr);
+    EXPECT_EQ(system.projectNames, QStringList{QStringLiteral("disco_fast(part)")});
 }
 
 TEST(SolutionFile, LoadCommandsRunInTheSolutionDirectory)
@@ -406,6 +415,15 @@ TEST(SolutionFile, LoadCommandsRunInTheSolutionDirectory)
     EXPECT_EQ(progress.events.value(1), QStringLiteral("begin 2 Executing load commands"));
     EXPECT_TRUE(progress.events.value(2).startsWith(QStringLiteral("begin 1 sh -c pwd > first.txt")));
     EXPECT_EQ(progress.open, 0);
+
+    // Arguments reach the program in the local encoding, as file names do.
+    for (const char* name : {"\xc3\xbc.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writeTextFile(
+            file, QByteArray("<!DOCTYPE Quandrel_Project_File>\n<solution load_command=\"touch ") + name + "\"/>\n"));
+        system.openSolution(file, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + QLatin1Char('/') + QString::fromUtf8(name)));
+    }
 }
 
 TEST(SolutionFile, FailingLoadCommandsStopTheLoad)

@@ -242,6 +242,21 @@ TEST(UserCommands, FileNamesStayWholeArguments)
     EXPECT_EQ(tree.builder.commands.value(2).arguments, QStringList({QStringLiteral("post"), marked}));
 }
 
+// An imported post-link step names its program through the tool chain directory.
+TEST(UserCommands, ToolChainDirectoryStaysOneArgument)
+{
+    CommandTree tree;
+    const QString tools = tree.dir.path() + QStringLiteral("/gcc arm/bin");
+    tree.set(tree.app, tree.system.builtin.build_toolchain_directory, tools);
+    tree.set(tree.app, tree.system.linker_post_build_command,
+             QStringLiteral("$(ToolChainDir)/arm-none-eabi-objcopy -O binary a.elf a.bin"));
+    UserCommands commands = tree.commands(tree.app);
+    EXPECT_TRUE(commands.issue(UserCommand::PostLink));
+    EXPECT_EQ(tree.builder.commands.value(0).arguments,
+              QStringList({tools + QStringLiteral("/arm-none-eabi-objcopy"), QStringLiteral("-O"),
+                           QStringLiteral("binary"), QStringLiteral("a.elf"), QStringLiteral("a.bin")}));
+}
+
 TEST(UserCommands, ObjectsFileBelowTheProjectDirectory)
 {
     CommandTree tree;

@@ -2,6 +2,8 @@
 #include "project/xmlpp/XMLPP2.h"
 #include "qtx/XMLDocumentLoad.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -556,6 +559,66 @@ TEST_F(XMLPP2Test, ExponentialExpansionStopsAtTheElementBudget)
     ASSERT_EQ(document.warnings.size(), 1);
     EXPECT_TRUE(
         document.warnings[0].startsWith(QStringLiteral("XmlPP::processConditionals(): expansion stopped after ")));
+}
+
+TEST_F(XMLPP2Test, LoopValueReferredToManyTimesStaysBounded)
+{
+    const QString text = QStringLiteral("<r><foreach v=\"%1\"><e a=\"%2\"/></foreach></r>")
+                             .arg(QString(50000, QLatin1Char('x')), QStringLiteral("$(v)").repeated(50000));
+    RecordingXMLPP2 document;
+    const double start = threadCpuMs();
+    ASSERT_TRUE(document.setContent(text, QString(), false));
+    EXPECT_LT(threadCpuMs() - start, 5000.0);
+    const XMLElement* e = xmlChildElement(document.root()->firstChild(), "e");
+    ASSERT_TRUE(e);
+    const size_t length = strlen(e->attribute("a"));
+    EXPECT_GT(length, size_t(1 << 20));
+    EXPECT_LE(length, size_t(4 << 20) + 250000);
+    ASSERT_EQ(document.warnings.size(), 1);
+    EXPECT_TRUE(document.warnings[0].startsWith(
+        QStringLiteral("XmlPP::processConditionals(): attribute value expansion stopped after ")));
+}
+
+// Copies of long literal values, as loops and xmlput make them, stop once
+// the run has made its budget of text, with one warning.
+TEST_F(XMLPP2Test, CopiedTextStopsAtTheTextBudget)
+{
+    const QString value(200000, QLatin1Char('x'));
+    QStringList items;
+    for (int i = 0; i < 2000; ++i)
+        items << QString::number(i);
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"foreach", QStringLiteral("<r><foreach v=\"%1\"><e a=\"%2\"/></foreach></r>").arg(items.join(','), value)},
+        {"for",
+         QStringLiteral("<r><for index=\"i\" start=\"0\" end=\"1999\" incr=\"1\"><e a=\"%1\"/></for></r>").arg(value)},
+        {"xmlput", QStringLiteral("<r><xmldef name=\"d\"><e a=\"%1\"/></xmldef>%2</r>")
+                       .arg(value, QStringLiteral("<xmlput name=\"d\"/>").repeated(2000))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingXMLPP2 document;
+        ASSERT_TRUE(document.setContent(c.text, QString(), false));
+        qint64 copied = 0;
+        int copies = 0;
+        for (const XMLNode* node = document.root()->firstChild(); node; node = node->nextSibling()) {
+            if (const auto* e = dynamic_cast<const XMLElement*>(node)) {
+                if (e->attribute("a")) {
+                    copied += qint64(strlen(e->attribute("a")));
+                    ++copies;
+                }
+            }
+        }
+        EXPECT_GT(copies, 100);
+        EXPECT_LT(copies, 2000);
+        EXPECT_LE(copied, XMLPP2::kMaxGeneratedText + qint64(value.size()));
+        ASSERT_EQ(document.warnings.size(), 1);
+        EXPECT_TRUE(
+            document.warnings[0].startsWith(QStringLiteral("XmlPP::processConditionals(): expansion stopped after ")))
+            << document.warnings[0].toStdString();
+    }
 }
 
 TEST_F(XMLPP2Test, DeepTreesStopAtTheDepthBound)

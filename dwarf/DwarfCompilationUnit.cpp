@@ -212,6 +212,12 @@ const DwarfAbbreviation* DwarfCompilationUnit::abbreviation(int32_t code) const
     return found != m_abbreviations->end() && found->code == code ? &*found : nullptr;
 }
 
+uint32_t DwarfCompilationUnit::baseAddress() const
+{
+    DwarfAttributeValue low;
+    return m_root && m_root->ownAttribute(DW_AT_low_pc, low) ? low.value : 0;
+}
+
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::entries()
 {
     if (m_built || !file || !isReadable())

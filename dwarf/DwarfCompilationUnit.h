@@ -39,11 +39,15 @@ public:
 
     // False when the header runs past the unit's end.
     bool hasHeader() const { return m_hasHeader; }
-    // A complete header of a version the reader decodes (2 to 4).
-    bool isReadable() const { return m_hasHeader && version >= 2 && version <= 4; }
+    // A complete header of a version the reader decodes (2 to 4), of 4-byte
+    // addresses.
+    bool isReadable() const { return m_hasHeader && version >= 2 && version <= 4 && addressSize == 4; }
 
     const DwarfAbbreviation* abbreviation(int32_t code) const;
     DwarfDebuggingInformationEntry* root() const { return m_root; }
+    // The root's own DW_AT_low_pc, which range and location lists count
+    // from; 0 without.
+    uint32_t baseAddress() const;
     // Builds the tree on the first call; the first top-level entry.
     DwarfDebuggingInformationEntry* entries();
     DwarfDebuggingInformationEntry* entryAtOffset(uint32_t offset);

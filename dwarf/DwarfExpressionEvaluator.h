@@ -33,7 +33,8 @@ struct DwarfScope {
 
     // False when no function holds the pc; the scope is empty then.
     bool find(uint32_t pc);
-    // Makes the innermost block below the entry that holds the pc current.
+    // Makes the innermost block below the entry that holds the pc, without
+    // the load bias, current.
     void narrow(uint32_t pc, DwarfDebuggingInformationEntry* entry);
     QString functionName() const;
     QString unitName() const;

@@ -132,7 +132,11 @@ void DwarfFile::load(const ElfFile& elf, uint32_t loadBias, bool ignoreAranges, 
             reportError("unit at 0x%x: the header runs past the unit's end\n", offset);
             delete unit;
         } else if (!unit->isReadable()) {
-            reportError("unit at 0x%x: DWARF version %d is not read\n", offset, int(unit->version));
+            // Addresses of another size would misread every value after one.
+            if (unit->version >= 2 && unit->version <= 4)
+                reportError("unit at 0x%x: address size %d is not read\n", offset, int(unit->addressSize));
+            else
+                reportError("unit at 0x%x: DWARF version %d is not read\n", offset, int(unit->version));
             delete unit;
         } else {
             m_units.push_back(unit);

@@ -430,17 +430,14 @@ void DwarfFile::readUnitRanges(const DwarfDebuggingInformationEntry& root, std::
                         static_cast<int>(kSectionPasses));
             return;
         }
-        ByteReader reader = m_ranges.reader(m_bigEndian != 0);
-        ByteCursor cursor(value.value);
-        for (;;) {
-            const uint32_t begin = reader.readU32(cursor);
-            const uint32_t end = reader.readU32(cursor);
-            if (!cursor || begin == 0)
-                break;
-            if (end != begin)
-                ranges.push_back({begin, end});
-        }
-        m_rangeBytesRead += cursor.offset() - value.value;
+        const uint32_t base = root.unit ? root.unit->baseAddress() : 0;
+        const size_t stop =
+            walkRangeList(m_ranges, m_bigEndian != 0, value.value, base, [&](uint32_t begin, uint32_t end) {
+                if (end != begin)
+                    ranges.push_back({begin, end});
+                return false;
+            });
+        m_rangeBytesRead += stop - value.value;
     } else if (root.ownAttribute(DW_AT_low_pc, low) && root.ownAttribute(DW_AT_high_pc, high)) {
         const uint32_t end = high.form == DW_FORM_addr ? high.value : low.value + high.value;
         ranges.push_back({low.value, end});

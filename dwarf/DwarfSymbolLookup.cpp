@@ -7,6 +7,7 @@
 #include "dwarf/expression/ParserException.h"
 #include "objfile/ElfFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -29,8 +30,9 @@ bool pcRange(const DwarfDebuggingInformationEntry* entry, uint64_t& low, uint64_
     return true;
 }
 
-// True when the block lies inside [low, high] and holds the pc, by its own
-// pcs or else by a pair of its .debug_ranges list; both ends inclusive.
+// True when the block lies inside [low, high] and holds the pc (without the
+// load bias), by its own pcs or else by a pair of its .debug_ranges list;
+// both ends inclusive.
 bool blockHolds(const DwarfFile* file, const DwarfDebuggingInformationEntry* block, uint32_t pc, uint64_t low,
                 uint64_t high)
 {
@@ -44,16 +46,35 @@ bool blockHolds(const DwarfFile* file, const DwarfDebuggingInformationEntry* blo
     const DwarfSectionView section = file->rangesSection();
     if (!section.contains(ranges.value))
         return false;
-    const ByteReader reader = section.reader(file->bigEndian() != 0);
-    ByteCursor cursor(ranges.value);
-    for (;;) {
-        const uint32_t begin = reader.readU32(cursor);
-        const uint32_t end = reader.readU32(cursor);
-        if (!cursor || (begin == 0 && end == 0))
-            return false;
-        if (low <= begin && begin <= pc && pc <= end && end <= high)
-            return true;
-    }
+    const uint32_t base = block->unit ? block->unit->baseAddress() : 0;
+    bool holds = false;
+    walkRangeList(section, file->bigEndian() != 0, ranges.value, base, [&](uint32_t begin, uint32_t end) {
+        holds = low <= begin && begin <= pc && pc <= end && end <= high;
+        return holds;
+    });
+    return holds;
+}
+
+// The entry's extent for the blocks inside it: its low and high pc, or else
+// the lowest and highest address of its .debug_ranges list.
+bool pcBounds(const DwarfFile* file, const DwarfDebuggingInformationEntry* entry, uint64_t& low, uint64_t& high)
+{
+    if (pcRange(entry, low, high))
+        return true;
+    DwarfAttributeValue ranges;
+    if (!file || !entry->findAttribute(DW_AT_ranges, ranges, false) || !file->rangesSection().contains(ranges.value))
+        return false;
+    low = ~uint64_t(0);
+    high = 0;
+    const uint32_t base = entry->unit ? entry->unit->baseAddress() : 0;
+    walkRangeList(file->rangesSection(), file->bigEndian() != 0, ranges.value, base, [&](uint32_t begin, uint32_t end) {
+        if (begin < end) {
+            low = std::min<uint64_t>(low, begin);
+            high = std::max<uint64_t>(high, end);
+        }
+        return false;
+    });
+    return low <= high;
 }
 
 bool isClassTag(int32_t tag)
@@ -176,7 +197,7 @@ bool DwarfScope::find(uint32_t pc)
     block = function;
     if (!function)
         return false;
-    narrow(pc, function);
+    narrow(pc - file->loadBias(), function);
     return true;
 }
 
@@ -186,6 +207,9 @@ void DwarfScope::narrow(uint32_t pc, DwarfDebuggingInformationEntry* entry)
     // stack for deeply nested blocks.
     std::vector<DwarfDebuggingInformationEntry*> pending;
     DwarfDebuggingInformationEntry* child = entry ? entry->firstChild : nullptr;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool bounded = block && pcBounds(file, block, low, high);
     for (;;) {
         if (!child) {
             if (pending.empty())
@@ -198,10 +222,10 @@ void DwarfScope::narrow(uint32_t pc, DwarfDebuggingInformationEntry* entry)
             child = child->nextSibling;
             continue;
         }
-        uint64_t low = 0;
-        uint64_t high = 0;
-        if (block && pcRange(block, low, high) && blockHolds(file, child, pc, low, high))
+        if (bounded && blockHolds(file, child, pc, low, high)) {
             block = child;
+            bounded = pcBounds(file, block, low, high);
+        }
         pending.push_back(child);
         child = child->firstChild;
     }

@@ -65,6 +65,29 @@ private:
     std::vector<std::unique_ptr<DwarfAddressRange>> m_ranges;
 };
 
+// Walks the .debug_ranges list at offset (units of version 2 to 4): calls
+// visit(begin, end) for each entry, [begin, end) with the base added, until it
+// returns true or the list ends. The base starts as the unit's base address
+// and a base-address selection entry sets it. Returns the offset where the
+// walk stopped.
+template <typename Visit>
+size_t walkRangeList(const DwarfSectionView& section, bool bigEndian, size_t offset, uint32_t base, Visit visit)
+{
+    const ByteReader reader = section.reader(bigEndian);
+    ByteCursor cursor(offset);
+    for (;;) {
+        const uint32_t begin = reader.readU32(cursor);
+        const uint32_t end = reader.readU32(cursor);
+        if (!cursor || (begin == 0 && end == 0))
+            break;
+        if (begin == 0xffffffff)
+            base = end;
+        else if (visit(base + begin, base + end))
+            break;
+    }
+    return cursor.offset();
+}
+
 // The location expression that applies at an address, from .debug_loclists
 // (units of version 5) or .debug_loc (versions 2 to 4).
 class DwarfLocationLists {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 using namespace Elf;
 
@@ -104,6 +105,24 @@ void swapSymbol(ElfSymbolRecord& record)
     record.st_value = __builtin_bswap32(record.st_value);
     record.st_size = __builtin_bswap32(record.st_size);
     record.st_shndx = __builtin_bswap16(record.st_shndx);
+}
+
+// The header or a table converted in place, as [offset, offset + length).
+struct Extent {
+    uint64_t offset;
+    uint64_t length;
+};
+
+// True when no two of the extents share a byte; empty ones share none.
+bool apart(std::initializer_list<Extent> extents)
+{
+    for (auto a = extents.begin(); a != extents.end(); ++a) {
+        for (auto b = a + 1; b != extents.end(); ++b) {
+            if (a->length && b->length && a->offset < b->offset + b->length && b->offset < a->offset + a->length)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -210,6 +229,11 @@ void ElfFile::truncated() const
     throw HException("truncated ELF file: " + pathText(m_path));
 }
 
+void ElfFile::invalid() const
+{
+    throw HException("invalid ELF file: " + pathText(m_path));
+}
+
 void ElfFile::checkExtent(uint64_t offset, uint64_t length) const
 {
     if (offset > m_imageSize || length > m_imageSize - offset)
@@ -221,7 +245,7 @@ void ElfFile::checkTable(uint64_t offset, uint64_t length) const
     checkExtent(offset, length);
     // Table records are read in place: they must be word-aligned.
     if (offset % 4)
-        throw HException("invalid ELF file: " + pathText(m_path));
+        invalid();
 }
 
 uint8_t* ElfFile::dataAtOffset(uint32_t offset) const
@@ -251,8 +275,14 @@ void ElfFile::parse(std::unique_ptr<uint8_t[]> image, uint32_t size)
 
         const uint32_t phoff = m_header->e_phoff;
         const uint32_t phnum = m_header->e_phnum;
+        const Extent fileHeader{0, sizeof(ElfHeader)};
+        const Extent programTable{phoff, uint64_t(phnum) * sizeof(ElfProgramHeader)};
         if (phnum) {
-            checkTable(phoff, uint64_t(phnum) * sizeof(ElfProgramHeader));
+            checkTable(phoff, programTable.length);
+            // A big-endian record shared by two tables would be converted
+            // twice, back to the file's order.
+            if (m_bigEndian && !apart({fileHeader, programTable}))
+                invalid();
             m_programs.reserve(phnum);
         }
         for (uint32_t i = 0; i < phnum; ++i) {
@@ -282,7 +312,10 @@ void ElfFile::parse(std::unique_ptr<uint8_t[]> image, uint32_t size)
                 m_sectionNameIndex = extendedIndex;
         }
         if (count) {
-            checkTable(shoff, uint64_t(count) * sizeof(ElfSectionHeader));
+            const Extent sectionTable{shoff, uint64_t(count) * sizeof(ElfSectionHeader)};
+            checkTable(shoff, sectionTable.length);
+            if (m_bigEndian && !apart({fileHeader, programTable, sectionTable}))
+                invalid();
             m_sections.reserve(count);
         }
         for (uint32_t i = 0; i < count; ++i) {
@@ -329,8 +362,14 @@ void ElfFile::readSymbols()
     if (count > size / sizeof(ElfSymbolRecord))
         truncated();
     const uint32_t tableOffset = table->header->sh_offset;
-    if (count)
+    if (count) {
         checkTable(tableOffset, uint64_t(count) * sizeof(ElfSymbolRecord));
+        const Extent symbolTable{tableOffset, uint64_t(count) * sizeof(ElfSymbolRecord)};
+        const Extent programTable{m_header->e_phoff, uint64_t(m_header->e_phnum) * sizeof(ElfProgramHeader)};
+        const Extent sectionTable{m_header->e_shoff, uint64_t(m_sectionCount) * sizeof(ElfSectionHeader)};
+        if (m_bigEndian && !apart({{0, sizeof(ElfHeader)}, programTable, sectionTable, symbolTable}))
+            invalid();
+    }
     const ByteReader reader(m_image.get(), m_imageSize, m_bigEndian);
     m_symbols.reserve(count);
     m_symbolsByName.reserve(count);

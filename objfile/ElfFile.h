@@ -2,7 +2,8 @@
 // One 32-bit ELF file held whole in memory: header, segments, sections,
 // strings and symbols sorted by name and by address. The records point into
 // the image; a big-endian file's numeric fields are converted to host order
-// in place once, when it is parsed, and back around a save.
+// in place once, when it is parsed, and back around a save. Its header and
+// program, section and symbol tables must not overlap.
 #include "qtx/Path.h"
 
 #include <QString>
@@ -231,6 +232,7 @@ public:
 
 private:
     [[noreturn]] void truncated() const;
+    [[noreturn]] void invalid() const;
     void checkExtent(uint64_t offset, uint64_t length) const;
     void checkTable(uint64_t offset, uint64_t length) const;
     void readSymbols();

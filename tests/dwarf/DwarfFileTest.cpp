@@ -79,6 +79,60 @@ TEST(DwarfFileTest, ReadsUnitsOfVersionsTwoToFourAndSkipsOthers)
     EXPECT_EQ(file.entryAtInfoOffset(0xffffffff), nullptr);
 }
 
+TEST(DwarfFileTest, UnitsOfOtherAddressSizesAreSkipped)
+{
+    // Addresses of the unit's size: a low pc and a variable at DW_OP_addr.
+    const std::string abbreviations = abbreviationTable(
+        {{1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}, {DW_AT_low_pc, DW_FORM_addr}}},
+         {2, DW_TAG_variable, false, {{DW_AT_name, DW_FORM_string}, {DW_AT_location, DW_FORM_exprloc}}}});
+    const auto unit = [&](const std::string& name, uint8_t addressSize, uint32_t& variable) {
+        UnitWriter writer;
+        writer.bytes[10] = char(addressSize);
+        const auto address = [&](uint64_t value) -> UnitWriter& {
+            for (uint8_t i = 0; i < addressSize; ++i)
+                writer.u8(uint32_t(value >> (8 * i)));
+            return writer;
+        };
+        writer.uleb(1).str(name);
+        address(0x08000000);
+        variable = writer.here();
+        writer.uleb(2).str("counter").uleb(1u + addressSize).u8(DW_OP_addr);
+        address(0x20000010).u8(0);
+        return writer.finish();
+    };
+    uint32_t variable = 0;
+    const std::string wide = unit("wide.c", 8, variable);
+    const std::string narrow = unit("narrow.c", 2, variable);
+    const std::string four = unit("four.c", 4, variable);
+    LoadedDwarf loaded = loadDwarf({{".debug_abbrev", abbreviations}, {".debug_info", wide + narrow + four}});
+    DwarfFile& file = *loaded.dwarf;
+
+    const uint32_t fourAt = uint32_t(wide.size() + narrow.size());
+    EXPECT_EQ(loaded.dwarf->errors,
+              (std::vector<std::string>{"unit at 0x0: address size 8 is not read\n",
+                                        "unit at " + hex(wide.size()) + ": address size 2 is not read\n"}));
+    ASSERT_EQ(file.units().size(), 1u);
+    EXPECT_EQ(file.units()[0]->offset, fourAt);
+    EXPECT_EQ(file.units()[0]->root()->name(), QString("four.c"));
+    EXPECT_EQ(file.units()[0]->root()->lowPc(), 0x08000000u);
+    for (uint32_t offset = 0; offset < fourAt; ++offset)
+        EXPECT_EQ(file.entryAtInfoOffset(offset), nullptr) << offset;
+    DwarfDebuggingInformationEntry* counter = file.entryAtInfoOffset(fourAt + variable);
+    ASSERT_NE(counter, nullptr);
+    DwarfAttributeValue location;
+    ASSERT_TRUE(counter->findAttribute(DW_AT_location, location, false));
+    ASSERT_EQ(location.value, 5u);
+    EXPECT_EQ(location.bytes()[0], uint8_t(DW_OP_addr));
+
+    // Made alone, a unit of 8-byte addresses builds no entries.
+    DwarfCompilationUnit alone(0, &file, 0);
+    EXPECT_EQ(alone.addressSize, 8u);
+    EXPECT_TRUE(alone.hasHeader());
+    EXPECT_FALSE(alone.isReadable());
+    EXPECT_EQ(alone.root(), nullptr);
+    EXPECT_EQ(alone.entries(), nullptr);
+}
+
 TEST(DwarfFileTest, UnitLoopEndsAtLengthsItCannotRead)
 {
     const std::string good = plainUnit("a.c");

@@ -566,6 +566,9 @@ TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)
     image.line = p.bytes();
     DwarfBytes ranges(false);
     ranges.u32(0x7000).u32(0x7010).u32(0x7100).u32(0x7100).u32(0x7200).u32(0x7208).u32(0).u32(0);
+    // From the unit's low pc, a pair at 0 included, then from a new base.
+    const uint32_t counted = uint32_t(ranges.size());
+    ranges.u32(0).u32(4).u32(0x10).u32(0x20).u32(0xffffffff).u32(0x9000).u32(4).u32(8).u32(0).u32(0);
     image.ranges = ranges.bytes;
 
     image.addUnitWithProgram(0);
@@ -575,9 +578,13 @@ TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)
     image.addUnitWithProgram(0, {{DW_AT_low_pc, DW_FORM_addr, 0x2000, ""}, {DW_AT_high_pc, DW_FORM_addr, 0x2010, ""}});
     const uint32_t fourth = uint32_t(image.info.size());
     image.addUnitWithProgram(0, {{DW_AT_ranges, DW_FORM_sec_offset, 0, ""}, {DW_AT_low_pc, DW_FORM_addr, 0, ""}});
+    const uint32_t fifth = uint32_t(image.info.size());
+    image.addUnitWithProgram(
+        0, {{DW_AT_ranges, DW_FORM_sec_offset, counted, ""}, {DW_AT_low_pc, DW_FORM_addr, 0x8000, ""}});
     const LoadedDwarf loaded = load(image, 0x10000000);
-    EXPECT_EQ(rangesOf(*loaded.dwarf),
-              format("%x:1000+21 %x:2000+11 0:4004+101d %x:7000+11 %x:7200+9 ", second, third, fourth, fourth));
+    EXPECT_EQ(rangesOf(*loaded.dwarf), format("%x:1000+21 %x:2000+11 0:4004+101d %x:7000+11 %x:7200+9 %x:8000+5 "
+                                              "%x:8010+11 %x:9004+5 ",
+                                              second, third, fourth, fourth, fifth, fifth, fifth));
 }
 
 TEST(DwarfLineProgramTest, FileTableJoinsNamesToTheirDirectories)

@@ -3,6 +3,7 @@
 // gives the registers, RAM and its own answers) and against crafted DWARF.
 #include "DwarfBytes.h"
 #include "DwarfFixtures.h"
+#include "DwarfOracles.h"
 #include "ImageEvaluator.h"
 #include "Tools.h"
 
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,123 @@ TEST(EvaluatorLookup, ScopeEndsAreInclusive)
     EXPECT_EQ(outside.function, nullptr);
     EXPECT_EQ(outside.functionName(), QString());
     EXPECT_EQ(outside.unitName(), QString());
+}
+
+// The -O2 program's blocks split into ranges: gcc writes the pairs of shapes.c
+// and vectors.c from their unit's low pc and those of main.c, whose unit has
+// ranges of its own, as addresses. A pc inside a pair makes the innermost block that the
+// dumper says holds it the scope, at the program's own address and loaded
+// higher.
+TEST(EvaluatorLookup, BlocksSplitIntoRangesNarrowAsTheDumperSays)
+{
+    REQUIRE_DWARF_FIXTURE(dwarffixtures::optimised);
+    if (!haveProgram("llvm-dwarfdump-14"))
+        GTEST_SKIP() << "llvm-dwarfdump-14 is not installed";
+    const std::string elf = dwarffixtures::optimised.elf();
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::optimised);
+    const DwarfFile& tree = *program.dwarf;
+
+    // The dumper's [begin, end) pairs of every lexical block, by .debug_info offset.
+    using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;
+    std::map<uint32_t, Pairs> pairs;
+    std::vector<uint32_t> ranged;
+    const std::regex pairText(R"(\[(0x[0-9a-f]+), (0x[0-9a-f]+)\))");
+    for (const dwarforacles::OracleUnit& unit : dwarforacles::entryOracle(elf)) {
+        for (const dwarforacles::OracleEntry& entry : unit.entries) {
+            if (entry.tag != "DW_TAG_lexical_block")
+                continue;
+            Pairs& each = pairs[entry.offset];
+            const std::string list = dwarforacles::attributeValue(entry, "DW_AT_ranges");
+            for (std::sregex_iterator it(list.begin(), list.end(), pairText), end; it != end; ++it)
+                each.emplace_back(dwarforacles::number((*it)[1]), dwarforacles::number((*it)[2]));
+            if (!list.empty())
+                ranged.push_back(entry.offset);
+            for (const dwarforacles::OracleAttribute& high : entry.attributes) {
+                if (high.name != "DW_AT_high_pc")
+                    continue;
+                const uint64_t low = dwarforacles::number(dwarforacles::attributeValue(entry, "DW_AT_low_pc"));
+                const uint64_t value = dwarforacles::number(high.value);
+                each.emplace_back(low, high.form == "DW_FORM_addr" ? value : low + value);
+            }
+        }
+    }
+    const auto infoOffset = [](const DwarfDebuggingInformationEntry* entry) {
+        return entry->unit->offset + entry->offset;
+    };
+    const auto depth = [](const DwarfDebuggingInformationEntry* entry) {
+        int levels = 0;
+        for (; entry->parent && entry->tag == int32_t(DW_TAG_lexical_block); entry = entry->parent)
+            ++levels;
+        return entry->tag == int32_t(DW_TAG_subprogram) ? levels : -1;
+    };
+
+    // A pc 2 bytes into each pair of 4 bytes or more that starts or ends no
+    // pair of the function's blocks, and the deepest block holding it.
+    struct Stop {
+        uint32_t pc;
+        uint32_t function;
+        uint32_t block;
+    };
+    std::vector<Stop> stops;
+    std::set<std::string> units;
+    for (const uint32_t offset : ranged) {
+        const DwarfDebuggingInformationEntry* block = tree.entryAtInfoOffset(offset);
+        ASSERT_NE(block, nullptr) << hex(offset);
+        if (depth(block) < 0)
+            continue; // inside an inlined call, which scopes do not enter
+        const DwarfDebuggingInformationEntry* function = block;
+        while (function->tag != int32_t(DW_TAG_subprogram))
+            function = function->parent;
+        std::vector<const DwarfDebuggingInformationEntry*> blocks;
+        for (const auto& known : pairs) {
+            const DwarfDebuggingInformationEntry* other = tree.entryAtInfoOffset(known.first);
+            ASSERT_NE(other, nullptr) << hex(known.first);
+            const DwarfDebuggingInformationEntry* up = other;
+            while (up && up != function && up->tag == int32_t(DW_TAG_lexical_block))
+                up = up->parent;
+            if (up == function)
+                blocks.push_back(other);
+        }
+        for (const auto& pair : pairs.at(offset)) {
+            const uint64_t pc = pair.first + 2;
+            if (pair.second - pair.first < 4)
+                continue;
+            bool boundary = false;
+            const DwarfDebuggingInformationEntry* innermost = function;
+            for (const DwarfDebuggingInformationEntry* other : blocks) {
+                for (const auto& otherPair : pairs.at(infoOffset(other))) {
+                    boundary = boundary || pc == otherPair.first || pc == otherPair.second;
+                    if (otherPair.first < pc && pc < otherPair.second && depth(other) > depth(innermost))
+                        innermost = other;
+                }
+            }
+            if (!boundary) {
+                stops.push_back({uint32_t(pc), infoOffset(function), infoOffset(innermost)});
+                units.insert(dwarforacles::fileStem(function->unit->root()->name().toStdString()));
+            }
+        }
+    }
+    // Pairs of both units, and blocks inside a block of ranges.
+    EXPECT_EQ(units, (std::set<std::string>{"main", "shapes", "vectors"}));
+    EXPECT_GE(stops.size(), 10u);
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const Stop& stop) {
+        const DwarfDebuggingInformationEntry* block = tree.entryAtInfoOffset(stop.block);
+        DwarfAttributeValue ranges;
+        return block->parent->findAttribute(DW_AT_ranges, ranges, false);
+    }));
+
+    for (const uint32_t bias : {0u, 0x10000u}) {
+        RecordingDwarfFile dwarf(0);
+        dwarf.keepTraces = false;
+        dwarf.load(*program.elf, bias, false, false);
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(hex(stop.pc) + " bias " + hex(bias));
+            DwarfScope scope(&dwarf);
+            ASSERT_TRUE(scope.find(stop.pc + bias));
+            EXPECT_EQ(scope.function, dwarf.entryAtInfoOffset(stop.function));
+            EXPECT_EQ(hex(infoOffset(scope.block)), hex(stop.block));
+        }
+    }
 }
 
 TEST(EvaluatorLookup, DataKnownOnlyToTheSymbolTable)
@@ -571,8 +691,9 @@ struct Crafted {
         unit.u8(0);
         unit.u8(0);
 
+        // From the unit's low pc (0x1000), then from a base address of 0x1100.
         DwarfBytes ranges;
-        ranges.u32(0x1110).u32(0x1120).u32(0x1180).u32(0x11A0).u32(0).u32(0);
+        ranges.u32(0x110).u32(0x120).u32(0xffffffff).u32(0x1100).u32(0x80).u32(0xA0).u32(0).u32(0);
         // Relative to the unit's low pc: r3, then memory at 0x3000.
         DwarfBytes locations;
         locations.u32(0x10).u32(0x20).u16(1).u8(DW_OP_reg3);
@@ -720,17 +841,29 @@ TEST(EvaluatorLookup, NestedBlocksAndRangesNarrowTheScope)
     EXPECT_EQ(deep.block, crafted.dwarf->entryAtInfoOffset(crafted.innermost));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
+    // The block's pairs are 0x1110-0x1120 and 0x1180-0x11A0, both ends in.
     struct Case {
         uint32_t pc;
         bool inBlock;
     };
-    for (const Case& c :
-         {Case{0x1110, true}, Case{0x1120, true}, Case{0x1190, true}, Case{0x1150, false}, Case{0x11A1, false}}) {
-        SCOPED_TRACE(hex(c.pc));
-        DwarfScope scope(crafted.dwarf.get());
-        scope.function = scope.block = crafted.entry("spread");
-        scope.narrow(c.pc, scope.function);
-        EXPECT_EQ(scope.block, c.inBlock ? crafted.dwarf->entryAtInfoOffset(crafted.ranged) : scope.function);
+    const Case cases[] = {{0x1110, true}, {0x1120, true},  {0x1180, true},  {0x1190, true},
+                          {0x11A0, true}, {0x1150, false}, {0x11A1, false}, {0x1108, false}};
+    for (const uint32_t bias : {0u, 0x100000u}) {
+        Crafted loaded(bias);
+        DwarfDebuggingInformationEntry* spread = loaded.entry("spread");
+        DwarfDebuggingInformationEntry* ranged = loaded.dwarf->entryAtInfoOffset(loaded.ranged);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(hex(c.pc) + " bias " + hex(bias));
+            // narrow takes the pc without the bias, find with it.
+            DwarfScope narrowed(loaded.dwarf.get());
+            narrowed.function = narrowed.block = spread;
+            narrowed.narrow(c.pc, spread);
+            EXPECT_EQ(narrowed.block, c.inBlock ? ranged : spread);
+            DwarfScope found(loaded.dwarf.get());
+            ASSERT_TRUE(found.find(c.pc + bias));
+            EXPECT_EQ(found.function, spread);
+            EXPECT_EQ(found.block, c.inBlock ? ranged : spread);
+        }
     }
 }
 

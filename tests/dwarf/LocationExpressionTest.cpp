@@ -179,6 +179,60 @@ TEST(LocationExpressionTest, EdgeCasesOfTheMachine)
         });
 }
 
+// value as a LEB128 number of length bytes, the padding continuation bytes
+// of its sign.
+std::vector<uint8_t> paddedLeb(int64_t value, size_t length)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < length; ++i) {
+        bytes.push_back(uint8_t((value & 0x7f) | (i + 1 < length ? 0x80 : 0)));
+        value >>= 7;
+    }
+    return bytes;
+}
+
+TEST(LocationExpressionTest, OverLongNumbersAreReadToTheirLastByte)
+{
+    // Each operand padded past 5 bytes, an operation after it: the operand
+    // keeps its low 32 bits and the next operation runs.
+    FakeTarget target;
+    target.registers[13] = 0x2100;
+    const uint64_t all = ~uint64_t(0);
+    std::vector<uint8_t> high(10, 0xff); // 64 bits set: the low 32 stay
+    high.back() = 0x01;
+    runCases(
+        target,
+        {
+            {"constu of 6 bytes", Expr().op(DW_OP_constu).raw(paddedLeb(1, 6)).op(DW_OP_lit2).op(DW_OP_plus),
+             address(3)},
+            {"constu of 16 bytes", Expr().op(DW_OP_constu).raw(paddedLeb(0x12345678, 16)).op(DW_OP_lit1).op(DW_OP_plus),
+             address(0x12345679)},
+            {"constu of 64 bits", Expr().op(DW_OP_constu).raw(high).op(DW_OP_lit0).op(DW_OP_plus), address(0xFFFFFFFF)},
+            {"consts of 7 bytes", Expr().op(DW_OP_consts).raw(paddedLeb(-3, 7)).op(DW_OP_lit1).op(DW_OP_plus),
+             address(all - 1)},
+            {"breg13 of 6 bytes", Expr().op(DW_OP_breg13).raw(paddedLeb(-8, 6)).op(DW_OP_lit4).op(DW_OP_plus),
+             address(0x20FC)},
+            {"bregx of 6 and 6 bytes",
+             Expr().op(DW_OP_bregx).raw(paddedLeb(13, 6)).raw(paddedLeb(16, 6)).op(DW_OP_lit4).op(DW_OP_plus),
+             address(0x2114)},
+            {"plus_uconst of 9 bytes",
+             Expr().op(DW_OP_lit5).op(DW_OP_plus_uconst).raw(paddedLeb(12, 9)).op(DW_OP_lit1).op(DW_OP_plus),
+             address(18)},
+            {"register pieces of 6 bytes",
+             Expr()
+                 .op(DW_OP_regx)
+                 .raw(paddedLeb(0, 6))
+                 .op(DW_OP_piece)
+                 .raw(paddedLeb(4, 6))
+                 .op(DW_OP_reg1)
+                 .op(DW_OP_piece)
+                 .uleb(4),
+             reg(0xFFFFFFFF80000100ull)},
+            {"implicit value of 6 bytes",
+             Expr().op(DW_OP_implicit_value).raw(paddedLeb(2, 6)).u16(0x0102).op(DW_OP_lit7), implicit(0x0102)},
+        });
+}
+
 // The location descriptions of the DWARF 4 standard's examples that need no
 // frame base.
 TEST(LocationExpressionTest, StandardLocationExamples)

@@ -61,6 +61,12 @@ struct ElfBuilder {
             out[at + i] = char(v >> (big() ? 24 - 8 * i : 8 * i));
     }
 
+    void put32Into(std::vector<uint8_t>& bytes, size_t at, uint32_t v) const
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = uint8_t(v >> (big() ? 24 - 8 * i : 8 * i));
+    }
+
     std::vector<uint8_t> build() const
     {
         std::vector<Section> all = sections;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <sys/mman.h>
@@ -21,8 +22,28 @@
 
 namespace elfexercise {
 
+// Every section's and segment's contents lie in the image; a logic_error,
+// which exercise lets through, otherwise.
+inline void checkContentsInImage(const ElfFile& file)
+{
+    const uint64_t size = uint64_t(file.imageSize());
+    auto inImage = [&](const uint8_t* data, uint32_t length) {
+        return data >= file.image() && uint64_t(data - file.image()) + length <= size;
+    };
+    for (uint32_t i = 0; i < file.sectionCount(); ++i) {
+        const ElfSection& section = *file.section(i);
+        if (section.data && !inImage(section.data, section.header->sh_size))
+            throw std::logic_error("a section past the image");
+    }
+    for (const ElfProgram& program : file.programs()) {
+        if (program.data && !inImage(program.data, program.header->p_filesz))
+            throw std::logic_error("a segment past the image");
+    }
+}
+
 inline void exerciseFile(ElfFile& file, bool save)
 {
+    checkContentsInImage(file);
     int visited = 0;
     for (const ElfSymbol* symbol : file.symbolsByAddress()) {
         if (++visited > 64)

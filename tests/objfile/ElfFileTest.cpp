@@ -1,4 +1,5 @@
 #include "ElfBuilder.h"
+#include "ElfExercise.h"
 #include "ElfFixtures.h"
 #include "ReadelfOracle.h"
 
@@ -446,6 +447,95 @@ TEST(ElfFile, MalformedFilesFailCleanly)
     parseInto(file, bytes);
     EXPECT_EQ(file.sectionCount(), 0u);
     EXPECT_TRUE(file.symbolsByName().empty());
+}
+
+TEST(ElfFile, OverlappingTablesAreInvalid)
+{
+    // A word to set: where, to what, for a section table at shoff. The
+    // .symtab header (section 4) holds its sh_offset at shoff + 4 * 40 + 16.
+    struct Patch {
+        uint32_t at;
+        uint32_t value;
+    };
+    struct Case {
+        const char* what;
+        std::function<Patch(uint32_t)> patch;
+        std::string littleEndian; // the message for a little-endian file; empty: loads
+    };
+    const Case cases[] = {
+        // The record's p_offset is padding, 0, and its p_filesz e_version, 1.
+        {"program table over the header",
+         [](uint32_t) {
+             return Patch{28, 4};
+         },
+         ""},
+        // Section records read from other tables point past the image.
+        {"section table over the header",
+         [](uint32_t) {
+             return Patch{32, 48};
+         },
+         "truncated ELF file: "},
+        {"section table over the program table",
+         [](uint32_t) {
+             return Patch{32, 80};
+         },
+         "truncated ELF file: "},
+        {"program table over the section table",
+         [](uint32_t shoff) {
+             return Patch{28, shoff + 40};
+         },
+         ""},
+        {"symbol table over the header",
+         [](uint32_t shoff) {
+             return Patch{shoff + 176, 0};
+         },
+         ""},
+        {"symbol table over the program table",
+         [](uint32_t shoff) {
+             return Patch{shoff + 176, 64};
+         },
+         ""},
+        {"symbol table at the section table",
+         [](uint32_t shoff) {
+             return Patch{shoff + 176, shoff};
+         },
+         ""},
+        {"symbol table ending inside the section table",
+         [](uint32_t shoff) {
+             return Patch{shoff + 176, shoff - 172};
+         },
+         ""},
+    };
+    for (uint8_t eiData : {2, 1}) {
+        ElfBuilder b = sampleBuilder();
+        b.eiData = eiData;
+        std::vector<uint8_t> good = b.build();
+        // Without a section named .strtab no symbol name is read, so that
+        // symbols read from other tables do not fail on their names.
+        const std::string strtab(".strtab");
+        *std::search(good.begin(), good.end(), strtab.begin(), strtab.end()) = '_';
+        ElfFile sample(false);
+        parseInto(sample, good);
+        EXPECT_NO_THROW(elfexercise::checkContentsInImage(sample));
+        const uint32_t shoff = sample.header()->e_shoff;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (b.big() ? ", big-endian" : ", little-endian"));
+            std::vector<uint8_t> bytes = good;
+            const Patch patch = c.patch(shoff);
+            b.put32Into(bytes, patch.at, patch.value);
+            ElfFile file(false);
+            const std::string message = messageOf([&] { parseInto(file, bytes); });
+            // Converted in place, a big-endian record shared by two tables
+            // would be swapped twice; a little-endian one is left alone.
+            const std::string expected = b.big() ? "invalid ELF file: " : c.littleEndian;
+            EXPECT_EQ(message, expected.empty() ? "(no exception)" : expected);
+            EXPECT_EQ(file.header() != nullptr, expected.empty());
+            if (file.header()) {
+                EXPECT_NO_THROW(elfexercise::checkContentsInImage(file));
+                EXPECT_EQ(file.sectionCount(), sample.sectionCount());
+            }
+        }
+    }
 }
 
 TEST(ElfFile, DemangleName)

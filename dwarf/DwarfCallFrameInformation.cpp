@@ -100,11 +100,11 @@ uint32_t readOperand(Operand operand, const ByteReader& reader, ByteCursor& curs
     case Operand::Word:
         return reader.readU32(cursor);
     case Operand::Unsigned:
-        return readUleb128(reader, cursor);
+        return readWholeUleb128(reader, cursor);
     case Operand::UnsignedFactored:
-        return readUleb128(reader, cursor) * static_cast<uint32_t>(dataAlignment);
+        return readWholeUleb128(reader, cursor) * static_cast<uint32_t>(dataAlignment);
     case Operand::SignedFactored:
-        return static_cast<uint32_t>(readSleb128(reader, cursor)) * static_cast<uint32_t>(dataAlignment);
+        return static_cast<uint32_t>(readWholeSleb128(reader, cursor)) * static_cast<uint32_t>(dataAlignment);
     }
     return 0;
 }
@@ -141,6 +141,9 @@ struct DwarfCallFrameInformation::CieHeader {
     const char* augmentation = "";
     uint8_t addressSize = 0;
     uint8_t segmentSize = 0;
+
+    // 4-byte addresses without a segment selector, the only ones read.
+    bool plainAddresses() const;
 };
 
 void DwarfRegisterRule::setOffset(int32_t value)
@@ -236,7 +239,7 @@ bool DwarfCallFrameInformation::findCie(uint32_t fdeOffset, uint32_t cieOffset, 
     return true;
 }
 
-bool DwarfCallFrameInformation::readCieHeader(const ByteReader& reader, ByteCursor& cursor, CieHeader& header)
+void DwarfCallFrameInformation::readCieStart(const ByteReader& reader, ByteCursor& cursor, CieHeader& header)
 {
     header.version = reader.readU8(cursor);
     const std::string_view augmentation = reader.readCString(cursor);
@@ -246,8 +249,41 @@ bool DwarfCallFrameInformation::readCieHeader(const ByteReader& reader, ByteCurs
         header.addressSize = reader.readU8(cursor);
         header.segmentSize = reader.readU8(cursor);
     }
-    m_codeAlignment = readUleb128(reader, cursor);
-    m_dataAlignment = readSleb128(reader, cursor);
+}
+
+bool DwarfCallFrameInformation::peekCie(uint32_t offset, CieHeader& header) const
+{
+    const ByteReader section = m_frame.reader(bigEndian != 0);
+    ByteCursor cursor(offset);
+    const uint32_t length = section.readU32(cursor);
+    if (!cursor.ok() || length == kLength64 || !section.isValidRange(cursor.offset(), length))
+        return false;
+    const ByteReader cie(m_frame.data + offset, 4 + size_t(length), bigEndian != 0);
+    ByteCursor at(kIdOffset);
+    if (cie.readU32(at) != kCieId || !at.ok())
+        return false;
+    readCieStart(cie, at, header);
+    return at.ok();
+}
+
+bool DwarfCallFrameInformation::CieHeader::plainAddresses() const
+{
+    return version < 4 || (addressSize == 4 && segmentSize == 0);
+}
+
+void DwarfCallFrameInformation::reportUnreadAddresses(uint32_t offset, const CieHeader& header)
+{
+    if (header.addressSize != 4)
+        m_file->reportError("CIE at 0x%X: address size %d is not read\n", offset, int(header.addressSize));
+    else
+        m_file->reportError("CIE at 0x%X: segment selector size %d is not read\n", offset, int(header.segmentSize));
+}
+
+bool DwarfCallFrameInformation::readCieHeader(const ByteReader& reader, ByteCursor& cursor, CieHeader& header)
+{
+    readCieStart(reader, cursor, header);
+    m_codeAlignment = readWholeUleb128(reader, cursor);
+    m_dataAlignment = readWholeSleb128(reader, cursor);
     m_returnAddressRegister = reader.readU8(cursor);
     return cursor.ok();
 }
@@ -347,11 +383,22 @@ void DwarfCallFrameInformation::indexDescriptions()
     m_indexed = true;
     ByteCursor walk;
     Entry fde;
+    std::vector<uint32_t> unreadCies; // reported once each
     while (nextEntry(walk, fde)) {
         ByteCursor cursor(kIdOffset);
         const uint32_t ciePointer = fde.reader.readU32(cursor);
         if (cursor.ok() && ciePointer == kCieId)
             continue;
+        // The location and range are of the CIE's address size. A CIE that
+        // cannot be read is reported when the description is run.
+        CieHeader cie;
+        if (cursor.ok() && peekCie(ciePointer, cie) && !cie.plainAddresses()) {
+            if (std::find(unreadCies.begin(), unreadCies.end(), ciePointer) == unreadCies.end()) {
+                reportUnreadAddresses(ciePointer, cie);
+                unreadCies.push_back(ciePointer);
+            }
+            continue;
+        }
         const uint32_t initialLocation = fde.reader.readU32(cursor);
         const uint32_t range = fde.reader.readU32(cursor);
         if (!cursor.ok()) {
@@ -421,7 +468,7 @@ bool DwarfCallFrameInformation::executeInstruction(const ByteReader& reader, Byt
         return advanceTo(m_location + delta);
     }
     case DW_CFA_offset: {
-        const uint32_t factored = readUleb128(reader, cursor);
+        const uint32_t factored = readWholeUleb128(reader, cursor);
         if (!cursor.ok())
             return stop("call-frame instruction 0x%02X runs past the end of its entry\n", opcode);
         const int32_t offset = static_cast<int32_t>(factored * static_cast<uint32_t>(m_dataAlignment));
@@ -549,7 +596,16 @@ void DwarfCallFrameInformation::dump(FILE* file)
             std::fprintf(file, "code_alignment_factor: 0x%X\n", m_codeAlignment);
             std::fprintf(file, "data_alignment_factor: 0x%X\n", static_cast<uint32_t>(m_dataAlignment));
             std::fprintf(file, "return_address_register: %d\n\n", m_returnAddressRegister);
+            if (!header.plainAddresses()) {
+                reportUnreadAddresses(entry.offset, header);
+                continue;
+            }
         } else {
+            CieHeader cie;
+            if (peekCie(id, cie) && !cie.plainAddresses()) {
+                std::fprintf(file, "FDE of the CIE at 0x%X, whose addresses are not read\n", id);
+                continue;
+            }
             std::fputs("FDE ", file);
             const uint32_t initialLocation = entry.reader.readU32(cursor);
             const uint32_t range = entry.reader.readU32(cursor);
@@ -574,7 +630,7 @@ void DwarfCallFrameInformation::dumpInstruction(FILE* file, const ByteReader& re
         std::fprintf(file, "DW_CFA_advance_loc(%d)\n", static_cast<int32_t>(operand * m_codeAlignment));
         return;
     case DW_CFA_offset: {
-        const uint32_t factored = readUleb128(reader, cursor);
+        const uint32_t factored = readWholeUleb128(reader, cursor);
         if (cursor.ok())
             std::fprintf(file, "DW_CFA_offset(%d, %d, %d)\n", operand, static_cast<int32_t>(factored),
                          static_cast<int32_t>(factored * static_cast<uint32_t>(m_dataAlignment)));

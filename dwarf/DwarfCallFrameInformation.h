@@ -89,6 +89,15 @@ private:
     bool nextEntry(ByteCursor& cursor, Entry& entry);
     // Reads the fields after the CIE id and takes the factors; false when cut off.
     bool readCieHeader(const ByteReader& reader, ByteCursor& cursor, CieHeader& header);
+    // Reads the version, the augmentation and, from version 4, the address
+    // and segment selector sizes.
+    static void readCieStart(const ByteReader& reader, ByteCursor& cursor, CieHeader& header);
+    // The version, augmentation and sizes of the CIE at offset; false,
+    // unreported, when no CIE can be read there.
+    bool peekCie(uint32_t offset, CieHeader& header) const;
+    // Reports a CIE whose addresses are not 4 bytes without a segment
+    // selector: its entries, which would be misread, are skipped.
+    void reportUnreadAddresses(uint32_t offset, const CieHeader& header);
     // The CIE an FDE points to; false, reported, when there is none.
     bool findCie(uint32_t fdeOffset, uint32_t cieOffset, Entry& cie);
     // The current rule of a register, made when absent; null (the

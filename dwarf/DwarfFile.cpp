@@ -85,7 +85,7 @@ void DwarfFile::load(const ElfFile& elf, uint32_t loadBias, bool ignoreAranges, 
     const DwarfSectionView aranges = sectionView(elf, ".debug_aranges");
     bool rangesPresent = false;
     if (aranges.isPresent() && !ignoreAranges) {
-        m_aranges.load(aranges.data, aranges.size);
+        m_aranges.load(aranges.data, aranges.size, this);
         rangesPresent = !m_aranges.isEmpty();
         for (const auto& range : m_aranges.ranges())
             m_rangedUnits.push_back(range->cuOffset);

@@ -154,9 +154,9 @@ bool LineProgram::readHeader(DwarfSectionView section, uint32_t offset)
         const std::string_view name = m_reader.readCString(cursor);
         if (!cursor || name.empty())
             break;
-        const uint32_t directoryIndex = readUleb128(m_reader, cursor);
-        readUleb128(m_reader, cursor); // modification time
-        readUleb128(m_reader, cursor); // length
+        const uint32_t directoryIndex = readWholeUleb128(m_reader, cursor);
+        readWholeUleb128(m_reader, cursor); // modification time
+        readWholeUleb128(m_reader, cursor); // length
         if (!cursor)
             break;
         m_unit.addFileName(directoryIndex, name.data(), m_compilationDirectory);
@@ -220,21 +220,21 @@ void LineProgram::run()
             offerRow(state);
             break;
         case DW_LNS_advance_pc:
-            state.address += readUleb128(m_reader, m_cursor) * m_minimumInstructionLength;
+            state.address += readWholeUleb128(m_reader, m_cursor) * m_minimumInstructionLength;
             m_file.trace("[0x%08x] DW_LNS_advance_pc\n", at);
             break;
         case DW_LNS_advance_line: {
-            const int32_t delta = readSleb128(m_reader, m_cursor);
+            const int32_t delta = readWholeSleb128(m_reader, m_cursor);
             state.advanceLine(delta);
             m_file.trace("[0x%08x] DW_LNS_advance_line(%d) = %d\n", at, delta, state.line);
             break;
         }
         case DW_LNS_set_file:
-            state.file = readUleb128(m_reader, m_cursor);
+            state.file = readWholeUleb128(m_reader, m_cursor);
             m_file.trace("[0x%08x] DW_LNS_set_file(%d)\n", at, state.file);
             break;
         case DW_LNS_set_column:
-            m_file.trace("[0x%08x] DW_LNS_set_column(%d)\n", at, readUleb128(m_reader, m_cursor));
+            m_file.trace("[0x%08x] DW_LNS_set_column(%d)\n", at, readWholeUleb128(m_reader, m_cursor));
             break;
         case DW_LNS_negate_stmt:
             state.isStmt = !state.isStmt;
@@ -258,12 +258,12 @@ void LineProgram::run()
             m_file.trace("[0x%08x] unhandled DW_LNS_set_epilogue_begin\n", at);
             break;
         case DW_LNS_set_isa:
-            readUleb128(m_reader, m_cursor);
+            readWholeUleb128(m_reader, m_cursor);
             break;
         default:
             // The header gives the operand count of the opcodes it adds.
             for (uint8_t i = 0; i < m_standardOpcodeLengths[opcode - 1]; ++i)
-                readUleb128(m_reader, m_cursor);
+                readWholeUleb128(m_reader, m_cursor);
             m_file.reportError("[0x%08x] unknown DW_OPCODE %d\n", at, opcode);
             break;
         }
@@ -274,7 +274,7 @@ void LineProgram::run()
 // took, so an unknown one or an odd length cannot desynchronise the rest.
 void LineProgram::runExtended(uint32_t at, LineState& state)
 {
-    const uint32_t length = readUleb128(m_reader, m_cursor);
+    const uint32_t length = readWholeUleb128(m_reader, m_cursor);
     if (!m_cursor)
         return;
     const size_t end = std::min<uint64_t>(m_cursor.offset() + uint64_t(length), m_reader.size());
@@ -298,9 +298,9 @@ void LineProgram::runExtended(uint32_t at, LineState& state)
         break;
     case DW_LNE_define_file: {
         const std::string_view name = m_reader.readCString(m_cursor);
-        const uint32_t directoryIndex = readUleb128(m_reader, m_cursor);
-        const uint32_t time = readUleb128(m_reader, m_cursor);
-        const uint32_t size = readUleb128(m_reader, m_cursor);
+        const uint32_t directoryIndex = readWholeUleb128(m_reader, m_cursor);
+        const uint32_t time = readWholeUleb128(m_reader, m_cursor);
+        const uint32_t size = readWholeUleb128(m_reader, m_cursor);
         if (!m_cursor)
             return;
         m_unit.addFileName(directoryIndex, name.data(), m_compilationDirectory);
@@ -308,7 +308,7 @@ void LineProgram::runExtended(uint32_t at, LineState& state)
         break;
     }
     case DW_LNE_set_discriminator:
-        m_file.trace("[0x%08x] DW_LNE_set_discriminator(%d)\n", at, readUleb128(m_reader, m_cursor));
+        m_file.trace("[0x%08x] DW_LNE_set_discriminator(%d)\n", at, readWholeUleb128(m_reader, m_cursor));
         break;
     default:
         m_file.reportError("[0x%08x] unknown DW_EXTENDED_OPCODE %d\n", at, opcode);

@@ -58,18 +58,6 @@ private:
     std::vector<StackEntry> m_entries;
 };
 
-// Operands are read to their last byte, so that an over-long LEB128 number
-// leaves the cursor at the next operation; they keep their low 32 bits.
-uint32_t uleb(const ByteReader& reader, ByteCursor& cursor)
-{
-    return readUleb128(reader, cursor, wholeLeb128);
-}
-
-int32_t sleb(const ByteReader& reader, ByteCursor& cursor)
-{
-    return readSleb128(reader, cursor, wholeLeb128);
-}
-
 uint64_t signExtend(uint32_t value)
 {
     return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(value)));
@@ -253,7 +241,7 @@ bool Machine::step(Frame& frame)
     if (opcode >= DW_OP_reg0 && opcode <= DW_OP_reg31)
         return stack.push(opcode - DW_OP_reg0, RegisterValue);
     if (opcode >= DW_OP_breg0 && opcode <= DW_OP_breg31) {
-        const int32_t offset = sleb(reader, cursor);
+        const int32_t offset = readWholeSleb128(reader, cursor);
         if (!cursor.ok())
             return false;
         return stack.push(m_evaluator.readRegister(opcode - DW_OP_breg0) + static_cast<uint32_t>(offset));
@@ -316,11 +304,11 @@ bool Machine::step(Frame& frame)
         return cursor.ok() && stack.push(signExtend(static_cast<uint32_t>(value)));
     }
     case DW_OP_constu: {
-        const uint32_t value = uleb(reader, cursor);
+        const uint32_t value = readWholeUleb128(reader, cursor);
         return cursor.ok() && stack.push(value);
     }
     case DW_OP_consts: {
-        const int32_t value = sleb(reader, cursor);
+        const int32_t value = readWholeSleb128(reader, cursor);
         return cursor.ok() && stack.push(static_cast<uint64_t>(static_cast<int64_t>(value)));
     }
     case DW_OP_dup:
@@ -376,7 +364,7 @@ bool Machine::step(Frame& frame)
             return typedAddition(stack);
         return stack.push(stack.pop().value + stack.pop().value);
     case DW_OP_plus_uconst: {
-        const uint32_t operand = uleb(reader, cursor);
+        const uint32_t operand = readWholeUleb128(reader, cursor);
         return cursor.ok() && stack.push(stack.pop().value + operand);
     }
     case DW_OP_bra: {
@@ -391,20 +379,20 @@ bool Machine::step(Frame& frame)
         return cursor.ok() && jump(frame, offset);
     }
     case DW_OP_regx: {
-        const uint32_t number = uleb(reader, cursor);
+        const uint32_t number = readWholeUleb128(reader, cursor);
         return cursor.ok() && stack.push(number, RegisterValue);
     }
     case DW_OP_fbreg:
         return pushFrameBase(frame);
     case DW_OP_bregx: {
-        const uint32_t number = uleb(reader, cursor);
-        const int32_t offset = sleb(reader, cursor);
+        const uint32_t number = readWholeUleb128(reader, cursor);
+        const int32_t offset = readWholeSleb128(reader, cursor);
         if (!cursor.ok())
             return false;
         return stack.push(m_evaluator.readRegister(number) + static_cast<uint32_t>(offset));
     }
     case DW_OP_piece: {
-        const uint32_t size = uleb(reader, cursor);
+        const uint32_t size = readWholeUleb128(reader, cursor);
         return cursor.ok() && stack.push(size, Piece);
     }
     case DW_OP_deref_size: {
@@ -416,12 +404,12 @@ bool Machine::step(Frame& frame)
     case DW_OP_call_frame_cfa:
         return stack.push(m_evaluator.callFrameAddress());
     case DW_OP_bit_piece: {
-        const uint32_t size = uleb(reader, cursor);
-        const uint32_t offset = uleb(reader, cursor);
+        const uint32_t size = readWholeUleb128(reader, cursor);
+        const uint32_t offset = readWholeUleb128(reader, cursor);
         return cursor.ok() && stack.push(static_cast<uint32_t>(size * 256 + offset), BitPiece);
     }
     case DW_OP_implicit_value: {
-        const uint32_t size = uleb(reader, cursor);
+        const uint32_t size = readWholeUleb128(reader, cursor);
         if (size == 1 || size == 2 || size == 4 || size == 8) {
             const uint64_t value = reader.readUnsigned(cursor, size);
             return cursor.ok() && stack.push(value, ImplicitValue);
@@ -433,7 +421,7 @@ bool Machine::step(Frame& frame)
         return stack.push(stack.pop().value, ImplicitValue);
     case DW_OP_entry_value:
     case DW_OP_GNU_entry_value: {
-        const uint32_t size = uleb(reader, cursor);
+        const uint32_t size = readWholeUleb128(reader, cursor);
         const ByteSpan bytes = reader.readBytes(cursor, size);
         if (!cursor.ok())
             return false;
@@ -449,7 +437,7 @@ bool Machine::step(Frame& frame)
     case DW_OP_GNU_push_tls_address:
         return stack.push(stack.pop().value + m_evaluator.threadLocalBase());
     case DW_OP_GNU_const_type: {
-        const uint32_t typeOffset = uleb(reader, cursor);
+        const uint32_t typeOffset = readWholeUleb128(reader, cursor);
         const uint8_t size = reader.readU8(cursor);
         if (size == 1 || size == 2 || size == 4 || size == 8) {
             const uint64_t value = reader.readUnsigned(cursor, size);
@@ -459,8 +447,8 @@ bool Machine::step(Frame& frame)
         return cursor.ok();
     }
     case DW_OP_GNU_regval_type: {
-        const uint32_t number = uleb(reader, cursor);
-        const uint32_t typeOffset = uleb(reader, cursor);
+        const uint32_t number = readWholeUleb128(reader, cursor);
+        const uint32_t typeOffset = readWholeUleb128(reader, cursor);
         if (!cursor.ok())
             return false;
         Entry* type = typeAt(typeOffset);
@@ -468,7 +456,7 @@ bool Machine::step(Frame& frame)
     }
     case DW_OP_GNU_convert:
         // Values keep their bits; only the operand is passed.
-        uleb(reader, cursor);
+        readWholeUleb128(reader, cursor);
         return cursor.ok();
     default:
         return false;
@@ -552,7 +540,7 @@ bool Machine::pushFrameBase(Frame& frame)
     uint64_t base = evaluate(expression, length, false, isRegister, isValue, frame.nesting + 1);
     if (isRegister)
         base = m_evaluator.readRegister(static_cast<uint32_t>(base));
-    const int32_t offset = sleb(frame.reader, frame.cursor);
+    const int32_t offset = readWholeSleb128(frame.reader, frame.cursor);
     return frame.cursor.ok() && frame.stack.push(base + static_cast<uint64_t>(static_cast<int64_t>(offset)));
 }
 

@@ -74,7 +74,7 @@ const char* DwarfMacroTable::searchUnit(uint32_t offset, Search& search, int dep
         const uint8_t opcode = reader.readU8(cursor);
         switch (opcode) {
         case DW_MACRO_define: {
-            readUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
             const std::string_view text = reader.readCString(cursor);
             if (!cursor)
                 return nullptr;
@@ -83,17 +83,17 @@ const char* DwarfMacroTable::searchUnit(uint32_t offset, Search& search, int dep
             break;
         }
         case DW_MACRO_undef:
-            readUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
             reader.readCString(cursor);
             break;
         case DW_MACRO_start_file:
-            readUleb128(reader, cursor);
-            readUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
             break;
         case DW_MACRO_end_file:
             break;
         case DW_MACRO_define_strp: {
-            readUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
             const uint32_t stringOffset = reader.readU32(cursor);
             const char* text = cursor ? stringAt(strings, stringOffset) : nullptr;
             if (!text)
@@ -103,7 +103,7 @@ const char* DwarfMacroTable::searchUnit(uint32_t offset, Search& search, int dep
             break;
         }
         case DW_MACRO_undef_strp:
-            readUleb128(reader, cursor);
+            readWholeUleb128(reader, cursor);
             reader.skip(cursor, 4);
             break;
         case DW_MACRO_import: {
@@ -150,7 +150,7 @@ void DwarfMacroTable::dump(FILE* file) const
             switch (opcode) {
             case DW_MACRO_define:
             case DW_MACRO_undef: {
-                const int line = static_cast<int>(readUleb128(reader, cursor));
+                const int line = static_cast<int>(readWholeUleb128(reader, cursor));
                 const std::string_view text = reader.readCString(cursor);
                 if (!cursor)
                     return;
@@ -161,8 +161,8 @@ void DwarfMacroTable::dump(FILE* file) const
                 break;
             }
             case DW_MACRO_start_file: {
-                const int line = static_cast<int>(readUleb128(reader, cursor));
-                const int fileIndex = static_cast<int>(readUleb128(reader, cursor));
+                const int line = static_cast<int>(readWholeUleb128(reader, cursor));
+                const int fileIndex = static_cast<int>(readWholeUleb128(reader, cursor));
                 if (!cursor)
                     return;
                 std::fprintf(file, "DW_MACRO_start_file lineno %d filenum %d\n", line, fileIndex);
@@ -173,7 +173,7 @@ void DwarfMacroTable::dump(FILE* file) const
                 break;
             case DW_MACRO_define_strp:
             case DW_MACRO_undef_strp: {
-                const int line = static_cast<int>(readUleb128(reader, cursor));
+                const int line = static_cast<int>(readWholeUleb128(reader, cursor));
                 const uint32_t stringOffset = reader.readU32(cursor);
                 if (!cursor)
                     return;

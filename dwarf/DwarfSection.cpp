@@ -43,3 +43,13 @@ int32_t readSleb128(const ByteReader& reader, ByteCursor& cursor, unsigned limit
         result |= ~0u << (7 * count);
     return static_cast<int32_t>(result);
 }
+
+uint32_t readWholeUleb128(const ByteReader& reader, ByteCursor& cursor)
+{
+    return readUleb128(reader, cursor, wholeLeb128);
+}
+
+int32_t readWholeSleb128(const ByteReader& reader, ByteCursor& cursor)
+{
+    return readSleb128(reader, cursor, wholeLeb128);
+}

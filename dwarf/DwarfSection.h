@@ -28,3 +28,7 @@ int32_t readSleb128(const ByteReader& reader, ByteCursor& cursor, unsigned limit
 // The limit that reads a LEB128 number to its last byte, whatever its length,
 // so that the cursor ends at the next value; the value keeps its low 32 bits.
 constexpr unsigned wholeLeb128 = ~0u;
+// The readers of operands and fields: an over-long (padded) number is read
+// to its last byte.
+uint32_t readWholeUleb128(const ByteReader& reader, ByteCursor& cursor);
+int32_t readWholeSleb128(const ByteReader& reader, ByteCursor& cursor);

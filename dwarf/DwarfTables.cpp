@@ -1,6 +1,7 @@
 #include "DwarfTables.h"
 
 #include "DwarfConstants.h"
+#include "DwarfFile.h"
 
 #include "base/ByteHelpers.h"
 
@@ -121,12 +122,27 @@ void DwarfAddressRange::dump(FILE* file) const
     std::fprintf(file, "cuoffset 0x%x address 0x%x length %d\n", cuOffset, address, static_cast<int>(length));
 }
 
-void DwarfAddressRangeTable::load(const uint8_t* data, uint32_t size)
+void DwarfAddressRangeTable::load(const uint8_t* data, uint32_t size, DwarfFile* reporter)
 {
     if (!data || size == 0)
         return;
     m_ranges.reserve(m_ranges.size() + size / 8);
-    forEachSet(data, size, bigEndian, [this](const ByteReader& set, ByteCursor& cursor, uint32_t cuOffset) {
+    forEachSet(data, size, bigEndian, [&](const ByteReader& set, ByteCursor& cursor, uint32_t cuOffset) {
+        // Tuples of other sizes would be misread: the set is left out.
+        const uint8_t addressSize = set.readU8(cursor);
+        const uint8_t segmentSize = set.readU8(cursor);
+        if (cursor && (addressSize != 4 || segmentSize != 0)) {
+            if (reporter) {
+                const auto offset = static_cast<uint32_t>(set.data() - data);
+                if (addressSize != 4)
+                    reporter->reportError("address-range set at 0x%x: address size %d is not read\n", offset,
+                                          int(addressSize));
+                else
+                    reporter->reportError("address-range set at 0x%x: segment selector size %d is not read\n", offset,
+                                          int(segmentSize));
+            }
+            return;
+        }
         // Tuples start after the header's padding; a tuple cut by the set's
         // end is not read.
         set.seek(cursor, 16);
@@ -192,10 +208,10 @@ const uint8_t* DwarfLocationLists::find(uint32_t offset, uint32_t address, uint3
                 base = reader.readU32(cursor);
                 break;
             case DW_LLE_offset_pair: {
-                const uint32_t start = readUleb128(reader, cursor);
-                const uint32_t end = readUleb128(reader, cursor);
+                const uint32_t start = readWholeUleb128(reader, cursor);
+                const uint32_t end = readWholeUleb128(reader, cursor);
                 // DWARF 5 counts the expression with a LEB128 number.
-                const uint32_t size = readUleb128(reader, cursor);
+                const uint32_t size = readWholeUleb128(reader, cursor);
                 const ByteSpan expression = reader.readBytes(cursor, size);
                 if (cursor && base + start <= address && address < base + end) {
                     length = size;

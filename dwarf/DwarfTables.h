@@ -46,12 +46,16 @@ struct DwarfAddressRange {
     void dump(FILE* file) const;
 };
 
+class DwarfFile;
+
 // .debug_aranges (or ranges the line programs add), sorted by start address.
 class DwarfAddressRangeTable {
 public:
     explicit DwarfAddressRangeTable(uint32_t isBigEndian) : bigEndian(isBigEndian) {}
 
-    void load(const uint8_t* data, uint32_t size);
+    // Sets of addresses other than 4 bytes, or with segment selectors, are
+    // skipped and reported to the file when one is given.
+    void load(const uint8_t* data, uint32_t size, DwarfFile* reporter = nullptr);
     void add(uint32_t cuOffset, uint32_t address, uint32_t length);
     void sort();
     const DwarfAddressRange* find(uint32_t address) const;

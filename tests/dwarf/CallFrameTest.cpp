@@ -36,6 +36,12 @@ Bytes sleb(int32_t value)
     return CraftedSection().sleb(value).bytes;
 }
 
+// value in length LEB128 bytes, more than it needs.
+Bytes padded(int64_t value, size_t length)
+{
+    return CraftedSection().paddedLeb(value, length).bytes;
+}
+
 // One instruction: the opcode byte (operand bits included) and its operands.
 Bytes op(uint32_t opcode, std::initializer_list<Bytes> operands = {})
 {
@@ -62,21 +68,36 @@ public:
         Bytes body = word(0xffffffff) + Bytes{version};
         body.insert(body.end(), augmentation, augmentation + std::strlen(augmentation) + 1);
         if (version >= 4)
-            body = body + Bytes{4, 0};
-        body = body + uleb(codeAlignment) + sleb(dataAlignment) + Bytes{14} + instructions;
+            body = body + Bytes{addressSize, segmentSize};
+        const Bytes factors = factorBytes ? padded(codeAlignment, factorBytes) + padded(dataAlignment, factorBytes)
+                                          : uleb(codeAlignment) + sleb(dataAlignment);
+        body = body + factors + Bytes{14} + instructions;
         return append(body);
     }
-    uint32_t fde(uint32_t cie, uint32_t location, uint32_t range, const Bytes& instructions)
+    // The segment selector (0) and the addresses are of the sizes below.
+    uint32_t fde(uint32_t cie, uint64_t location, uint64_t range, const Bytes& instructions)
     {
-        return append(word(cie) + word(location) + word(range) + instructions);
+        return append(word(cie) + field(0, segmentSize) + field(location, addressSize) + field(range, addressSize) +
+                      instructions);
     }
     // Bytes as they are, for broken entries.
     void raw(const Bytes& more) { bytes = bytes + more; }
 
     Bytes word(uint32_t value) const { return CraftedSection(m_bigEndian).u32(value).bytes; }
     Bytes half(uint16_t value) const { return CraftedSection(m_bigEndian).u16(value).bytes; }
+    Bytes field(uint64_t value, uint8_t size) const
+    {
+        Bytes out;
+        for (uint8_t i = 0; i < size; ++i)
+            out.push_back(uint8_t(value >> 8 * (m_bigEndian ? size - 1 - i : i)));
+        return out;
+    }
 
     Bytes bytes;
+    // What version 4 CIEs and every FDE say and use.
+    uint8_t addressSize = 4;
+    uint8_t segmentSize = 0;
+    size_t factorBytes = 0; // the CIEs' factors padded to this length
 
 private:
     uint32_t append(const Bytes& body)
@@ -201,6 +222,18 @@ TEST(CallFrame, EachInstructionSetsItsRule)
          "r-1: regoffs(13, 8)\nr4: offs(-8)\n"},
         {"a factored offset wraps in 32 bits", op(DW_CFA_offset_extended, {uleb(9), uleb(0x40000001)}),
          "r-1: regoffs(13, 4)\nr4: offs(-8)\nr9: offs(-4)\n"},
+        // Over-long operands, then an instruction that must still run.
+        {"over-long offset", op(DW_CFA_offset | 5, {padded(6, 9)}) + op(DW_CFA_undefined, {uleb(4)}),
+         "r-1: regoffs(13, 4)\nr4: undef\nr5: offs(-24)\n"},
+        {"over-long offset_extended",
+         op(DW_CFA_offset_extended, {padded(200, 6), padded(3, 8)}) + op(DW_CFA_undefined, {uleb(5)}),
+         "r-1: regoffs(13, 4)\nr4: offs(-8)\nr5: undef\nr200: offs(-12)\n"},
+        {"over-long def_cfa_sf",
+         op(DW_CFA_def_cfa_sf, {padded(11, 6), padded(-2, 7)}) + op(DW_CFA_same_value, {uleb(4)}),
+         "r-1: regoffs(11, 8)\nr4: same\n"},
+        {"over-long def_cfa_offset_sf",
+         op(DW_CFA_def_cfa_offset_sf, {padded(-4, 10)}) + op(DW_CFA_register, {uleb(3), padded(7, 6)}) + op(DW_CFA_nop),
+         "r-1: regoffs(13, 16)\nr3: reg(7)\nr4: offs(-8)\n"},
     };
     for (const Case& c : cases) {
         FrameSection section;
@@ -208,6 +241,75 @@ TEST(CallFrame, EachInstructionSetsItsRule)
         Frames frames(section.bytes);
         EXPECT_EQ(rulesAt(frames.frames, 0x1000), std::string("registers\n") + c.rules) << c.name;
         EXPECT_EQ(frames.file.errors, std::vector<std::string>()) << c.name;
+    }
+}
+
+TEST(CallFrame, OverLongCieFactorsAreReadToTheirLastByte)
+{
+    FrameSection section;
+    section.factorBytes = 8;
+    section.fde(section.cie(2, -4, armCie), 0x1000, 0x10,
+                op(DW_CFA_advance_loc | 1) + op(DW_CFA_offset | 14, {padded(1, 6)}) +
+                    op(DW_CFA_def_cfa_offset, {padded(16, 7)}));
+    Frames frames(section.bytes);
+    EXPECT_EQ(rulesAt(frames.frames, 0x1001), "registers\nr-1: regoffs(13, 0)\n");
+    EXPECT_EQ(rulesAt(frames.frames, 0x1002), "registers\nr-1: regoffs(13, 16)\nr14: offs(-4)\n");
+    const std::string dump = dumpText([&](FILE* file) { frames.frames.dump(file); });
+    for (const char* line : {"code_alignment_factor: 0x2\ndata_alignment_factor: 0xFFFFFFFC\n"
+                             "return_address_register: 14\n\nDW_CFA_def_cfa(13, 0)\n",
+                             "DW_CFA_advance_loc(2)\nDW_CFA_offset(14, 1, -4)\nDW_CFA_def_cfa_offset(16)\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << dump;
+    EXPECT_EQ(frames.file.errors, std::vector<std::string>());
+}
+
+// A CIE of other addresses than 4 bytes without segments: its FDEs are
+// not read, the rest of the section is.
+TEST(CallFrame, CiesOfOtherAddressSizesAreSkipped)
+{
+    struct Case {
+        uint8_t addressSize;
+        uint8_t segmentSize;
+        uint64_t location;
+        std::string error;
+    };
+    const Case cases[] = {
+        {8, 0, 0x100001000, "CIE at 0x0: address size 8 is not read\n"},
+        {2, 0, 0x1000, "CIE at 0x0: address size 2 is not read\n"},
+        {4, 4, 0x1000, "CIE at 0x0: segment selector size 4 is not read\n"},
+    };
+    for (bool bigEndian : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.error + (bigEndian ? " big-endian" : ""));
+            FrameSection section(bigEndian);
+            section.addressSize = c.addressSize;
+            section.segmentSize = c.segmentSize;
+            const uint32_t wide = section.cie(2, -4, armCie, 4);
+            section.fde(wide, c.location, 0x10, op(DW_CFA_def_cfa_offset, {uleb(8)}));
+            section.fde(wide, c.location + 0x10, 0x10, op(DW_CFA_def_cfa_offset, {uleb(12)}));
+            section.addressSize = 4;
+            section.segmentSize = 0;
+            section.fde(section.cie(2, -4, armCie, 4), 0x2000, 0x10, op(DW_CFA_def_cfa_offset, {uleb(16)}));
+            Frames frames(section.bytes, bigEndian);
+            for (uint32_t address : {0x1000u, 0x1010u, 0x101fu})
+                EXPECT_EQ(rulesAt(frames.frames, address), "(none)") << std::hex << address;
+            EXPECT_EQ(frames.frames.stackUsage(0x1000), -1);
+            EXPECT_EQ(rulesAt(frames.frames, 0x2000), "registers\nr-1: regoffs(13, 16)\n");
+            EXPECT_EQ(frames.file.errors, std::vector<std::string>{c.error});
+
+            // The dump shows the CIE's header and none of its FDEs' fields.
+            frames.file.errors.clear();
+            const std::string dump = dumpText([&](FILE* file) { frames.frames.dump(file); });
+            EXPECT_NE(dump.find("address size: " + std::to_string(c.addressSize) +
+                                "\npointer size: " + std::to_string(c.segmentSize) + "\n"),
+                      std::string::npos)
+                << dump;
+            EXPECT_EQ(dump.find("DW_CFA_def_cfa_offset(8)"), std::string::npos) << dump;
+            EXPECT_EQ(dump.find("DW_CFA_def_cfa_offset(12)"), std::string::npos) << dump;
+            EXPECT_NE(dump.find("initial_location: 0x2000 address_range: 0x10\nDW_CFA_def_cfa_offset(16)\n"),
+                      std::string::npos)
+                << dump;
+            EXPECT_EQ(frames.file.errors, std::vector<std::string>{c.error});
+        }
     }
 }
 

@@ -66,6 +66,16 @@ public:
                 return self();
         }
     }
+    // value as an over-long LEB128 number of length bytes, continued with
+    // the bits of its sign.
+    Self& paddedLeb(int64_t value, size_t length)
+    {
+        for (size_t i = 0; i < length; ++i) {
+            u8(uint32_t((value & 0x7f) | (i + 1 < length ? 0x80 : 0)));
+            value >>= 7;
+        }
+        return self();
+    }
     // The text and its NUL.
     Self& str(const std::string& text)
     {

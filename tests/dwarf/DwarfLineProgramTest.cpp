@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -44,6 +46,7 @@ struct LineProgram {
     std::vector<uint8_t> opcodeLengths = {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1};
     std::vector<std::string> directories;
     std::vector<std::pair<std::string, uint32_t>> files; // name, directory index
+    size_t fileNumberBytes = 0;                          // the file entries' numbers padded to this length
     DwarfBytes program;
 
     // The header's bytes after header_length, the program's before its opcodes.
@@ -59,8 +62,11 @@ struct LineProgram {
         for (const std::string& directory : directories)
             w.str(directory);
         w.u8(0);
-        for (const auto& file : files)
-            w.str(file.first).uleb(file.second).uleb(0).uleb(0);
+        for (const auto& file : files) {
+            w.str(file.first);
+            for (uint32_t number : {file.second, 0u, 0u})
+                fileNumberBytes ? w.paddedLeb(number, fileNumberBytes) : w.uleb(number);
+        }
         w.u8(0);
         return w.bytes;
     }
@@ -131,14 +137,16 @@ struct DwarfImage {
         attributes.insert(attributes.end(), more.begin(), more.end());
         addUnit(attributes);
     }
-    // An address-range set of the unit at that .debug_info offset.
-    void addArangeSet(uint32_t unitOffset, const std::vector<std::pair<uint32_t, uint32_t>>& tuples)
+    // An address-range set of the unit at that .debug_info offset, of 4- or
+    // 8-byte addresses.
+    void addArangeSet(uint32_t unitOffset, const std::vector<std::pair<uint32_t, uint32_t>>& tuples,
+                      uint8_t addressSize = 4)
     {
         DwarfBytes set(big);
-        set.u16(2).u32(unitOffset).u8(4).u8(0).u32(0);
+        set.u16(2).u32(unitOffset).u8(addressSize).u8(0).u32(0);
         for (const auto& tuple : tuples)
-            set.u32(tuple.first).u32(tuple.second);
-        set.u32(0).u32(0);
+            addressSize == 8 ? set.u64(tuple.first).u64(tuple.second) : set.u32(tuple.first).u32(tuple.second);
+        addressSize == 8 ? set.u64(0).u64(0) : set.u32(0).u32(0);
         DwarfBytes length(big);
         length.u32(uint32_t(set.size()));
         aranges += length.bytes + set.bytes;
@@ -394,6 +402,74 @@ TEST(DwarfLineProgramTest, UnknownStandardOpcodesSkipTheOperandsTheHeaderGives)
     EXPECT_EQ(loaded.dwarf->errors.size(), 2u);
 }
 
+// Each number padded past 5 bytes: the rest of it must not run as opcodes,
+// where 0x80 is a special opcode that adds a row.
+TEST(DwarfLineProgramTest, OverLongNumbersAreReadToTheirLastByte)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LineProgram&)> write;
+        std::string rows;
+        std::string trace;      // one of the program's traces, when not empty
+        std::string error = ""; // the only error, when not empty
+    };
+    const Case cases[] = {
+        {"file entries", [](LineProgram& p) { p.fileNumberBytes = 7; }, "0x1000:1:/inc/a.c ", ""},
+        {"advance_pc", [](LineProgram& p) { p.program.u8(DW_LNS_advance_pc).paddedLeb(3, 8); }, "0x1006:1:/inc/a.c ",
+         ""},
+        {"advance_line", [](LineProgram& p) { p.program.u8(DW_LNS_advance_line).paddedLeb(4, 7); },
+         "0x1000:5:/inc/a.c ", ""},
+        {"advance_line back",
+         [](LineProgram& p) {
+             p.advanceLine(9);
+             p.program.u8(DW_LNS_advance_line).paddedLeb(-3, 9);
+         },
+         "0x1000:7:/inc/a.c ", ""},
+        {"set_file", [](LineProgram& p) { p.program.u8(DW_LNS_set_file).paddedLeb(2, 6); }, "0x1000:1:/work/b.c ", ""},
+        {"set_column", [](LineProgram& p) { p.program.u8(DW_LNS_set_column).paddedLeb(300, 10); }, "0x1000:1:/inc/a.c ",
+         "DW_LNS_set_column(300)"},
+        {"set_isa", [](LineProgram& p) { p.program.u8(DW_LNS_set_isa).paddedLeb(1, 6); }, "0x1000:1:/inc/a.c ", ""},
+        {"an opcode the header adds",
+         [](LineProgram& p) {
+             p.opcodeBase = 14;
+             p.opcodeLengths.push_back(1);
+             p.program.u8(13).paddedLeb(5, 6);
+         },
+         "0x1000:1:/inc/a.c ", "", "[0x00000038] unknown DW_OPCODE 13\n"},
+        {"extended length", [](LineProgram& p) { p.program.u8(0).paddedLeb(5, 6).u8(DW_LNE_set_address).u32(0x2000); },
+         "0x2000:1:/inc/a.c ", ""},
+        {"define_file",
+         [](LineProgram& p) {
+             p.program.u8(0).uleb(23).u8(DW_LNE_define_file).str("e.c");
+             p.program.paddedLeb(1, 6).paddedLeb(5, 6).paddedLeb(6, 6);
+             p.setFile(3);
+         },
+         "0x1000:1:/inc/e.c ", "DW_LNE_define_file(e.c, 1, 5, 6)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineProgram p(false);
+        p.directories = {"/inc"};
+        p.files = {{"a.c", 1}, {"b.c", 0}};
+        p.setAddress(0x1000);
+        c.write(p);
+        p.copy();
+        p.endSequence();
+        DwarfImage image(false);
+        image.line = p.bytes();
+        image.addUnitWithProgram(0);
+        const LoadedDwarf loaded = load(image);
+        EXPECT_EQ(rowsOf(*loaded.dwarf), c.rows);
+        EXPECT_EQ(loaded.dwarf->errors, c.error.empty() ? std::vector<std::string>() : std::vector{c.error});
+        if (!c.trace.empty()) {
+            const auto& traces = loaded.dwarf->traces;
+            EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const std::string& t) {
+                return t.find(c.trace + "\n") != std::string::npos;
+            })) << c.trace;
+        }
+    }
+}
+
 TEST(DwarfLineProgramTest, AHeaderThatCannotBeReadAddsNothingAndSparesTheNextProgram)
 {
     // Each case spoils the first program's fields, or its bytes once built.
@@ -546,6 +622,15 @@ TEST(DwarfLineProgramTest, WithAddressRangesOnlyRowsInsideTheUnitsRangesAreKept)
     // Without them, the is_stmt and set_address rules apply.
     const LoadedDwarf ignored = load(t.image, 0, true);
     EXPECT_EQ(rowsOf(*ignored.dwarf), "0x100:1:/work/a.c ");
+
+    // A set of 8-byte addresses is left out: its unit is one .debug_aranges
+    // does not list.
+    const std::string listed = t.image.aranges;
+    t.image.aranges.resize(listed.size() / 2);
+    t.image.addArangeSet(secondUnit, {{0x110, 0x10}}, 8);
+    const LoadedDwarf wide = load(t.image);
+    EXPECT_EQ(rowsOf(*wide.dwarf), "0x100:1:/work/a.c 0x108:2:/work/a.c ");
+    EXPECT_EQ(wide.dwarf->errors, std::vector<std::string>{"address-range set at 0x20: address size 8 is not read\n"});
 }
 
 TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)

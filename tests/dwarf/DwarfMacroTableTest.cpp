@@ -115,6 +115,26 @@ TEST(DwarfMacroTable, FindsTheFirstObjectLikeDefinition)
     }
 }
 
+// Line and file numbers padded to more bytes than they need are read to
+// their last byte: the entries after them are read as written.
+TEST(DwarfMacroTable, OverLongNumbersAreReadToTheirLastByte)
+{
+    MacroWriter writer(false);
+    const uint32_t unit = writer.unit();
+    writer.section.u8(DW_MACRO_start_file).paddedLeb(0, 10).paddedLeb(1, 10);
+    writer.section.u8(DW_MACRO_undef).paddedLeb(2, 7).str("GONE");
+    writer.section.u8(DW_MACRO_define).paddedLeb(3, 6).str("PADDED 1");
+    writer.section.u8(DW_MACRO_end_file);
+    writer.define("AFTER 2").end();
+    const DwarfMacroTable macros = writer.table();
+    EXPECT_EQ(orNone(macros.findDefinition(unit, "PADDED")), "1");
+    EXPECT_EQ(orNone(macros.findDefinition(unit, "AFTER")), "2");
+    const std::string dumped = dumpText([&](FILE* f) { macros.dump(f); });
+    EXPECT_NE(dumped.find("DW_MACRO_start_file lineno 0 filenum 1\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("DW_MACRO_define lineno 3 macro PADDED 1\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("DW_MACRO_define lineno 1 macro AFTER 2\n"), std::string::npos) << dumped;
+}
+
 TEST(DwarfMacroTable, SearchesImportedUnits)
 {
     MacroWriter writer;

@@ -29,13 +29,25 @@ void nameSet(CraftedSection& section, uint32_t cuOffset, uint32_t cuSize,
 }
 
 // A .debug_aranges set of (address, length) tuples, the terminating pair
-// included by the caller.
-void rangeSet(CraftedSection& section, uint32_t cuOffset, const std::vector<std::pair<uint32_t, uint32_t>>& tuples)
+// included by the caller; the segment selectors are 0. The first tuple is
+// aligned to the size of one.
+void rangeSet(CraftedSection& section, uint32_t cuOffset, const std::vector<std::pair<uint64_t, uint64_t>>& tuples,
+              uint8_t addressSize = 4, uint8_t segmentSize = 0)
 {
     const size_t length = section.beginLength();
-    section.u16(2).u32(cuOffset).u8(4).u8(0).u32(0);
-    for (const auto& tuple : tuples)
-        section.u32(tuple.first).u32(tuple.second);
+    section.u16(2).u32(cuOffset).u8(addressSize).u8(segmentSize);
+    const size_t tupleSize = 2u * addressSize + segmentSize;
+    while ((section.size() - length) % tupleSize)
+        section.u8(0);
+    const auto field = [&](uint64_t value, uint8_t size) {
+        for (uint8_t i = 0; i < size; ++i)
+            section.u8(uint32_t(value >> 8 * (section.bigEndian ? size - 1 - i : i)));
+    };
+    for (const auto& tuple : tuples) {
+        field(0, segmentSize);
+        field(tuple.first, addressSize);
+        field(tuple.second, addressSize);
+    }
     section.endLength(length);
 }
 
@@ -207,6 +219,37 @@ TEST(DwarfAddressRangeTable, ReadsNoTuplePastTheSetOrSection)
     EXPECT_EQ(table.find(0x4000), nullptr);
 }
 
+TEST(DwarfAddressRangeTable, SetsOfOtherAddressSizesAreSkipped)
+{
+    struct Case {
+        uint8_t addressSize;
+        uint8_t segmentSize;
+        std::string error;
+    };
+    const Case cases[] = {
+        {8, 0, "address-range set at 0x0: address size 8 is not read\n"},
+        {2, 0, "address-range set at 0x0: address size 2 is not read\n"},
+        {4, 4, "address-range set at 0x0: segment selector size 4 is not read\n"},
+    };
+    for (bool bigEndian : byteOrders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.error + (bigEndian ? " big-endian" : ""));
+            CraftedSection section(bigEndian);
+            rangeSet(section, 0x40, {{0x100002000, 0x10}, {0x3000, 0x20}, {0x4000, 0x30}, {0, 0}}, c.addressSize,
+                     c.segmentSize);
+            rangeSet(section, 0, {{0x1000, 0x10}, {0, 0}});
+            RecordingDwarfFile file(bigEndian);
+            DwarfAddressRangeTable table(bigEndian);
+            table.load(section.data(), static_cast<uint32_t>(section.size()), &file);
+            std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> ranges;
+            for (const auto& range : table.ranges())
+                ranges.emplace_back(range->address, range->length, range->cuOffset);
+            EXPECT_EQ(ranges, (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{0x1000, 0x10, 0}}));
+            EXPECT_EQ(file.errors, std::vector<std::string>{c.error});
+        }
+    }
+}
+
 TEST(DwarfAddressRangeTable, AddedRangesAreFoundAfterSortingAndDumped)
 {
     DwarfAddressRangeTable table(false);
@@ -236,6 +279,8 @@ TEST(DwarfLocationLists, FindsTheOffsetPairOfADwarf5List)
         loclists.u8(DW_LLE_base_address).u32(0x8000);
         // A length of two LEB128 bytes.
         loclists.u8(DW_LLE_offset_pair).uleb(0).uleb(4).uleb(200).raw(longExpression);
+        // Numbers padded past 5 bytes.
+        loclists.u8(DW_LLE_offset_pair).paddedLeb(0x500, 6).paddedLeb(0x508, 7).paddedLeb(2, 8).raw(second);
         loclists.u8(DW_LLE_end_of_list);
         DwarfLocationLists lists;
         lists.bigEndian = bigEndian;
@@ -243,7 +288,8 @@ TEST(DwarfLocationLists, FindsTheOffsetPairOfADwarf5List)
 
         const std::pair<uint32_t, std::vector<uint8_t>> lookups[] = {
             {0x1010, first}, {0x101f, first},          {0x1020, {}}, {0x100f, {}}, {0x1300, second}, {0x13ff, second},
-            {0x1400, {}},    {0x8003, longExpression}, {0x8004, {}}, {0x10, {}},
+            {0x1400, {}},    {0x8003, longExpression}, {0x8004, {}}, {0x10, {}},   {0x8500, second}, {0x8507, second},
+            {0x8508, {}},
         };
         for (const auto& lookup : lookups) {
             uint32_t length = 0xdead;

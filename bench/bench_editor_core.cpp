@@ -260,7 +260,7 @@ public:
     ushort* nextToken(const ushort* line, ushort* out, int*) override
     {
         ++calls;
-        TokenWriter writer(out);
+        TokenWriter writer(out, line);
         for (const ushort* p = line; *p; ++p) {
             if (state == 0 && p[0] == '/' && p[1] == '*')
                 state = 1;

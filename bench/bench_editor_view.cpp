@@ -71,7 +71,7 @@ class CTokenizer : public CodeEditParser {
 public:
     ushort* nextToken(const ushort* line, ushort* out, int*) override
     {
-        TokenWriter writer(out);
+        TokenWriter writer(out, line);
         int current = -1;
         auto style = [&](int s) {
             if (s != current) {

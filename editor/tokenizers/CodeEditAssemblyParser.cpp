@@ -38,7 +38,7 @@ CodeEditAssemblyParser::~CodeEditAssemblyParser() = default;
 
 ushort* CodeEditAssemblyParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line)
         return out.finish();
     const ushort* p = line;

@@ -62,7 +62,7 @@ CodeEditBrindleParser::~CodeEditBrindleParser() = default;
 
 ushort* CodeEditBrindleParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line)
         return out.finish();
     int style = StyleText;

@@ -229,7 +229,7 @@ bool CodeEditCMakeParser::otherCharacter(const ushort*& in, TokenWriter& out)
 
 ushort* CodeEditCMakeParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     currentStyle = StyleText;
     if (!line)
         return out.finish();

@@ -79,7 +79,7 @@ bool CodeEditDTSParser::comment(const ushort*& in, TokenWriter& out)
 
 ushort* CodeEditDTSParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     currentStyle = StyleText;
     if (!line)
         return out.finish();

@@ -12,7 +12,7 @@ CodeEditDocGenParser::~CodeEditDocGenParser() = default;
 
 ushort* CodeEditDocGenParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     scanDocGenMarkup(line, out, false, state, &codeParser);
     return out.position() + 1;
 }
@@ -23,7 +23,7 @@ CodeEditQvDocParser::~CodeEditQvDocParser() = default;
 
 ushort* CodeEditQvDocParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     scanQvDocMarkup(line, out, false, state, &codeParser);
     return out.position() + 1;
 }

@@ -34,7 +34,7 @@ QString CodeEditForthParser::bracketPairs() const
 
 ushort* CodeEditForthParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line || !*line)
         return out.finish();
     int style = StyleText;

@@ -195,7 +195,7 @@ ushort* CodeEditBatchParser::nextToken(const ushort* line, ushort* output, int* 
             ++p;
         auto is = [](ushort c, char letter) { return c == ushort(letter) || c == ushort(letter - 'a' + 'A'); };
         if (is(p[0], 'r') && is(p[1], 'e') && is(p[2], 'm')) {
-            TokenWriter out(output);
+            TokenWriter out(output, line);
             out.style(StyleComment);
             for (p = line; *p; ++p)
                 out.put(*p);

@@ -2,7 +2,7 @@
 
 ushort* CodeEditMarkdownParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line)
         return out.finish();
     const ushort* p = line;

@@ -131,22 +131,43 @@ bool isPreprocessorDirective(const ushort* text);
 // exactly; no string is built.
 bool containsWord(const QStringList& words, const ushort* word, int length);
 
-// The output stream of one line. Every tokenizer writes through it, so no
-// tokenizer writes more than codeEditBufferSize units: a style escape that a
-// further style escape follows directly colours nothing and gives way to it.
-// A U+FDD0 of the line is written as U+FFFD, so that no character of a line
-// reads as an escape.
+// The output stream of one line, bounded by codeEditBufferSize of the line:
+// room for every character of the line and the terminating 0 is kept, and an
+// escape that would take it is dropped (an attribute escape that turns a bit
+// on keeps room for the one that turns it off, or is dropped with it). A
+// style escape that a further style escape follows directly colours nothing
+// and gives way to it. A U+FDD0 of the line is written as U+FFFD, so that no
+// character of a line reads as an escape.
 class TokenWriter {
 public:
-    explicit TokenWriter(ushort* out) : m_out(out) {}
+    // `line` is the line the tokenizer reads (null for a null line).
+    TokenWriter(ushort* out, const ushort* line) : m_out(out)
+    {
+        int length = 0;
+        if (line) {
+            while (line[length])
+                ++length;
+        }
+        m_end = out + codeEditBufferSize(length);
+        m_charactersLeft = length;
+    }
 
-    void put(ushort c) { *m_out++ = c == styleEscape ? 0xFFFD : c; }
+    void put(ushort c)
+    {
+        if (m_charactersLeft <= 0)
+            return;
+        --m_charactersLeft;
+        *m_out++ = c == styleEscape ? 0xFFFD : c;
+    }
     // Writes a style escape; returns the position of its code, which the
-    // caller may rewrite while a character follows the escape.
+    // caller may rewrite while a character follows the escape (a scratch
+    // unit when the escape was dropped).
     ushort* style(ushort code)
     {
         if (m_out == m_afterStyle)
             m_out -= 2;
+        else if (spare() < 2)
+            return &m_scratch;
         m_out[0] = styleEscape;
         m_out[1] = code;
         m_out += 2;
@@ -155,6 +176,30 @@ public:
     }
     void attribute(ushort code)
     {
+        const int bits = code & 0xFF00;
+        if ((code & 0xFF) == 0x1F) {
+            if (m_droppedBits & bits) {
+                m_droppedBits &= ~bits;
+                return;
+            }
+            if (m_reservedBits & bits) {
+                m_reservedBits &= ~bits;
+                m_reserved -= 2;
+            } else if (spare() < 2) {
+                return;
+            }
+        } else if ((code & 0xFF) == 0x1E) {
+            const bool reserved = m_reservedBits & bits;
+            if (spare() < (reserved ? 2 : 4)) {
+                if (!reserved)
+                    m_droppedBits |= bits;
+                return;
+            }
+            if (!reserved) {
+                m_reservedBits |= bits;
+                m_reserved += 2;
+            }
+        }
         m_out[0] = styleEscape;
         m_out[1] = code;
         m_out += 2;
@@ -168,14 +213,32 @@ public:
     // Writes a 0 without moving on; later output overwrites it.
     void terminate() { *m_out = 0; }
     ushort* position() const { return m_out; }
-    // Moves to where a nested tokenizer stopped writing.
+    // Moves to where a nested tokenizer, given position() and the rest of
+    // the line, stopped writing.
     void setPosition(ushort* out)
     {
+        for (const ushort* at = m_out; at < out; ++at) {
+            if (*at == styleEscape)
+                ++at;
+            else
+                --m_charactersLeft;
+        }
         m_out = out;
         m_afterStyle = nullptr;
     }
 
 private:
+    // Units free for escapes.
+    int spare() const { return int(m_end - m_out) - m_charactersLeft - 1 - m_reserved; }
+
     ushort* m_out;
+    ushort* m_end = nullptr;
     ushort* m_afterStyle = nullptr;
+    int m_charactersLeft = 0;
+    // Room kept for the escapes that turn off the bits in m_reservedBits.
+    int m_reserved = 0;
+    int m_reservedBits = 0;
+    // Bits whose escape turning them on was dropped.
+    int m_droppedBits = 0;
+    ushort m_scratch = 0;
 };

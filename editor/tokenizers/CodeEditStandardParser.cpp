@@ -67,7 +67,7 @@ int CodeEditStandardParser::wordStyle(const ushort* word, int length) const
 
 ushort* CodeEditStandardParser::nextToken(const ushort* line, ushort* output, int* braceDelta)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line || !*line)
         return out.finish();
     const ushort* p = line;

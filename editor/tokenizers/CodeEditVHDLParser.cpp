@@ -63,7 +63,7 @@ CodeEditVHDLParser::CodeEditVHDLParser()
 
 ushort* CodeEditVHDLParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     currentStyle = StyleText;
     if (!line || !*line)
         return out.finish();
@@ -126,7 +126,7 @@ ushort* CodeEditVHDLParser::nextToken(const ushort* line, ushort* output, int*)
 
 ushort* CodeEditYAMLParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     currentStyle = StyleText;
     if (!line || !*line)
         return out.finish();
@@ -182,7 +182,7 @@ CodeEditSVFParser::CodeEditSVFParser()
 
 ushort* CodeEditSVFParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     currentStyle = StyleText;
     if (!line)
         return out.finish();

@@ -9,7 +9,7 @@ QString CodeEditXMLParser::bracketPairs() const
 
 ushort* CodeEditXMLParser::nextToken(const ushort* line, ushort* output, int*)
 {
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     if (!line)
         return out.finish();
     int style;

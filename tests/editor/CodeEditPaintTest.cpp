@@ -301,7 +301,7 @@ public:
     ushort* nextToken(const ushort* line, ushort* out, int* braceDelta) override
     {
         (void)braceDelta;
-        TokenWriter writer(out);
+        TokenWriter writer(out, line);
         const QString text = QString::fromUtf16(line);
         if (text.startsWith(QLatin1String("TITLE")))
             writer.attribute(0x081E);

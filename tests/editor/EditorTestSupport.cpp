@@ -75,7 +75,7 @@ CountingTokenizer::CountingTokenizer()
 ushort* CountingTokenizer::nextToken(const ushort* line, ushort* out, int* braceDelta)
 {
     calls.append(QString::fromUtf16(line));
-    TokenWriter writer(out);
+    TokenWriter writer(out, line);
     const ushort* p = line;
     bool inString = false;
     writer.style(state == 1 ? StyleComment : StyleText);

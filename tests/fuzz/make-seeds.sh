@@ -265,6 +265,10 @@ cube=$corpus/cdt-projects/STM32CubeF0
         cp "$file" "$out/tokenizer/$(echo "$file" | md5sum | cut -c1-16)-$(basename "$file")"
     fi
 done
+# Misspelt prose in documentation comments and markup, with marks after
+# every character.
+printf '/*! helo \\b wrold |\303\276|\303\276 */\n// teh \303\276,\303\276\n\\title Manaul |\303\276\n' \
+    > "$out/tokenizer/misspelt-prose"
 mkdir -p "$out/spelling"
 for word in hello GPIOx "don't" param naive Interrupt; do
     printf '%s' "$word" > "$out/spelling/$word"

@@ -102,6 +102,9 @@ TEST(TokenizerMutation, MutatedFilesAndLinesKeepEveryInvariant)
         QByteArray("/dts-v1/;\n/ {\n\tuart0: serial@1000 {\n\t\treg = <0x40000000 0x1000>;\n\t\tx = <&a 1>;\n"
                    "\t};\n};\n#include <a.h>\n"),
         QByteArray("set(x \"a\\\n b\") # c\n${A_${B}}\nkey: \"v\" # c\n  - a-b\nsignal clk : std_logic;\n"),
+        // Misspelt prose after every character, in comments and documentation.
+        QByteArray("/*! |\xc3\xbe|\xc3\xbe|\xc3\xbe \\b \xc3\xbe helo */ // \xc3\xbe,\xc3\xbe\n"
+                   "|\xc3\xbe|\xc3\xbe&\xc3\xbe\\{\xc3\xbe|\xc3\xbe\n"),
         utf16Input(QStringLiteral("a\uFDD0\u0003b /*") + QChar(0xD800) + QStringLiteral("*/ \"") + QChar(0xDC00) +
                    QStringLiteral("\\\n\uFDD0\n") + QChar(0) + QStringLiteral("x\n<a \uFDD0=\"\uFFFF\">\n")),
     };
@@ -121,11 +124,13 @@ TEST(TokenizerMutation, LongLinesOfCostlyPatternsTakeLinearTime)
     const struct {
         const char* pattern;
         int length;
-    } lines[] = {{"a-", 200000}, {"a@", 200000},       {"/x", 200000},      {"/ ", 200000},     {"x ", 200000},
-                 {"/", 30000},   {"#", 30000},         {"=", 30000},        {"<a =\"", 30000},  {"{ ", 30000},
-                 {"( ", 30000},  {"\\fixme{}", 30000}, {"\\b", 30000},      {"\\", 30000},      {"|", 30000},
-                 {"*", 30000},   {"**x", 30000},       {"\"\\", 30000},     {"'", 30000},       {"${", 30000},
-                 {"&", 30000},   {"<&", 30000},        {"\\code{}", 30000}, {"\xc3\xa9", 30000}};
+    } lines[] = {{"a-", 200000},       {"a@", 200000},         {"/x", 200000},      {"/ ", 200000},
+                 {"x ", 200000},       {"/", 30000},           {"#", 30000},        {"=", 30000},
+                 {"<a =\"", 30000},    {"{ ", 30000},          {"( ", 30000},       {"\\fixme{}", 30000},
+                 {"\\b", 30000},       {"\\", 30000},          {"|", 30000},        {"*", 30000},
+                 {"**x", 30000},       {"\"\\", 30000},        {"'", 30000},        {"${", 30000},
+                 {"&", 30000},         {"<&", 30000},          {"\\code{}", 30000}, {"\xc3\xa9", 30000},
+                 {"|\xc3\xbe", 30000}, {"/*!|\xc3\xbe", 30000}};
     for (const auto& row : lines) {
         QByteArray line;
         while (line.size() < row.length)

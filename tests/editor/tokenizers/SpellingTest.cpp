@@ -118,6 +118,43 @@ TEST_F(SpellMarks, NothingIsMarkedWhileSpellingIsOffOrTheDictionaryWithheld)
     EXPECT_EQ(runsOf(c, "// helo"), runs({"2:// ", "2+m:helo"}));
 }
 
+// "|" takes a style escape and a misspelt letter after it three more: five
+// units a character, past the buffer of 4n+10. The line keeps its text, no
+// mark is left open, and the marks up to where room ran short are all there.
+TEST_F(SpellMarks, LinesOfMarksAfterEveryCharacterStayInsideTheBuffer)
+{
+    const QString thorn = QString::fromUtf8("\xc3\xbe");
+    CodeEditCParser c;
+    CodeEditDocGenParser docGen;
+    CodeEditQvDocParser qvDoc;
+    const struct {
+        CodeEditParser* parser;
+        QString prefix;
+    } rows[] = {{&c, QStringLiteral("/*! ")}, {&docGen, QString()}, {&qvDoc, QString()}};
+    for (const auto& row : rows) {
+        // Just past the bound, where the guard sees the overrun, and far past it.
+        for (int words : {12, 500}) {
+            const QString line = row.prefix + (QStringLiteral("|") + thorn).repeated(words);
+            const std::string name = row.prefix.toStdString() + std::to_string(words);
+            row.parser->state = 0;
+            const TokenizedLine tokenized = tokenizeLine(*row.parser, line);
+            ASSERT_EQ(tokenized.fault(line), QString()) << name;
+            int marked = 0;
+            for (const TokenRun& run : tokenized.runs) {
+                if (run.attributes & (MisspelledOn & 0xFF00)) {
+                    EXPECT_EQ(run.text, thorn) << name << ": only the word is marked";
+                    ++marked;
+                }
+            }
+            EXPECT_GT(marked, words * 2 / 3) << name;
+            EXPECT_EQ(tokenRunsLine(tokenized.runs.mid(0, 3)), row.prefix.isEmpty()
+                                                                   ? runs({"13:|", "2+m:\xc3\xbe", "13:|"})
+                                                                   : runs({"2:/*! ", "13:|", "2+m:\xc3\xbe"}))
+                << name;
+        }
+    }
+}
+
 TEST(SpellMarksWithoutSettings, NeedTheSettingsStore)
 {
     setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);

@@ -18,6 +18,7 @@ public:
     TemporarySettings(const TemporarySettings&) = delete;
     TemporarySettings& operator=(const TemporarySettings&) = delete;
 
+    EnvironmentSettings* store() const { return m_settings.get(); }
     void setSpellChecking(bool on);
     // ";"-separated tag words; the tokenizers see them after forgetCommentTags().
     void setCommentTags(const QString& fixme, const QString& attention, const QString& lint);

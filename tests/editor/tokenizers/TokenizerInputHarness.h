@@ -4,10 +4,12 @@
 // and the mutation test. The input is UTF-8 text, or, after a first byte 1,
 // UTF-16 code units in little-endian order (U+FDD0, U+0000 and lone
 // surrogates included); its lines are tokenized with the state carried and
-// again from start states the tokenizer defines. Answers false when a line's
+// spell checking on (the staged dictionary), and again from start states the
+// tokenizer defines with the dictionary withheld. Answers false when a line's
 // output is not the line, overruns its buffer of exactly 4n+10 units, leaves a
 // state the tokenizer does not define, or takes more than linear time.
 
+#include "TemporarySettings.h"
 #include "TokenDump.h"
 #include "editor/tokenizers/CodeEditAssemblyParser.h"
 #include "editor/tokenizers/CodeEditBrindleParser.h"
@@ -21,6 +23,10 @@
 #include "editor/tokenizers/CodeEditStandardParser.h"
 #include "editor/tokenizers/CodeEditVHDLParser.h"
 #include "editor/tokenizers/CodeEditXMLParser.h"
+#include "editor/tokenizers/SpellingDictionary.h"
+#include "editor/tokenizers/TokenizerSettings.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "tests/support/ZqPaths.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +34,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <typeinfo>
 
 // The line states a tokenizer defines.
@@ -73,6 +81,38 @@ inline QVector<QString> tokenizerInputLines(const QByteArray& input)
     return text.split(QLatin1Char('\n')).toVector();
 }
 
+// Spell checking on while an input runs: the staged dictionary and a
+// settings store of the harness's own, both made once (the root user
+// directory stays the store's temporary one); the process's dictionary and
+// store come back afterwards.
+class TokenizerInputSpelling {
+public:
+    TokenizerInputSpelling() : m_savedDictionary(spellingDictionary), m_savedSettings(environmentSettings())
+    {
+        static const std::string stem = std::string(ZQ_REZOVO_DIR) + "/bin/en_us";
+        static SpellingDictionary dictionary(QString::fromStdString(stem + ".aff"),
+                                             QString::fromStdString(stem + ".dic"));
+        static TemporarySettings settings;
+        static const bool on = (settings.setSpellChecking(true), true);
+        (void)on;
+        spellingDictionary = &dictionary;
+        setEnvironmentSettings(settings.store());
+        forgetCommentTags();
+    }
+    ~TokenizerInputSpelling()
+    {
+        spellingDictionary = m_savedDictionary;
+        setEnvironmentSettings(m_savedSettings);
+        forgetCommentTags();
+    }
+    TokenizerInputSpelling(const TokenizerInputSpelling&) = delete;
+    TokenizerInputSpelling& operator=(const TokenizerInputSpelling&) = delete;
+
+private:
+    SpellingDictionary* m_savedDictionary;
+    EnvironmentSettings* m_savedSettings;
+};
+
 inline bool runTokenizerInput(const QByteArray& input)
 {
     static const bool registered = [] {
@@ -81,6 +121,7 @@ inline bool runTokenizerInput(const QByteArray& input)
         return true;
     }();
     (void)registered;
+    const TokenizerInputSpelling spelling;
     const QVector<QString> lines = tokenizerInputLines(input);
     QVector<ushort> buffer;
     for (CodeEditParser* parser : registeredCodeEditParsers()) {
@@ -89,9 +130,13 @@ inline bool runTokenizerInput(const QByteArray& input)
         for (int number = 0; number < lines.size(); ++number) {
             const QString& line = lines.at(number);
             for (int pass = 0; pass < 2; ++pass) {
-                // The carried state first, then one the tokenizer defines.
-                if (pass == 1)
+                // The carried state first, then one the tokenizer defines,
+                // as the editor's state walk runs: without the dictionary.
+                std::unique_ptr<SpellingDictionaryWithheld> withheld;
+                if (pass == 1) {
                     parser->state = states.at((number + (line.isEmpty() ? 0 : line.at(0).unicode())) % states.size());
+                    withheld = std::make_unique<SpellingDictionaryWithheld>();
+                }
                 const int startState = parser->state;
                 const int size = codeEditBufferSize(line.size());
                 buffer.fill(tokenGuardValue, size + tokenGuardUnits);

@@ -39,7 +39,7 @@ DisassemblyCodeEditParser::LineKind DisassemblyCodeEditParser::lineKind(const us
 ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output, int* braceDelta)
 {
     (void)braceDelta;
-    TokenWriter out(output);
+    TokenWriter out(output, line);
     state = 0;
     if (!line)
         return out.finish();

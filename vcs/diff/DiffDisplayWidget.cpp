@@ -186,18 +186,23 @@ void DiffDisplayWidget::appendChangedLinePair(int leftNumber, const QString& lef
         int cl = 1;
         int cr = 1;
         for (const DiffHunk& mark : characters.compareCharacters(leftText, rightText)) {
-            left += shownText(leftText, cl - 1, mark.first1 - cl);
-            right += shownText(rightText, cr - 1, mark.first2 - cr);
-            // An insertion or deletion at the very start has position 0.
-            cl = std::max(mark.first1, 1);
-            cr = std::max(mark.first2, 1);
+            // The side without characters in the mark has its insertion point
+            // there, the unit before them (0 at the very start): the text up
+            // to and including it comes first.
+            const int leftFrom = mark.kind == DiffHunk::Inserted ? mark.first1 + 1 : mark.first1;
+            const int rightFrom = mark.kind == DiffHunk::Deleted ? mark.first2 + 1 : mark.first2;
+            left += shownText(leftText, cl - 1, std::max(0, leftFrom - cl));
+            right += shownText(rightText, cr - 1, std::max(0, rightFrom - cr));
+            cl = std::max(cl, leftFrom);
+            cr = std::max(cr, rightFrom);
             if (mark.kind != DiffHunk::Inserted) {
-                left += sgr(31) + shownText(leftText, cl - 1, mark.last1 - cl + 1) + sgr(30);
-                cl = mark.last1 + 1;
+                left += sgr(31) + shownText(leftText, cl - 1, std::max(0, mark.last1 - cl + 1)) + sgr(30);
+                cl = std::max(cl, mark.last1 + 1);
             }
             if (mark.kind != DiffHunk::Deleted) {
-                right += sgr(31) + sgr(45) + shownText(rightText, cr - 1, mark.last2 - cr + 1) + sgr(30) + sgr(47);
-                cr = mark.last2 + 1;
+                right += sgr(31) + sgr(45) + shownText(rightText, cr - 1, std::max(0, mark.last2 - cr + 1)) + sgr(30) +
+                         sgr(47);
+                cr = std::max(cr, mark.last2 + 1);
             }
         }
         left += shownText(leftText, cl - 1);

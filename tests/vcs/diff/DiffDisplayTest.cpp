@@ -241,6 +241,55 @@ TEST(DiffDisplay, ChangedCharactersAreMarked)
     gui::saveScreenshot(&display);
 }
 
+// An insertion or deletion at a line's start has its insertion point before
+// the first unit (position 0): the other side shows its text once.
+TEST(DiffDisplay, CharactersInsertedOrDeletedAtTheStartAreMarkedOnce)
+{
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString first;
+        QString second;
+        QString left;
+        QString right;
+    } cases[] = {
+        {"abc", "Xabc", "abc", "\x1b[31m\x1b[45mX\x1b[30m\x1b[47mabc"},
+        {"XYabc", "abc", "\x1b[31mXY\x1b[30mabc", "abc"},
+        {grin + "b", "b", "\x1b[31m" + grin + "\x1b[30mb", "b"},
+        {"b", grin + "b", "b", "\x1b[31m\x1b[45m" + grin + "\x1b[30m\x1b[47mb"},
+        {"abc", "abcX", "abc", "abc\x1b[31m\x1b[45mX\x1b[30m\x1b[47m"},
+        {"aXbc", "abc", "a\x1b[31mX\x1b[30mbc", "abc"},
+    };
+    for (const auto& c : cases) {
+        DiffDisplayWidget display;
+        display.compare({c.first}, {c.second});
+        const std::string name = c.first.toStdString() + " against " + c.second.toStdString();
+        EXPECT_EQ(display.leftPane()->lineText(0).toStdString(), ("   1 \x1b[30m" + c.left + "\x1b[30m").toStdString())
+            << name;
+        EXPECT_EQ(display.rightPane()->lineText(0).toStdString(),
+                  ("   1 \x1b[30m" + c.right + "\x1b[30m").toStdString())
+            << name;
+    }
+    // Whatever the marks, each side shows its own text once.
+    std::mt19937 random(20260412);
+    const QString letters[] = {"a", "b", grin};
+    auto randomText = [&] {
+        QString text;
+        for (int n = int(random() % 7); n > 0; --n)
+            text += letters[random() % 3];
+        return text;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const QString first = randomText();
+        QString second = randomText();
+        if (first == second)
+            second += QLatin1Char('a');
+        DiffDisplayWidget display;
+        display.compare({first}, {second});
+        EXPECT_EQ(display.leftPane()->plainLineText(0), "   1 " + first) << second.toStdString();
+        EXPECT_EQ(display.rightPane()->plainLineText(0), "   1 " + second) << first.toStdString();
+    }
+}
+
 TEST(DiffDisplay, MarksNeverSplitASurrogatePair)
 {
     const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");

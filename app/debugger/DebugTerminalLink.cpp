@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/ToolWindowRoles.h"
+#include "gui/lists/TextLogWidget.h"
 #include "qtx/FileHelpers.h"
 
 DebugTerminalLink::DebugTerminalLink(RezovoWindow* window) : QObject(window), m_window(window) {}
@@ -13,9 +14,58 @@ QWidget* DebugTerminalLink::terminalWindow() const
     return m_window->toolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal));
 }
 
+const QString& DebugTerminalLink::transcript() const
+{
+    if (m_dropped > 0) {
+        m_transcript.remove(0, m_dropped);
+        m_dropped = 0;
+    }
+    return m_transcript;
+}
+
+void DebugTerminalLink::clearTranscript()
+{
+    m_transcript.clear();
+    m_dropped = 0;
+    m_rows = 1;
+    m_lastRowLength = 0;
+}
+
+void DebugTerminalLink::appendTranscript(const QString& text)
+{
+    const int maximumLength = TextLogWidget::kMaxLineLength;
+    m_transcript += text;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            ++m_rows;
+            m_lastRowLength = 0;
+        } else if (m_lastRowLength == maximumLength) {
+            ++m_rows;
+            m_lastRowLength = 1;
+        } else {
+            ++m_lastRowLength;
+        }
+    }
+    const int size = m_transcript.size();
+    const QChar* characters = m_transcript.constData();
+    while (m_rows > kTranscriptRows) {
+        // The oldest row, with its line end; never the last row.
+        const int start = m_dropped;
+        while (m_dropped < size && m_dropped - start < maximumLength && characters[m_dropped] != QLatin1Char('\n'))
+            ++m_dropped;
+        if (m_dropped < size && characters[m_dropped] == QLatin1Char('\n'))
+            ++m_dropped;
+        --m_rows;
+    }
+    if (m_dropped > size / 2) {
+        m_transcript.remove(0, m_dropped);
+        m_dropped = 0;
+    }
+}
+
 void DebugTerminalLink::writeText(const QString& text)
 {
-    m_transcript += text;
+    appendTranscript(text);
     if (m_log.isOpen()) {
         m_log.write(text.toUtf8());
         m_log.flush();

@@ -3,7 +3,10 @@
 // DebugTerminalLink: the debug terminal as the target I/O server and the
 // target services see it. Output goes to the debug terminal window when one
 // is registered and is kept as the transcript; typed input waits here until
-// the target reads it.
+// the target reads it. The transcript holds the rows the window's pane holds
+// at its largest backscroll: kTranscriptRows rows, the last one unfinished,
+// a line longer than TextLogWidget::kMaxLineLength counting as the rows it
+// is broken into; the oldest rows give way.
 
 #include "target/io/TargetIOServer.h"
 
@@ -17,6 +20,9 @@ class QWidget;
 class DebugTerminalLink : public QObject, public TargetIOServerTerminalInterface {
     Q_OBJECT
 public:
+    // The largest "Debug Terminal/Backscroll Buffer Lines".
+    static constexpr int kTranscriptRows = 10000;
+
     explicit DebugTerminalLink(RezovoWindow* window);
 
     void writeText(const QString& text) override;
@@ -28,8 +34,8 @@ public:
     // The terminal's own operations.
     void appendOutput(const QString& text) { writeText(text); }
     QChar takeInputChar();
-    const QString& transcript() const { return m_transcript; }
-    void clearTranscript() { m_transcript.clear(); }
+    const QString& transcript() const;
+    void clearTranscript();
 
     // The log file that receives a copy of the output: the open one is
     // closed, then the named one opened (truncated or appended to). An empty
@@ -48,9 +54,16 @@ signals:
 
 private:
     QWidget* terminalWindow() const;
+    void appendTranscript(const QString& text);
 
     RezovoWindow* m_window;
     QString m_input;
-    QString m_transcript;
+    // Rows given way stay at the front, m_dropped characters of it, until
+    // they outweigh the rest or the transcript is read.
+    mutable QString m_transcript;
+    mutable int m_dropped = 0;
+    // Rows kept, the unfinished last one included, and that row's length.
+    int m_rows = 1;
+    int m_lastRowLength = 0;
     QFile m_log;
 };

@@ -61,7 +61,7 @@ void TerminalWidget::displayChar(int byte)
 {
     byte &= 0xFF;
     if (byte == 8) {
-        removeTrailingText(1);
+        removeLastCharacter();
         return;
     }
     if (byte == 10) {
@@ -77,11 +77,13 @@ void TerminalWidget::displayChar(int byte)
         return;
     }
     if (carriageReturnHeld) {
+        // A sequence begun before the CR goes on; anything else overwrites.
+        if (escapePending() && byte >= 0x20 && byte <= 0x7E) {
+            append(QString(QChar(byte)));
+            return;
+        }
         carriageReturnHeld = false;
         clearLastLine();
-        if (byte >= 0x20 && byte <= 0x7F)
-            append(QString(QChar(byte)));
-        return;
     }
     if ((byte >= 0x20 && byte <= 0x7F) || byte == 27)
         append(QString(QChar(byte)));

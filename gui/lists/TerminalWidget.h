@@ -2,7 +2,9 @@
 
 // TerminalWidget: the text pane of a terminal. It polls a byte port, shows
 // what arrives (line feed, held carriage return, backspace; other control
-// bytes dropped) and sends what the user types.
+// bytes dropped) and sends what the user types. Escape sequences pass to the
+// pane whole: a carriage return or a backspace inside one leaves it going on,
+// a backspace takes the character before it.
 
 #include "TextLogWidget.h"
 

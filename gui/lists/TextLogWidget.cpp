@@ -518,9 +518,36 @@ void TextLogWidget::clearLastLine()
     if (lines.empty())
         return;
     beginUpdate();
+    lines.back().startAttributes = lastParse.attributes;
     lines.back().text.clear();
     reparseLastLine();
     endUpdate(UpdateRepaint);
+}
+
+void TextLogWidget::removeLastCharacter()
+{
+    if (lines.empty())
+        return;
+    beginUpdate();
+    Line& last = lines.back();
+    int at = -1;
+    TextLogScan state;
+    state.attributes = last.startAttributes;
+    textLogScan(last.text, state, [&at](int rawStart, int rawLength, int, quint32) { at = rawStart + rawLength - 1; });
+    if (at >= 0) {
+        // ESCs right before a visible character were dropped as lone ones.
+        int from = at;
+        while (from > 0 && last.text.at(from - 1).unicode() == kTextLogEscape)
+            --from;
+        last.text.remove(from, at + 1 - from);
+        reparseLastLine();
+    } else if (lineTotal > 1) {
+        const QString escapes = last.text;
+        popLastLine();
+        extendLastLine(escapes);
+    }
+    clampRows();
+    endUpdate(UpdateRepaint | UpdateScroll);
 }
 
 QString TextLogWidget::lastLineText() const

@@ -146,8 +146,15 @@ protected:
     void appendTaking(QString& text);
     // appendTaking(text + "\n") without adding the line end to text first.
     void appendLineTaking(QString& text);
-    // Empties the last line (terminal line overwrite).
+    // Empties the last line (terminal line overwrite); the attributes in
+    // force stay for what follows.
     void clearLastLine();
+    // Removes the last line's last visible character, and the lone ESCs
+    // right before it, keeping escape sequences whole; on a last line that
+    // shows nothing, its line end instead (its sequences join the line before).
+    void removeLastCharacter();
+    // Whether an escape sequence of the last line waits for its end.
+    bool escapePending() const { return !lines.empty() && lastParse.escapeStart >= 0; }
     // The last line's text as stored.
     QString lastLineText() const;
     bool lastLineEmpty() const { return lines.empty() || lines.back().text.isEmpty(); }

@@ -6,6 +6,7 @@
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/services/ToolWindowRoles.h"
 #include "base/HException.h"
+#include "gui/lists/TextLogWidget.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
 #include "qtx/q3/Q3ListView.h"
@@ -88,6 +89,41 @@ TEST_F(EditionTest, ServicesLogAskChooseAndExchangeTerminalText)
     buffer[0] = '\0';
     end = targetServices->terminalExchange(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "789");
+}
+
+// The transcript keeps the newest rows as the terminal pane would at its
+// largest backscroll: whole lines give way, a line past the pane's length
+// counts as the rows it is broken into.
+TEST_F(EditionTest, DebugTerminalTranscriptKeepsTheNewestRows)
+{
+    DebugTerminalLink* terminal = edition->debugTerminal();
+    const int rows = DebugTerminalLink::kTranscriptRows;
+    terminal->clearTranscript();
+    for (int i = 0; i < rows + 50; ++i)
+        terminal->writeText(QStringLiteral("line %1\n").arg(i));
+    // The last, unfinished row is empty.
+    EXPECT_EQ(terminal->transcript().count(QLatin1Char('\n')), rows - 1);
+    EXPECT_TRUE(terminal->transcript().startsWith(QStringLiteral("line 51\n")));
+    EXPECT_TRUE(terminal->transcript().endsWith(QStringLiteral("line 10049\n")));
+
+    // In pieces, one write of many lines, and a row broken at the pane's length.
+    terminal->writeText(QStringLiteral("par"));
+    terminal->writeText(QStringLiteral("tial"));
+    EXPECT_TRUE(terminal->transcript().startsWith(QStringLiteral("line 51\n")));
+    terminal->writeText(QStringLiteral("\n") + QStringLiteral("x\n").repeated(rows - 3));
+    EXPECT_TRUE(terminal->transcript().startsWith(QStringLiteral("line 10049\npartial\nx\n")));
+    terminal->writeText(QString(TextLogWidget::kMaxLineLength, QLatin1Char('y')) + QStringLiteral("zz"));
+    EXPECT_TRUE(terminal->transcript().startsWith(QStringLiteral("partial\nx\n")));
+    EXPECT_TRUE(terminal->transcript().endsWith(QStringLiteral("x\n") + QString(TextLogWidget::kMaxLineLength, 'y') +
+                                                QStringLiteral("zz")));
+    terminal->writeText(QString(TextLogWidget::kMaxLineLength - 2, QLatin1Char('z')) + QStringLiteral("w\n"));
+    EXPECT_TRUE(terminal->transcript().startsWith(QStringLiteral("x\nx\n")));
+    EXPECT_TRUE(terminal->transcript().endsWith(QStringLiteral("zzzw\n")));
+    EXPECT_EQ(terminal->transcript().count(QLatin1Char('\n')), rows - 3);
+
+    terminal->clearTranscript();
+    terminal->writeText(QStringLiteral("again"));
+    EXPECT_EQ(terminal->transcript(), QStringLiteral("again"));
 }
 
 // Lines typed into the terminal window reach the target; input given to the

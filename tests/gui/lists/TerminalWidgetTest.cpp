@@ -5,12 +5,16 @@
 
 #include "TerminalStreamHarness.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -141,6 +145,74 @@ TEST(TerminalWidget, DisplaysWhatTheChildWrites)
         terminal.setLineFeedOnCarriageReturn(c.lineFeedOnCR);
         ASSERT_TRUE(port.childWrites(QString::fromLatin1(c.format))) << c.format;
         EXPECT_EQ(drainedTerminal(terminal, 5), c.lines) << c.format;
+    }
+}
+
+// Escape sequences arrive split over reads of any size; a carriage return or
+// a backspace among them leaves them whole, and the colour in force at a
+// carriage return colours what overwrites the line.
+TEST(TerminalWidget, EscapeSequencesSurviveCarriageReturnAndBackspace)
+{
+    struct BytePort : TerminalWidgetIOInterface {
+        QByteArray bytes;
+        int next = 0;
+        bool open() override { return true; }
+        bool close() override { return true; }
+        int readByte() override { return next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : -1; }
+        int writeByte(int byte) override { return byte; }
+    };
+    const struct {
+        const char* bytes;
+        QStringList lines;
+        int redColumn; // -1: nothing red
+    } cases[] = {
+        {"abc\r\x1b[31mx", {"\x1b[31mx"}, 0},
+        {"abc\x1b[3\r1mx", {"x"}, 0},
+        {"\x1b[31mabc\rx", {"x"}, 0},
+        {"ab\x1b[31m\bc", {"a\x1b[31mc"}, 1},
+        {"ab\x1b[3\b1mc", {"a\x1b[31mc"}, 1},
+        {"ab\n\x1b[31m\bc", {"ab\x1b[31mc"}, 2},
+        // A lone ESC goes with the character it was dropped before.
+        {"a\x1bxy\b\bz", {"az"}, -1},
+        {"ab\x1b[31m\r\x1b[0mx\by", {"\x1b[0my"}, -1},
+    };
+    for (const auto& c : cases) {
+        for (int block : {1, 2, 3, 4096}) {
+            BytePort port;
+            port.bytes = c.bytes;
+            TerminalWidget terminal;
+            terminal.resize(300, 100);
+            terminal.show();
+            terminal.setIOInterface(&port);
+            terminal.setMaximumInputBlockSize(block);
+            while (port.next < port.bytes.size())
+                terminal.poll();
+            const std::string name = QString::fromLatin1(c.bytes)
+                                         .replace(QChar(27), QLatin1String("\\e"))
+                                         .replace(QChar('\r'), QLatin1String("\\r"))
+                                         .replace(QChar('\b'), QLatin1String("\\b"))
+                                         .replace(QChar('\n'), QLatin1String("\\n"))
+                                         .toStdString() +
+                                     " in reads of " + std::to_string(block);
+            EXPECT_EQ(terminalLines(terminal), c.lines) << name;
+            QImage image(terminal.viewport()->size(), QImage::Format_RGB32);
+            terminal.viewport()->render(&image);
+            const int advance = terminal.fontMetrics().horizontalAdvance(QLatin1Char('M'));
+            const QColor red = terminal.paletteColor(1, 0);
+            int redPixels = 0;
+            int redFrom = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < terminal.lineHeight(); ++y) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (std::abs(pixel.red() - red.red()) < 40 && pixel.green() < 40 && pixel.blue() < 40) {
+                        ++redPixels;
+                        if (redFrom < 0)
+                            redFrom = (x - 2) / advance;
+                    }
+                }
+            }
+            EXPECT_EQ(redFrom, c.redColumn) << name << " (" << redPixels << " red pixels)";
+        }
     }
 }
 

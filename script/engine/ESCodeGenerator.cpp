@@ -1016,9 +1016,10 @@ void ESCompiler::genStatement(ESNode* node, bool keep)
     case TokDo: {
         uint32_t top = here();
         genStatement(node->first, false);
+        // A continue goes on with the test, as the end of the body does.
+        patchChain(node->continueChain, here());
         genExpression(node->second, true);
         emitJump(OP_JT, top, line);
-        patchChain(node->continueChain, top);
         break;
     }
     case TokFor: {

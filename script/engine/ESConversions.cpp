@@ -3,8 +3,11 @@
 #include "ESClass.h"
 #include "ESNatives.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -36,6 +39,48 @@ QString bigIntegerDigits(double magnitude, int radix)
     for (auto it = digits.rbegin(); it != digits.rend(); ++it)
         text.append(QLatin1Char(alphabet[*it]));
     return text;
+}
+
+locale_t cNumericLocale()
+{
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// A trimmed text as a decimal number: an optional sign, then Infinity or
+// digits with an optional point and exponent; NaN for anything else.
+// Magnitudes past a double's range read as an infinity or zero.
+double decimalValue(const QString& text)
+{
+    const int length = text.size();
+    int i = 0;
+    if (i < length && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    if (text.midRef(i) == QLatin1String("Infinity"))
+        return text[0] == QLatin1Char('-') ? -esInfinity : esInfinity;
+    auto digitsFrom = [&](int& at) {
+        const int start = at;
+        while (at < length && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
+            ++at;
+        return at - start;
+    };
+    int digits = digitsFrom(i);
+    if (i < length && text[i] == QLatin1Char('.')) {
+        ++i;
+        digits += digitsFrom(i);
+    }
+    if (digits == 0)
+        return esNaN;
+    if (i < length && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < length && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        if (digitsFrom(i) == 0)
+            return esNaN;
+    }
+    if (i != length)
+        return esNaN;
+    return strtod_l(text.toLatin1().constData(), nullptr, cNumericLocale());
 }
 
 } // namespace
@@ -79,19 +124,26 @@ double ESContext::toDouble(const ESValue& value)
         QString text = textOf(value).trimmed();
         if (text.isEmpty())
             return esNaN;
-        bool ok = false;
-        double d;
         if (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X"))) {
             // Unsigned hexadecimal; a sign after the prefix is no digit.
             QStringRef digits = text.midRef(2);
             if (digits.isEmpty() || digits[0] == QLatin1Char('+') || digits[0] == QLatin1Char('-'))
                 return esNaN;
-            d = double(digits.toULongLong(&ok, 16));
-        } else {
-            // QString::toDouble reads the C locale whatever LC_NUMERIC says.
-            d = text.toDouble(&ok);
+            bool ok = false;
+            const qulonglong bits = digits.toULongLong(&ok, 16);
+            if (ok)
+                return double(bits);
+            // Past 64 bits the digits are summed as a double.
+            double d = 0;
+            for (const QChar c : digits) {
+                const int digit = QStringLiteral("0123456789abcdef").indexOf(c, 0, Qt::CaseInsensitive);
+                if (digit < 0)
+                    return esNaN;
+                d = d * 16 + digit;
+            }
+            return d;
         }
-        return ok ? d : esNaN;
+        return decimalValue(text);
     }
     case ESValue::Object: {
         ESValue primitive = value;

@@ -138,9 +138,15 @@ void ESNativeMath::call(ESContext* context, ESObject* function, ESObject*, int a
     case Log:
         result = std::log(x);
         break;
-    case Pow:
-        result = std::pow(x, context->toDouble(ESContext::argument(argumentCount, arguments, 1)));
+    case Pow: {
+        const double y = context->toDouble(ESContext::argument(argumentCount, arguments, 1));
+        // C gives 1 for 1 to the NaN and for -1 or 1 to an infinity.
+        if (std::isnan(y) || (std::isinf(y) && std::fabs(x) == 1))
+            result = esNaN;
+        else
+            result = std::pow(x, y);
         break;
+    }
     case Round:
         result = roundHalfUp(x);
         break;

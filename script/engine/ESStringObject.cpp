@@ -302,7 +302,9 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
     }
     case LastIndexOf: {
         QString search = context->toString(arg(0));
-        int start = arg(1).isUndefined() ? length : clamp(context->toInteger(arg(1)), 0, length);
+        // A position that is no number (undefined included) is +Infinity.
+        const double position = context->toDouble(arg(1));
+        int start = std::isnan(position) ? length : clamp(context->toInteger(ESValue(position)), 0, length);
         int found;
         if (search.isEmpty())
             found = start;

@@ -20,7 +20,8 @@ const ScriptCase runCases[] = {
     {"var r = f(); function f() { return 3; } r", "3"},
     {"function f() { return v; var v = 2; } typeof f()", "undefined"},
     {"n = 0; function f() { n = n + 1; } function g() { n = n + 10; } L: { f(); break L; g(); } n", "1"},
-    {"i = 0; do { i++; if (i < 3) continue; } while (false); i", "3"},
+    {"i = 0; do { i++; if (i < 3) continue; } while (false); i", "1"},
+    {"j = 0; n = 0; do { j++; if (j % 2) continue; n++; } while (j < 6); j * 10 + n", "63"},
     {"log = ''; function a() { log = log + 'a'; return 1; } function f() { log = log + 'f'; return 0; } "
      "a() > f(); log",
      "fa"},

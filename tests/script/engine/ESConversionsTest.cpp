@@ -29,12 +29,43 @@ TEST(ESConversionsTest, ToBooleanAndToNumber)
     EXPECT_FALSE(c.toBoolean(esNull));
     EXPECT_TRUE(c.toBoolean(ESValue(c.newPlainObject())));
 
+    // Infinity, the text numberToString writes, reads back, and magnitudes
+    // past a double's range read as an infinity or zero; the C library's own
+    // words for an infinity and NaN are no numbers.
     struct Case {
         const char* input;
         double expected; // NaN where NaN is expected
     } cases[] = {
-        {"", NAN},    {"   ", NAN}, {"abc", NAN},    {" 12 ", 12},     {"0x1F", 31},
-        {"0X10", 16}, {"0x", NAN},  {"1.5e3", 1500}, {"-0.25", -0.25}, {"0x-1", NAN},
+        {"", NAN},
+        {"   ", NAN},
+        {"abc", NAN},
+        {" 12 ", 12},
+        {"0x1F", 31},
+        {"0X10", 16},
+        {"0x", NAN},
+        {"1.5e3", 1500},
+        {"-0.25", -0.25},
+        {"0x-1", NAN},
+        {"Infinity", INFINITY},
+        {" -Infinity ", -INFINITY},
+        {"+Infinity", INFINITY},
+        {"inf", NAN},
+        {"-INF", NAN},
+        {"infinity", NAN},
+        {"nan", NAN},
+        {"Infinityx", NAN},
+        {"1e1000", INFINITY},
+        {"-1e1000", -INFINITY},
+        {"1e-400", 0},
+        {"0x10000000000000000", 18446744073709551616.0},
+        {"0x1g", NAN},
+        {".5", 0.5},
+        {"5.", 5},
+        {"+5", 5},
+        {"1e", NAN},
+        {".", NAN},
+        {"1.2.3", NAN},
+        {"e5", NAN},
     };
     for (const Case& k : cases) {
         double d = c.toDouble(text(k.input));

@@ -151,6 +151,9 @@ TEST(ESNumberObjectTest, Math)
         {"Math.floor(-1.5) + ',' + Math.ceil(-1.5)", "-2,-1"},
         {"Math.sqrt(16) + ',' + Math.sqrt(-1)", "4,NaN"},
         {"Math.pow(2, 10) + ',' + Math.pow(\"3\", 2)", "1024,9"},
+        // C's pow gives 1 for these.
+        {"Math.pow(1, NaN) + ',' + Math.pow(NaN, 0) + ',' + Math.pow(1, 1/0) + ',' + Math.pow(-1, -1/0)",
+         "NaN,1,NaN,NaN"},
         {"Math.atan2(1, 0) == Math.PI / 2", "true"},
         {"Math.atan2(0, -1) == Math.PI", "true"},
         {"Math.exp(0) + Math.log(1) + Math.cos(0) + Math.sin(0) + Math.tan(0)", "2"},

@@ -90,7 +90,7 @@ TEST(ESRunTest, StatementsAndControlFlow)
         {"var a = [1, 2, 3]; a.length", "3"},
         {"var a = [\"p\", \"q\", \"r\"]; a[0] + a[1] + a[2]", "pqr"},
         {"var s = \"\"; function f() { s += \"f\"; } function g() { s += \"g\"; } L: { f(); break L; g(); } s", "f"},
-        {"var i = 0; do { i++; if (i < 3) continue; } while (false); i", "3"},
+        {"var i = 0; do { i++; if (i < 3) continue; } while (false); i", "1"},
         {"var log = \"\"; function a() { log += \"a\"; return 1; } function f() { log += \"f\"; return 2; } a() > f(); "
          "log",
          "fa"},

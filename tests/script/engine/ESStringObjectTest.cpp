@@ -82,6 +82,8 @@ TEST(ESStringObjectTest, Methods)
         {"\"abc\".lastIndexOf(\"\")", "3"},
         {"\"abc\".lastIndexOf(\"\", 1)", "1"},
         {"\"abc\".lastIndexOf(\"c\", 1e10)", "2"},
+        // A position that is no number searches from the end, as one left out does.
+        {"\"abcabc\".lastIndexOf(\"c\", NaN) + \",\" + \"abc\".lastIndexOf(\"a\", \"x\")", "5,0"},
         {"\"abc\".localeCompare(\"abc\")", "0"},
         {"\"abc\".localeCompare(\"abd\") < 0", "true"},
         {"\"b\".localeCompare(\"a\") > 0", "true"},

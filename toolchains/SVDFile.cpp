@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +19,11 @@ namespace {
 // Most elements one read may create: "dim" arrays inside "dim" clusters can
 // otherwise ask for billions.
 constexpr long kMaxElements = 1000000;
+// Longest "derivedFrom" chain followed; real files derive once or twice.
+constexpr int kMaxDerivationSteps = 32;
+// Most attribute text one read may copy: each array element copies its
+// register's description.
+constexpr long kMaxTextBytes = 256L * 1024 * 1024;
 
 const XMLElement* asElement(const XMLNode* node)
 {
@@ -192,17 +198,6 @@ char* copyText(const std::string& text)
     return duplicateString(text.data(), text.size());
 }
 
-void setText(XMLElement* element, const char* name, const std::string& value)
-{
-    element->setAttribute(duplicateString(name, strlen(name)), copyText(value));
-}
-
-void setTextIfAny(XMLElement* element, const char* name, const std::string& value)
-{
-    if (!value.empty())
-        setText(element, name, value);
-}
-
 bool nameEquals(const XMLElement* element, const char* name)
 {
     const XMLElement* nameChild = firstChildElement(element, "name");
@@ -225,7 +220,7 @@ const XMLElement* findNamedInSubtree(const XMLNode* node, const char* tag, const
 }
 
 // Follows the "derivedFrom" chain from element with lookup, stopping where
-// a name finds nothing or an element seen before.
+// a name finds nothing, an element seen before or after kMaxDerivationSteps.
 template <class Lookup> const XMLElement* followDerivation(const XMLElement* element, Lookup lookup)
 {
     const char* derivedFrom = element->attribute("derivedFrom");
@@ -233,7 +228,7 @@ template <class Lookup> const XMLElement* followDerivation(const XMLElement* ele
         return nullptr;
     std::unordered_set<const XMLElement*> visited{element};
     const XMLElement* result = nullptr;
-    while (derivedFrom) {
+    for (int step = 0; derivedFrom && step < kMaxDerivationSteps; ++step) {
         const XMLElement* found = lookup(derivedFrom);
         if (!found || !visited.insert(found).second)
             break;
@@ -307,8 +302,8 @@ private:
     XMLNode* m_last = nullptr;
 };
 
-// The state of one read: the element budget and the indices of the
-// whole-document derivation lookups.
+// The state of one read: its element, cluster-instance and text budgets and
+// the indices of the derivation lookups.
 class SVDFile::Reader {
 public:
     struct NameIndex {
@@ -319,6 +314,8 @@ public:
 
     const XMLDocument* document = nullptr;
     long elementsLeft = kMaxElements;
+    long clusterInstancesLeft = kMaxElements;
+    long textLeft = kMaxTextBytes;
     NameIndex fields;
     NameIndex enumeratedValues;
 
@@ -330,26 +327,87 @@ public:
             index.built = true;
             indexSubtree(document ? document->root() : nullptr, tag, index);
         }
+        return find(index, name);
+    }
+
+    // Sets the attribute, or spends the element budget once the text budget is spent.
+    void setText(XMLElement* element, const char* name, const std::string& value)
+    {
+        textLeft -= static_cast<long>(value.size());
+        if (textLeft < 0) {
+            elementsLeft = -1;
+            return;
+        }
+        element->setAttribute(duplicateString(name, strlen(name)), copyText(value));
+    }
+    void setTextIfAny(XMLElement* element, const char* name, const std::string& value)
+    {
+        if (!value.empty())
+            setText(element, name, value);
+    }
+
+    // findDerivedBase among the siblings from scopeStart, indexed per scope
+    // and remembered per element: registers are read again for each cluster
+    // instance and derived peripheral.
+    const XMLElement* siblingBase(const XMLNode* scopeStart, const char* tag, const XMLElement* element)
+    {
+        return base(element, [&](const char* name) {
+            NameIndex& index = siblings[{scopeStart, tag}];
+            if (!index.built) {
+                index.built = true;
+                indexSiblings(scopeStart, tag, index);
+            }
+            return find(index, name);
+        });
+    }
+    // followDerivation through the whole-document index of tag.
+    const XMLElement* documentBase(NameIndex& index, const char* tag, const XMLElement* element)
+    {
+        return base(element, [&](const char* name) { return lookup(index, tag, name); });
+    }
+
+private:
+    std::map<std::pair<const XMLNode*, std::string>, NameIndex> siblings;
+    std::unordered_map<const XMLElement*, const XMLElement*> bases;
+
+    template <class Lookup> const XMLElement* base(const XMLElement* element, Lookup lookup)
+    {
+        const auto known = bases.find(element);
+        if (known != bases.end())
+            return known->second;
+        const XMLElement* result = followDerivation(element, lookup);
+        bases.emplace(element, result);
+        return result;
+    }
+    static const XMLElement* find(const NameIndex& index, const char* name)
+    {
         if (!*name)
             return index.anyNamed;
         const auto found = index.byName.find(name);
         return found == index.byName.end() ? nullptr : found->second;
     }
-
-private:
+    static void addNamed(const XMLNode* node, const char* tag, NameIndex& index)
+    {
+        const XMLElement* element = asElement(node);
+        if (!element || !isNamed(element, tag))
+            return;
+        const XMLElement* nameChild = firstChildElement(element, "name");
+        if (!nameChild)
+            return;
+        if (!index.anyNamed)
+            index.anyNamed = element;
+        index.byName.emplace(elementText(nameChild), element);
+    }
+    static void indexSiblings(const XMLNode* node, const char* tag, NameIndex& index)
+    {
+        for (; node; node = node->nextSibling())
+            addNamed(node, tag, index);
+    }
     static void indexSubtree(const XMLNode* node, const char* tag, NameIndex& index)
     {
         for (; node; node = node->nextSibling()) {
             indexSubtree(node->firstChild(), tag, index);
-            const XMLElement* element = asElement(node);
-            if (!element || !isNamed(element, tag))
-                continue;
-            const XMLElement* nameChild = firstChildElement(element, "name");
-            if (!nameChild)
-                continue;
-            if (!index.anyNamed)
-                index.anyNamed = element;
-            index.byName.emplace(elementText(nameChild), element);
+            addNamed(node, tag, index);
         }
     }
 };
@@ -530,11 +588,16 @@ bool SVDFile::readDevice(const XMLDocument* svd, XMLElement* deviceElement, XMLE
     Reader reader;
     reader.document = svd;
     m_reader = &reader;
+    // Nothing points at the reader once it is gone, an exception or not.
+    struct ReaderScope {
+        Reader*& reader;
+        ~ReaderScope() { reader = nullptr; }
+    } scope{m_reader};
 
     if (deviceElement) {
-        setText(deviceElement, "name", childText(device, "name"));
+        m_reader->setText(deviceElement, "name", childText(device, "name"));
         if (!(options & NoDescriptions))
-            setTextIfAny(deviceElement, "description", convertDescription(childText(device, "description")));
+            m_reader->setTextIfAny(deviceElement, "description", convertDescription(childText(device, "description")));
     }
     DeviceDefaults defaults;
     defaults.width = childText(device, "width");
@@ -555,11 +618,14 @@ bool SVDFile::readDevice(const XMLDocument* svd, XMLElement* deviceElement, XMLE
         if (const XMLElement* cpu = firstChildElement(device, "cpu"))
             readCpu(cpu);
     }
-    m_reader = nullptr;
     if (reader.elementsLeft < 0) {
         char text[256];
-        snprintf(text, sizeof text, "register description too large (more than %ld elements) : line %d", kMaxElements,
-                 device->line() + 1);
+        if (reader.textLeft < 0)
+            snprintf(text, sizeof text, "register description too large (more than %ld bytes of text) : line %d",
+                     kMaxTextBytes, device->line() + 1);
+        else
+            snprintf(text, sizeof text, "register description too large (more than %ld elements) : line %d",
+                     kMaxElements, device->line() + 1);
         setError(text, device->line() + 1);
         return false;
     }
@@ -569,7 +635,7 @@ bool SVDFile::readDevice(const XMLDocument* svd, XMLElement* deviceElement, XMLE
 void SVDFile::readPeripheral(const XMLElement* peripherals, const XMLElement* peripheral, ChildChain& groups,
                              int options, const char* skippedFieldPrefix, const DeviceDefaults& defaults)
 {
-    const XMLElement* base = findDerivedBase(peripherals->firstChild(), "peripheral", false, peripheral);
+    const XMLElement* base = m_reader->siblingBase(peripherals->firstChild(), "peripheral", peripheral);
     const std::string name = childText(peripheral, "name");
     const std::string baseAddress = childText(peripheral, "baseAddress", true);
     std::string description;
@@ -596,18 +662,18 @@ void SVDFile::readPeripheral(const XMLElement* peripherals, const XMLElement* pe
                 if (!group)
                     return;
                 groups.add(group);
-                setText(group, "name", name + " (" + childText(cluster, "name") + ")");
-                setText(group, "start", baseAddress);
-                setTextIfAny(group, "description", description);
+                m_reader->setText(group, "name", name + " (" + childText(cluster, "name") + ")");
+                m_reader->setText(group, "start", baseAddress);
+                m_reader->setTextIfAny(group, "description", description);
                 ChildChain registers(group);
                 readRegisterList(cluster, registers, options, skippedFieldPrefix, defaults, prepend, append, size,
                                  nullptr);
             }
         } else if (XMLElement* group = newElement("RegisterGroup")) {
             groups.add(group);
-            setText(group, "name", name);
-            setText(group, "start", baseAddress);
-            setTextIfAny(group, "description", description);
+            m_reader->setText(group, "name", name);
+            m_reader->setText(group, "start", baseAddress);
+            m_reader->setTextIfAny(group, "description", description);
             ChildChain registers(group);
             readRegisterList(container, registers, options, skippedFieldPrefix, defaults, prepend, append, size,
                              nullptr);
@@ -627,15 +693,20 @@ void SVDFile::expandCluster(const XMLElement* cluster, ChildChain& registers, in
 {
     const std::string dimText = childText(cluster, "dim");
     const uint64_t count = dimText.empty() ? 1 : static_cast<uint64_t>(cNumberOrZero(dimText, false));
+    if (!reserveElements(count))
+        return;
     const std::string increment = childText(cluster, "dimIncrement");
     std::vector<std::string> indices;
     if (const XMLElement* dimIndex = firstChildElement(cluster, "dimIndex"))
         indices = parseDimIndex(dimIndex, count);
     const std::string name = childText(cluster, "name");
     const std::string offset = childText(cluster, "addressOffset");
-    if (!reserveElements(count))
-        return;
     for (uint64_t i = 0; i < count && m_reader->elementsLeft >= 0; ++i) {
+        // Instances without registers create nothing, so they have a budget of their own.
+        if (--m_reader->clusterInstancesLeft < 0) {
+            m_reader->elementsLeft = -1;
+            return;
+        }
         const std::string clusterName = replaceFirstPlaceholder(name, indexText(indices, i));
         std::string prefix = offset;
         if (!increment.empty())
@@ -672,13 +743,15 @@ void SVDFile::readRegisterList(const XMLElement* container, ChildChain& register
     for (const XMLElement* reg : childElements(container, "register")) {
         if (m_reader->elementsLeft < 0)
             break;
-        const XMLElement* base = findDerivedBase(container->firstChild(), "register", false, reg);
+        const XMLElement* base = m_reader->siblingBase(container->firstChild(), "register", reg);
         uint64_t count = 1;
         uint64_t increment = 0;
         std::vector<std::string> indices;
         if (findElementOrInherited(reg, base, "dim")) {
             count = static_cast<uint64_t>(cNumberOrZero(inheritedChildText(reg, base, "dim"), false));
             increment = static_cast<uint64_t>(cNumberOrZero(inheritedChildText(reg, base, "dimIncrement"), false));
+            if (!reserveElements(count))
+                break;
             if (const XMLElement* dimIndex = findElementOrInherited(reg, base, "dimIndex"))
                 indices = parseDimIndex(dimIndex, count);
         }
@@ -691,7 +764,8 @@ void SVDFile::readRegisterList(const XMLElement* container, ChildChain& register
             sizeText = device.size;
         if (sizeText.empty())
             sizeText = device.width;
-        uint32_t size = decimalOrZero(sizeText);
+        // C notation, as vendors write it ("0x20").
+        uint32_t size = static_cast<uint32_t>(cNumberOrZero(sizeText, false));
         if (!(options & SizeInBits))
             size /= 8;
         const std::string sizeAttribute = std::to_string(size);
@@ -717,8 +791,6 @@ void SVDFile::readRegisterList(const XMLElement* container, ChildChain& register
             resetMask = device.resetMask;
         const XMLElement* fields = findElementOrInherited(reg, base, "fields");
 
-        if (!reserveElements(count))
-            break;
         for (uint64_t i = 0; i < count; ++i) {
             XMLElement* element = newElement("Register");
             if (!element)
@@ -732,14 +804,14 @@ void SVDFile::readRegisterList(const XMLElement* container, ChildChain& register
             start += offset;
             if (i * increment != 0)
                 start += "+" + std::to_string(i * increment);
-            setText(element, "start", start);
-            setText(element, "size", sizeAttribute);
+            m_reader->setText(element, "start", start);
+            m_reader->setText(element, "size", sizeAttribute);
             const std::string ownName = increment != 0 ? replaceFirstPlaceholder(name, indexText(indices, i)) : name;
-            setText(element, "name", namePrefix + ownName + nameSuffix);
-            setText(element, "access", access);
-            setTextIfAny(element, "description", description);
-            setTextIfAny(element, "reset_value", resetValue);
-            setTextIfAny(element, "reset_mask", resetMask);
+            m_reader->setText(element, "name", namePrefix + ownName + nameSuffix);
+            m_reader->setText(element, "access", access);
+            m_reader->setTextIfAny(element, "description", description);
+            m_reader->setTextIfAny(element, "reset_value", resetValue);
+            m_reader->setTextIfAny(element, "reset_mask", resetMask);
             if (fields)
                 readFields(fields, element, options, skippedFieldPrefix);
         }
@@ -751,8 +823,7 @@ void SVDFile::readFields(const XMLElement* fields, XMLElement* reg, int options,
     const std::string skipped = skippedFieldPrefix ? upperCased(skippedFieldPrefix) : std::string();
     ChildChain bitFields(reg);
     for (const XMLElement* field : childElements(fields, "field")) {
-        const XMLElement* base = followDerivation(
-            field, [&](const char* name) { return m_reader->lookup(m_reader->fields, "field", name); });
+        const XMLElement* base = m_reader->documentBase(m_reader->fields, "field", field);
         const std::string name = childText(field, "name");
         if (skippedFieldPrefix && upperCased(name.c_str()).compare(0, skipped.size(), skipped) == 0)
             continue;
@@ -788,22 +859,21 @@ void SVDFile::readFields(const XMLElement* fields, XMLElement* reg, int options,
             position = decimalOrZero(text);
             width = static_cast<int64_t>(decimalOrZero(inheritedChildText(field, base, "msb"))) - position + 1;
         }
-        setText(bitField, "start", std::to_string(position));
-        setText(bitField, "size", std::to_string(width));
-        setText(bitField, "name", name);
+        m_reader->setText(bitField, "start", std::to_string(position));
+        m_reader->setText(bitField, "size", std::to_string(width));
+        m_reader->setText(bitField, "name", name);
 
         if (const XMLElement* values = findElementOrInherited(field, base, "enumeratedValues"))
             readEnumeratedValues(values, bitField, options);
         if (!(options & NoDescriptions))
-            setTextIfAny(bitField, "description", convertDescription(inheritedChildText(field, base, "description")));
+            m_reader->setTextIfAny(bitField, "description",
+                                   convertDescription(inheritedChildText(field, base, "description")));
     }
 }
 
 void SVDFile::readEnumeratedValues(const XMLElement* values, XMLElement* bitField, int options)
 {
-    const XMLElement* base = followDerivation(values, [&](const char* name) {
-        return m_reader->lookup(m_reader->enumeratedValues, "enumeratedValues", name);
-    });
+    const XMLElement* base = m_reader->documentBase(m_reader->enumeratedValues, "enumeratedValues", values);
     ChildChain enums(bitField);
     for (const XMLElement* value : childElements(base ? base : values, "enumeratedValue")) {
         const std::string name = childText(value, "name");
@@ -816,10 +886,10 @@ void SVDFile::readEnumeratedValues(const XMLElement* values, XMLElement* bitFiel
         if (!element)
             return;
         enums.add(element);
-        setText(element, "name", name);
-        setText(element, "start", number);
+        m_reader->setText(element, "name", name);
+        m_reader->setText(element, "start", number);
         if (!(options & NoDescriptions))
-            setTextIfAny(element, "description", convertDescription(childText(value, "description")));
+            m_reader->setTextIfAny(element, "description", convertDescription(childText(value, "description")));
     }
 }
 

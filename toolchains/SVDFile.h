@@ -119,7 +119,7 @@ std::string childText(const XMLElement* element, const char* tag, bool hexPrefix
 // childText of element, else of base when that is empty and base is given.
 std::string inheritedChildText(const XMLElement* element, const XMLElement* base, const char* tag);
 // The base an element's "derivedFrom" attribute names: the last element of
-// the chain of derivations, found among scopeStart and its following
+// the chain of derivations (of at most 32 steps), found among scopeStart and its following
 // siblings (with wholeDocument, depth first through their subtrees too).
 const XMLElement* findDerivedBase(const XMLNode* scopeStart, const char* tag, bool wholeDocument,
                                   const XMLElement* element);

@@ -16,6 +16,7 @@
 #include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,8 +157,14 @@ TEST(SVDFile, RegisterArraysAndNames)
          {"Register[start=+0x8 size=4 name=R%s access=Read/Write]",
           "Register[start=+0x8 size=4 name=R%s access=Read/Write]"}},
         {"dim that is no number gives nothing", "<dim>four</dim><name>R%s</name>", {}},
-        {"size in hexadecimal reads as 0",
+        {"size in hexadecimal",
          "<name>S</name><addressOffset>0</addressOffset><size>0x20</size>",
+         {"Register[start=+0 size=4 name=S access=Read/Write]"}},
+        {"size in octal",
+         "<name>S</name><addressOffset>0</addressOffset><size>020</size>",
+         {"Register[start=+0 size=2 name=S access=Read/Write]"}},
+        {"size not a number",
+         "<name>S</name><addressOffset>0</addressOffset><size>word</size>",
          {"Register[start=+0 size=0 name=S access=Read/Write]"}},
         {"readAction wins over read-only",
          "<name>RA</name><addressOffset>4</addressOffset><access>read-only</access><readAction>clear</readAction>",
@@ -550,6 +557,63 @@ TEST(SVDFile, HugeArraysAreRefused)
                                             "<name>C%s</name><register><name>R</name></register></cluster>"
                                             "<register><name>X</name></register>")));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+}
+
+TEST(SVDFile, HostileSizesStayBounded)
+{
+    auto repeat = [](int count, const std::function<std::string(int)>& item) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += item(i);
+        return text;
+    };
+    auto chain = [&](const char* tag, int count) {
+        return repeat(count, [tag](int i) {
+            const std::string derived = i ? " derivedFrom=\"N" + std::to_string(i - 1) + "\"" : "";
+            return std::string("<") + tag + derived + "><name>N" + std::to_string(i) + "</name></" + tag + ">";
+        });
+    };
+    struct Case {
+        const char* what;
+        std::string device;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"register index range",
+         registers("<register><dim>0xFFFFFFFF</dim><dimIncrement>4</dimIncrement>"
+                   "<dimIndex>0-4000000000</dimIndex><name>R%s</name></register>"),
+         false},
+        {"cluster index range",
+         registers("<cluster><dim>0xFFFFFFFF</dim><dimIncrement>4</dimIncrement>"
+                   "<dimIndex>0-4000000000</dimIndex><name>C%s</name></cluster>"
+                   "<register><name>X</name></register>"),
+         false},
+        {"empty cluster arrays",
+         registers(repeat(
+             2000,
+             [](int) {
+                 return "<cluster><dim>900000</dim><name>C%s</name><register><name>R</name><dim>0</dim></register>"
+                        "</cluster>";
+             })),
+         false},
+        {"long texts in a large array",
+         registers("<register><dim>900000</dim><dimIncrement>4</dimIncrement><name>R%s</name><description>" +
+                   std::string(60000, 'd') + "</description></register>"),
+         false},
+        {"register chain", registers(chain("register", 5000)), true},
+        {"peripheral chain", "<peripherals>" + chain("peripheral", 5000) + "</peripherals>", true},
+        {"field chain",
+         registers("<register><name>R</name><dim>20</dim><dimIncrement>4</dimIncrement><fields>" +
+                   chain("field", 5000) + "</fields></register>"),
+         true},
+    };
+    for (const Case& c : cases) {
+        const auto begin = std::chrono::steady_clock::now();
+        SVDFile svd;
+        EXPECT_EQ(readText(svd, c.device), c.reads) << c.what << ": " << svd.errorText();
+        EXPECT_EQ(std::string(svd.errorText()).find("too large") != std::string::npos, !c.reads) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20)) << c.what;
+    }
 }
 
 TEST(SVDFile, TruncatedCorpusFileNeverCrashes)

@@ -1,6 +1,7 @@
 #include "PackageDescriptionFile.h"
 
 #include "PackageArchive.h"
+#include "PackageInfo.h"
 
 #include "base/HException.h"
 #include "project/xmlpp/XmlPP.h"
@@ -208,13 +209,7 @@ void PackageDescriptionFile::keepOnlyRootElement()
     QDomDocument document;
     QDomElement copy = document.importNode(root, true).toElement();
     document.appendChild(copy);
-    const QDomNodeList found = copy.elementsByTagName(QStringLiteral("package"));
-    QList<QDomNode> nested;
-    nested.reserve(found.count());
-    for (int i = 0; i < found.count(); ++i)
-        nested.append(found.item(i));
-    for (QDomNode& element : nested)
-        element.parentNode().removeChild(element);
+    removeElementsBelow(copy, QStringLiteral("package"));
     d->document = document;
     d->packageElement = copy;
     d->packageElementFound = true;

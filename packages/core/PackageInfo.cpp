@@ -289,16 +289,21 @@ QString installedFileCrcText(quint32 crc)
     return QLatin1String("0x") + QString::number(crc, 16);
 }
 
-void removeInstalledFileRecords(QDomElement package)
+void removeElementsBelow(QDomElement element, const QString& tagName)
 {
     // The node list is live: the elements are taken out after it is read.
-    const QDomNodeList found = package.elementsByTagName(QStringLiteral("installed_file"));
-    QList<QDomNode> records;
-    records.reserve(found.count());
+    const QDomNodeList found = element.elementsByTagName(tagName);
+    QList<QDomNode> elements;
+    elements.reserve(found.count());
     for (int i = 0; i < found.count(); ++i)
-        records.append(found.item(i));
-    for (QDomNode& record : records)
-        record.parentNode().removeChild(record);
+        elements.append(found.item(i));
+    for (QDomNode& below : elements)
+        below.parentNode().removeChild(below);
+}
+
+void removeInstalledFileRecords(QDomElement package)
+{
+    removeElementsBelow(package, QStringLiteral("installed_file"));
 }
 
 void appendInstalledFileRecords(QDomElement package, const QMap<QString, quint32>& records)

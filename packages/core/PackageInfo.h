@@ -145,6 +145,8 @@ void sortByTitle(QList<PackageSystemPackageInfo*>& packages);
 bool isArchiveFileType(const QString& fileType);
 // The "crc32" text of an installed-file record: "0x" and lower-case hex digits.
 QString installedFileCrcText(quint32 crc);
+// Removes every element of the tag name below the element.
+void removeElementsBelow(QDomElement element, const QString& tagName);
 // Removes every "installed_file" element below the package element.
 void removeInstalledFileRecords(QDomElement package);
 // Appends one "installed_file" element per record, in name order.

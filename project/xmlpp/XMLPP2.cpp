@@ -121,25 +121,28 @@ qint64 countText(const XMLNode* node)
     return bytes;
 }
 
-// Bytes of attribute values a loop copies per iteration, before expansion.
-qint64 loopBodyText(const XMLElement* loop)
+// The sum of count over what a loop copies per iteration: the leading
+// element children of the loop element.
+qint64 sumOverLoopBody(const XMLElement* loop, qint64 (*count)(const XMLNode*))
 {
-    qint64 bytes = 0;
+    qint64 sum = 0;
     for (const XMLNode* child = loop->firstChild(); child && dynamic_cast<const XMLElement*>(child);
          child = child->nextSibling())
-        bytes += countText(child);
-    return bytes;
+        sum += count(child);
+    return sum;
 }
 
-// Elements a loop copies per iteration: the leading element children of the
-// loop element and their element descendants.
+// Elements a loop copies per iteration, their element descendants included.
 qint64 loopBodySize(const XMLElement* loop)
 {
-    qint64 count = 0;
-    for (const XMLNode* child = loop->firstChild(); child && dynamic_cast<const XMLElement*>(child);
-         child = child->nextSibling())
-        count += countElements(child);
-    return count;
+    return sumOverLoopBody(loop, countElements);
+}
+
+// Bytes of attribute values and texts a loop copies per iteration, before
+// expansion.
+qint64 loopBodyText(const XMLElement* loop)
+{
+    return sumOverLoopBody(loop, countText);
 }
 
 // Unlinks the children of node and returns the first; they stay chained.

@@ -13,6 +13,16 @@
 #include <QImage>
 #include <QPainter>
 
+// A port that hands out its bytes in order and takes every byte written.
+struct TerminalBytePort : TerminalWidgetIOInterface {
+    QByteArray bytes;
+    int next = 0;
+    bool open() override { return true; }
+    bool close() override { return true; }
+    int readByte() override { return next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : -1; }
+    int writeByte(int byte) override { return byte; }
+};
+
 inline bool terminalPaneWithinBounds(const TextLogWidget& pane, int maximumLines)
 {
     if (maximumLines > 0 && pane.lineCount() > maximumLines)
@@ -29,14 +39,7 @@ inline bool runTerminalStreamInput(const QByteArray& input)
     const int maximumLines = 40;
     {
         // The bytes arrive through the pane's port, read in blocks by poll().
-        struct BytePort : TerminalWidgetIOInterface {
-            QByteArray bytes;
-            int next = 0;
-            bool open() override { return true; }
-            bool close() override { return true; }
-            int readByte() override { return next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : -1; }
-            int writeByte(int byte) override { return byte; }
-        } port;
+        TerminalBytePort port;
         port.bytes = input;
         TerminalWidget terminal;
         terminal.resize(240, 120);

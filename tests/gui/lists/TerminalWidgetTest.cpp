@@ -153,14 +153,6 @@ TEST(TerminalWidget, DisplaysWhatTheChildWrites)
 // carriage return colours what overwrites the line.
 TEST(TerminalWidget, EscapeSequencesSurviveCarriageReturnAndBackspace)
 {
-    struct BytePort : TerminalWidgetIOInterface {
-        QByteArray bytes;
-        int next = 0;
-        bool open() override { return true; }
-        bool close() override { return true; }
-        int readByte() override { return next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : -1; }
-        int writeByte(int byte) override { return byte; }
-    };
     const struct {
         const char* bytes;
         QStringList lines;
@@ -178,7 +170,7 @@ TEST(TerminalWidget, EscapeSequencesSurviveCarriageReturnAndBackspace)
     };
     for (const auto& c : cases) {
         for (int block : {1, 2, 3, 4096}) {
-            BytePort port;
+            TerminalBytePort port;
             port.bytes = c.bytes;
             TerminalWidget terminal;
             terminal.resize(300, 100);

@@ -230,6 +230,24 @@ protected:
                 qunsetenv(name);
         settings.use(QStringLiteral("Curl"), false);
     }
+    // In the parent: runs the tests of the filter in a child, which reads the
+    // proxy anew, and checks that one passed there; false in the child.
+    static bool ranInChild(const char* filter)
+    {
+        if (!qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD"))
+            return false;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZQ_PROXY_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return true;
+    }
     Settings settings;
 };
 
@@ -276,20 +294,8 @@ TEST_F(ThreadedDownloaderTest, ProxyAuthenticationWithoutProxyFailsAtOnce)
 // absolute request and wants credentials first.
 TEST_F(ThreadedDownloaderTest, ProxyAuthenticationAnswersWithTheProxyUrlsCredentials)
 {
-    if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD")) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZQ_PROXY_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ThreadedDownloaderTest.ProxyAuthenticationAnswers*")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (ranInChild("ThreadedDownloaderTest.ProxyAuthenticationAnswers*"))
         return;
-    }
     DownloadServer server;
     ASSERT_TRUE(server.isRunning());
     const QByteArray file = server.addFile(QStringLiteral("proxied/file.bin"), 3000);
@@ -374,20 +380,8 @@ private:
 // the proxy is read once per process.
 TEST_F(ThreadedDownloaderTest, ProxyCredentialsGoToTheProxyOnlyNotThroughTheTunnel)
 {
-    if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD")) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZQ_PROXY_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ThreadedDownloaderTest.ProxyCredentialsGoToTheProxyOnly*")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (ranInChild("ThreadedDownloaderTest.ProxyCredentialsGoToTheProxyOnly*"))
         return;
-    }
     TunnelProxy proxy;
     ASSERT_NE(proxy.port(), 0);
     qputenv("http_proxy", QStringLiteral("http://u:p@127.0.0.1:%1").arg(proxy.port()).toUtf8());

@@ -59,10 +59,23 @@ const QMetaObject* lowestWrittenClass(const QObject* object, const QString& clas
     return own;
 }
 
+// Characters that XML cannot hold (control characters other than tab and
+// line ends, U+FFFE, U+FFFF, unpaired surrogates) are left out: one of them
+// would make the whole file unreadable.
 void appendEscaped(QString& out, const QString& text, bool attribute)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    const int length = text.size();
+    for (int i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < length && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        const ushort code = c.unicode();
+        if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || c.isSurrogate() || code >= 0xFFFE)
+            continue;
+        switch (code) {
         case '&':
             out += QLatin1String("&amp;");
             break;
@@ -285,8 +298,18 @@ bool readSessionFile(SessionHost& host, const QString& path)
     const QMap<QString, SessionObject*> objects = host.sessionObjects();
     for (SessionObject* object : objects)
         object->resetSession();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSessionFileSize)
+    // Only a regular file: opening a pipe, or reading a device, would block.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat status;
+    QFile file;
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return false;
+    }
+    if (file.size() > maximumSessionFileSize)
         return false;
     return readSessionBytes(host, file.read(maximumSessionFileSize), path);
 }
@@ -425,6 +448,9 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, co
                     plainOpen.push_back(plainElementOf(tag));
                 }
             } else if (depth > 2 && mode == Section) {
+                // Levels past the bound are left out, as in a plain element.
+                if (depth - 2 > SessionElement::maximumDepth)
+                    break;
                 const QDomElement element = elementOf(nameOf(reader.qualifiedName()));
                 open.back().appendChild(element);
                 open.push_back(element);
@@ -438,7 +464,7 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, co
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (mode == Section && depth >= 2) {
+            if (mode == Section && depth - 2 <= SessionElement::maximumDepth) {
                 open.pop_back();
             } else if (mode == Plain && depth == 2) {
                 content.elements.insert(plainOpen.back().name, std::move(plainOpen.back()));
@@ -453,7 +479,7 @@ bool readSessionContent(const QByteArray& bytes, const QSet<QString>& wanted, co
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (mode == Section && depth > 2 && !reader.isWhitespace())
+            if (mode == Section && depth > 2 && depth - 2 <= SessionElement::maximumDepth && !reader.isWhitespace())
                 open.back().appendChild(content.document.createTextNode(reader.text().toString()));
             break;
         default:

@@ -134,6 +134,37 @@ TEST(SessionDocument, EditorsReopenInTheirGroupsInOrder)
     EXPECT_EQ(host.window.settings, (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
 }
 
+// Characters XML cannot hold, in a file name or a stored text, are left out
+// of the written file, so that the rest of the session still reads back.
+TEST(SessionDocument, TextXmlCannotHoldDoesNotBreakTheFile)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"src/main.c", "image.bin", "inc/board.h", "odd\x01name.c"})
+        touch(dir.path() + "/" + name);
+    FakeSessionHost host;
+    CountingSessionObject bookmarks;
+    fillTwoGroups(host, dir.path(), bookmarks);
+    SessionEditor odd;
+    odd.path = dir.path() + "/odd\x01name.c";
+    odd.windowGroup = QStringLiteral("Edit ") + QChar(0xDC00) + QChar(0xFFFF) + QStringLiteral("Right");
+    odd.code = true;
+    host.editors.insert(1, odd);
+    bookmarks.state = QStringLiteral("ke\x1fpt");
+    host.window.project = QStringLiteral("A\x02pp") + QChar(0xD800) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString path = dir.path() + "/app.qvSession";
+    ASSERT_TRUE(writeSessionFile(host, path));
+
+    FakeSessionHost again;
+    CountingSessionObject restored;
+    again.objects.insert(QStringLiteral("Bookmarks"), &restored);
+    ASSERT_TRUE(readSessionFile(again, path)) << readAll(path).toStdString();
+    EXPECT_EQ(restored.restored, QStringLiteral("kept"));
+    EXPECT_EQ(again.window.project, QStringLiteral("App") + QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(again.window.configuration, QStringLiteral("Debug"));
+    ASSERT_EQ(again.opened.size(), 3);
+    EXPECT_EQ(again.opened[2].path, dir.path() + "/inc/board.h");
+}
+
 // Hand-written records: which opener runs, and what a missing file changes.
 TEST(SessionDocument, RecordsChooseTheirOpener)
 {
@@ -276,6 +307,58 @@ TEST(SessionDocument, MissingBrokenOrHugeFileResetsAndRestoresNothing)
         EXPECT_FALSE(readSessionFile(host, path));
         EXPECT_EQ(bookmarks.resets, 1);
         EXPECT_TRUE(bookmarks.restored.isEmpty());
+    }
+}
+
+// A window's element nested far deeper than any window writes is read
+// down to the bound, and the rest of the file still restores.
+TEST(SessionDocument, DeeplyNestedSectionIsBounded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.qvSession";
+    const int levels = 1000000;
+    QByteArray bytes = "<session><Bookmarks state=\"kept\">";
+    bytes.reserve(levels * 8 + 256);
+    for (int i = 0; i < levels; ++i)
+        bytes += "<a>";
+    bytes += "t";
+    for (int i = 0; i < levels; ++i)
+        bytes += "</a>";
+    bytes += "</Bookmarks><Files/><FakeSessionWindow buildConfiguration=\"Release\"/></session>";
+    ASSERT_LT(bytes.size(), maximumSessionFileSize);
+    touch(path, bytes);
+    FakeSessionHost host;
+    CountingSessionObject bookmarks;
+    host.objects.insert(QStringLiteral("Bookmarks"), &bookmarks);
+    ASSERT_TRUE(readSessionFile(host, path));
+    EXPECT_EQ(bookmarks.restored, QStringLiteral("kept"));
+    EXPECT_EQ(host.window.configuration, QStringLiteral("Release"));
+}
+
+// A session file that is a pipe or a device, or a link to one, is not read:
+// opening or reading it would block.
+TEST(SessionDocument, PipeOrDeviceIsNotRead)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.path() + "/pipe.qvSession";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, dir.path() + "/link.qvSession"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.path() + "/zero.qvSession"));
+    for (const char* name : {"pipe", "link", "zero"}) {
+        const QString path = dir.path() + "/" + name + ".qvSession";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            FakeSessionHost host;
+            CountingSessionObject bookmarks;
+            host.objects.insert(QStringLiteral("Bookmarks"), &bookmarks);
+            const bool read = readSessionFile(host, path);
+            _exit(!read && bookmarks.resets == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " status " << status;
     }
 }
 

@@ -40,6 +40,9 @@ struct CharClasses {
 
 constexpr CharClasses charClasses;
 
+// Tags with this many attribute names and more find repeated ones by index.
+constexpr size_t indexedAttributes = 16;
+
 // The first of the five bytes at or after p, before limit (or limit); 16
 // bytes at a time where the processor has SSE2.
 const char* findAny(const char* p, const char* limit, char a, char b, char c, char d, char e)
@@ -431,6 +434,10 @@ bool XMLLexer::readStartTag(int32_t markupLine)
     m_open.push_back(OpenElement{element, lastChild});
 
     m_attributes.clear();
+    // Dropped whole: clearing keeps the buckets of a large tag to be wiped
+    // again at every tag after it.
+    if (!m_attributeIndex.empty())
+        std::unordered_map<std::string_view, size_t>().swap(m_attributeIndex);
     for (;;) {
         skipWhitespace();
         if (m_cursor >= m_end)
@@ -475,19 +482,33 @@ bool XMLLexer::readStartTag(int32_t markupLine)
             m_cursor = m_end;
             return false;
         }
-        // A name given again keeps its place and takes the later value.
+        // A name given again keeps its place and takes the later value. A
+        // tag with many names looks them up in an index.
         PendingAttribute* same = nullptr;
-        for (PendingAttribute& pending : m_attributes) {
-            if (pending.nameLength == nameLength && memcmp(pending.name, nameStart, nameLength) == 0) {
-                same = &pending;
-                break;
+        const std::string_view key(nameStart, nameLength);
+        if (m_attributes.size() < indexedAttributes) {
+            for (PendingAttribute& pending : m_attributes) {
+                if (pending.nameLength == nameLength && memcmp(pending.name, nameStart, nameLength) == 0) {
+                    same = &pending;
+                    break;
+                }
             }
+        } else {
+            if (m_attributeIndex.empty()) {
+                for (size_t i = 0; i < m_attributes.size(); ++i)
+                    m_attributeIndex.emplace(std::string_view(m_attributes[i].name, m_attributes[i].nameLength), i);
+            }
+            const auto found = m_attributeIndex.find(key);
+            if (found != m_attributeIndex.end())
+                same = &m_attributes[found->second];
         }
         if (same) {
             same->value = valueStart;
             same->valueEnd = valueEnd;
             same->references = references;
         } else {
+            if (!m_attributeIndex.empty())
+                m_attributeIndex.emplace(key, m_attributes.size());
             m_attributes.push_back(PendingAttribute{nameStart, nameLength, valueStart, valueEnd, references});
         }
         m_line += lineFeeds;

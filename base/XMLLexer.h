@@ -3,6 +3,8 @@
 // builds elements through the document's factory.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class XMLArena;
@@ -19,7 +21,7 @@ public:
         MultipleRoots = 3,
         NestingTooDeep = 4,
     };
-    // Deeper nesting is refused: trees are deleted and written recursively.
+    // Deeper nesting is refused: users of a tree read may walk it recursively.
     static constexpr size_t maxDepth = 1024;
 
     // Reads [begin, end) of the document's text block in place, writing the
@@ -85,4 +87,6 @@ private:
     std::vector<OpenElement> m_open;
     XMLElement* m_result = nullptr;
     std::vector<PendingAttribute> m_attributes;
+    // The places of the names in m_attributes once a tag has many of them.
+    std::unordered_map<std::string_view, size_t> m_attributeIndex;
 };

@@ -125,9 +125,20 @@ char* duplicateString(const char* text, size_t length)
 
 XMLNode::~XMLNode()
 {
+    // Each child's children move up in front of its following sibling before
+    // it goes, so that the depth of the tree costs no stack.
     XMLNode* child = m_firstChild;
     while (child) {
         XMLNode* next = child->m_nextSibling;
+        if (XMLNode* grandchild = child->m_firstChild) {
+            XMLNode* last = grandchild;
+            while (last->m_nextSibling)
+                last = last->m_nextSibling;
+            last->m_nextSibling = next;
+            next = grandchild;
+            child->m_firstChild = nullptr;
+            child->m_lastChild = nullptr;
+        }
         delete child;
         child = next;
     }

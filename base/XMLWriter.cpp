@@ -4,6 +4,7 @@
 #include "XMLElement.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -59,7 +60,10 @@ void writeAttribute(FILE* stream, const XMLAttribute& attribute)
     fputc('"', stream);
 }
 
-void writeElement(FILE* stream, const XMLElement* element, int32_t depth, int32_t indent, int32_t lineWidth)
+// Writes the start tag; an element without children is written whole and
+// gives false. text is set when the children are text content: any
+// indentation would add to the text, so they go on one line as they stand.
+bool startElement(FILE* stream, const XMLElement* element, int32_t depth, int32_t indent, int32_t lineWidth, bool& text)
 {
     const int64_t indentation = static_cast<int64_t>(depth) * indent;
     fputc('<', stream);
@@ -83,26 +87,41 @@ void writeElement(FILE* stream, const XMLElement* element, int32_t depth, int32_
         if (!attributes.empty())
             fputc(' ', stream);
         writeBytes(stream, "/>", 2);
-    } else {
-        fputc('>', stream);
-        if (dynamic_cast<const XMLData*>(child)) {
-            // Text content: any indentation would add to the text, so the
-            // children go on one line as they stand.
-            for (; child; child = child->nextSibling())
-                writeXmlNode(stream, child, 0, 0, lineWidth);
-        } else {
-            if (indent)
-                fputc('\n', stream);
-            for (; child; child = child->nextSibling())
-                writeXmlNode(stream, child, depth + 1, indent, lineWidth);
-            writeSpaces(stream, indentation);
-        }
-        writeBytes(stream, "</", 2);
-        writeText(stream, element->name());
-        fputc('>', stream);
+        if (indent)
+            fputc('\n', stream);
+        return false;
     }
+    fputc('>', stream);
+    text = dynamic_cast<const XMLData*>(child) != nullptr;
+    if (!text && indent)
+        fputc('\n', stream);
+    return true;
+}
+
+void endElement(FILE* stream, const XMLElement* element, int32_t depth, int32_t indent, bool text)
+{
+    if (!text)
+        writeSpaces(stream, static_cast<int64_t>(depth) * indent);
+    writeBytes(stream, "</", 2);
+    writeText(stream, element->name());
+    fputc('>', stream);
     if (indent)
         fputc('\n', stream);
+}
+
+void writeCDATA(FILE* stream, const char* text)
+{
+    // A "]]>" in the text ends one section and starts the next between its
+    // "]]" and ">".
+    writeBytes(stream, "<![CDATA[", 9);
+    if (text) {
+        for (const char* end; (end = strstr(text, "]]>")); text = end + 2) {
+            writeBytes(stream, text, static_cast<size_t>(end + 2 - text));
+            writeBytes(stream, "]]><![CDATA[", 12);
+        }
+        writeText(stream, text);
+    }
+    writeBytes(stream, "]]>", 3);
 }
 
 } // namespace
@@ -150,20 +169,42 @@ void escapeXmlText(FILE* stream, const char* text)
 
 void writeXmlNode(FILE* stream, const XMLNode* node, int32_t depth, int32_t indent, int32_t lineWidth)
 {
-    if (!node)
-        return;
-    writeSpaces(stream, static_cast<int64_t>(depth) * indent);
-    if (const XMLElement* element = dynamic_cast<const XMLElement*>(node)) {
-        writeElement(stream, element, depth, indent, lineWidth);
-    } else if (const XMLData* data = dynamic_cast<const XMLData*>(node)) {
-        escapeXmlText(stream, data->text());
-    } else if (const XMLComment* comment = dynamic_cast<const XMLComment*>(node)) {
-        writeBytes(stream, "<!--", 4);
-        writeText(stream, comment->text());
-        writeBytes(stream, "-->", 3);
-    } else if (const XMLCDATASection* section = dynamic_cast<const XMLCDATASection*>(node)) {
-        writeBytes(stream, "<![CDATA[", 9);
-        writeText(stream, section->text());
-        writeBytes(stream, "]]>", 3);
+    // The open elements are kept here rather than on the call stack: a tree
+    // made by code may be of any depth.
+    struct OpenElement {
+        const XMLElement* element;
+        const XMLNode* next;
+        int32_t depth;
+        int32_t indent;
+        bool text;
+    };
+    std::vector<OpenElement> open;
+    while (node) {
+        writeSpaces(stream, static_cast<int64_t>(depth) * indent);
+        if (const XMLElement* element = dynamic_cast<const XMLElement*>(node)) {
+            bool text = false;
+            if (startElement(stream, element, depth, indent, lineWidth, text))
+                open.push_back(OpenElement{element, element->firstChild(), depth, indent, text});
+        } else if (const XMLData* data = dynamic_cast<const XMLData*>(node)) {
+            escapeXmlText(stream, data->text());
+        } else if (const XMLComment* comment = dynamic_cast<const XMLComment*>(node)) {
+            writeBytes(stream, "<!--", 4);
+            writeText(stream, comment->text());
+            writeBytes(stream, "-->", 3);
+        } else if (const XMLCDATASection* section = dynamic_cast<const XMLCDATASection*>(node)) {
+            writeCDATA(stream, section->text());
+        }
+        node = nullptr;
+        while (!open.empty() && !node) {
+            OpenElement& parent = open.back();
+            if ((node = parent.next)) {
+                parent.next = node->nextSibling();
+                depth = parent.text ? 0 : parent.depth + 1;
+                indent = parent.text ? 0 : parent.indent;
+            } else {
+                endElement(stream, parent.element, parent.depth, parent.indent, parent.text);
+                open.pop_back();
+            }
+        }
     }
 }

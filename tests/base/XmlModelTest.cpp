@@ -235,6 +235,24 @@ TEST(XmlModel, DeletingAnElementDeletesItsSubtreeButNotItsSibling)
     EXPECT_EQ(root.firstChild(), b);
 }
 
+// Trees made by code have no depth limit: deleting one must not recurse
+// once per level, and must still delete every node.
+TEST(XmlModel, DeletingADeepTreeDoesNotRecurse)
+{
+    std::vector<std::string> log;
+    XMLElement* root = new XMLElement(dup("root"));
+    XMLNode* deepest = root;
+    for (int i = 0; i < 1000000; ++i) {
+        XMLNode* child = new XMLElement(nullptr);
+        deepest->appendChild(child);
+        deepest = child;
+    }
+    deepest->appendChild(new TrackedElement("leaf", log));
+    root->appendChild(new TrackedElement("last", log));
+    delete root;
+    EXPECT_EQ(log, (std::vector<std::string>{"leaf", "last"}));
+}
+
 TEST(XmlModel, TextNodesOwnAndReplaceTheirText)
 {
     XMLData data(dup("x"));

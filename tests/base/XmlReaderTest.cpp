@@ -242,6 +242,31 @@ TEST(XmlReader, WideElementsReadInLinearTime)
     EXPECT_EQ(count, 400001);
 }
 
+TEST(XmlReader, ManyAttributesReadInLinearTime)
+{
+    // A name given again keeps its first place and takes the later value,
+    // however many names the tag has.
+    const int count = 200000;
+    std::string tag = "<r";
+    char name[16];
+    for (int i = 0; i < count; ++i) {
+        snprintf(name, sizeof name, " a%d=''", i);
+        tag += name;
+    }
+    tag += " a0='first' a150000='middle'/>";
+    const std::clock_t start = std::clock();
+    XMLDocument document;
+    ASSERT_TRUE(document.parse(tag.c_str()));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
+    const XMLAttributeList& attributes = document.root()->attributes();
+    ASSERT_EQ(attributes.size(), size_t(count));
+    EXPECT_STREQ(attributes[0].name, "a0");
+    EXPECT_STREQ(attributes[0].value, "first");
+    EXPECT_STREQ(attributes[150000].name, "a150000");
+    EXPECT_STREQ(attributes[150000].value, "middle");
+    EXPECT_STREQ(attributes[count - 1].name, "a199999");
+}
+
 TEST(XmlReader, FilesAndStreams)
 {
     TempDir dir("xmlreadertest");

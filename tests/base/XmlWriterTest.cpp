@@ -140,6 +140,49 @@ TEST(XmlWriter, CDATAKeepsItsTextThroughARoundTrip)
     XMLDocument again;
     ASSERT_TRUE(again.parse(written(document, 2, 75).c_str()));
     EXPECT_EQ(dumpXml(again.root()), "<a>X[x < y && \"z\"\r\n]</>");
+
+    // A section made by code may hold the closing "]]>" itself.
+    XMLElement built(dup("a"));
+    built.appendChild(new XMLCDATASection(dup("x]]>y]]]>>")));
+    XMLDocument read;
+    ASSERT_TRUE(read.parse(nodeText(&built, 0, 0, 0).c_str()));
+    std::string text;
+    for (const XMLNode* child = read.root()->firstChild(); child; child = child->nextSibling()) {
+        const XMLCDATASection* section = dynamic_cast<const XMLCDATASection*>(child);
+        ASSERT_NE(section, nullptr);
+        text += section->text();
+    }
+    EXPECT_EQ(text, "x]]>y]]]>>");
+}
+
+// A tree made by code may be far deeper than any the reader accepts.
+TEST(XmlWriter, DeepTreeIsWrittenWithoutRecursion)
+{
+    const int depth = 1000000;
+    XMLElement root(dup("r"));
+    XMLNode* deepest = &root;
+    for (int i = 0; i < depth; ++i) {
+        XMLNode* child = new XMLElement(dup("e"));
+        deepest->appendChild(child);
+        deepest = child;
+    }
+    deepest->appendChild(new XMLData(dup("t")));
+    const std::string text = nodeText(&root, 0, 0, 0);
+    std::string expected = "<r>";
+    for (int i = 0; i < depth; ++i)
+        expected += "<e>";
+    expected += "t";
+    for (int i = 0; i < depth; ++i)
+        expected += "</e>";
+    expected += "</r>";
+    EXPECT_TRUE(text == expected) << text.size() << " bytes, " << expected.size() << " expected";
+    const std::string shallow = "<r>\n  <e>\n    <e>\n      <e>t</e>\n    </e>\n  </e>\n</r>\n";
+    XMLElement small(dup("r"));
+    small.appendChild(new XMLElement(dup("e")));
+    small.firstChild()->appendChild(new XMLElement(dup("e")));
+    small.firstChild()->firstChild()->appendChild(new XMLElement(dup("e")));
+    small.firstChild()->firstChild()->firstChild()->appendChild(new XMLData(dup("t")));
+    EXPECT_EQ(nodeText(&small, 0, 2, 0), shallow);
 }
 
 TEST(XmlWriter, MixedContentIsWrittenWhole)

@@ -121,6 +121,47 @@ TEST(DependencyFiles, ReadsRealGccOutput)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
+// The cross compiler escapes blanks (and the backslashes before them) in
+// names and wraps the targets when there are two long ones.
+TEST(DependencyFiles, ReadsEscapedBlanksAndWrappedTargetsOfTheCrossCompiler)
+{
+    DependencyTree tree;
+    const QString dir = tree.projectDir;
+    const QStringList headers = {QStringLiteral("trail "), QStringLiteral("ta\tb.h"), QStringLiteral("bs\\ x.h"),
+                                 QStringLiteral("co:lon.h")};
+    QByteArray source;
+    for (const QString& header : headers) {
+        tree.write(QStringLiteral("app/") + header, "\n");
+        source += "#include \"" + header.toUtf8() + "\"\n";
+    }
+    tree.write(QStringLiteral("app/main.c"), source + "int x;\n");
+    const QString dependencyFile = tree.dependencyFile();
+    QDir().mkpath(QFileInfo(dependencyFile).absolutePath());
+    QProcess gcc;
+    gcc.setWorkingDirectory(dir);
+    gcc.start(QStringLiteral("arm-none-eabi-gcc"),
+              {QStringLiteral("-MD"), QStringLiteral("-MP"), QStringLiteral("-MF"), dependencyFile,
+               QStringLiteral("-MQ"), dir + QStringLiteral("/obj/main.o"), QStringLiteral("-MQ"),
+               dir + QStringLiteral("/obj/main-with-a-name-long-enough-to-wrap.d"), QStringLiteral("-c"),
+               QStringLiteral("main.c"), QStringLiteral("-o"), QStringLiteral("obj/main.o")});
+    if (!gcc.waitForStarted(60000))
+        GTEST_SKIP() << "no arm-none-eabi-gcc";
+    ASSERT_TRUE(gcc.waitForFinished(60000));
+    ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().constData();
+
+    QFile written(dependencyFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("trail\\  ")) << text.constData();
+    EXPECT_TRUE(text.contains("bs\\\\\\ x.h")) << text.constData();
+    EXPECT_TRUE(text.contains(" \\\n ") && text.indexOf(": ") > text.indexOf('\n')) << text.constData();
+
+    QStringList expected;
+    for (const QString& header : headers)
+        expected.append(dir + QLatin1Char('/') + header);
+    EXPECT_EQ(tree.read(dir), expected) << tree.read(dir).join(QLatin1Char('|')).toStdString();
+}
+
 TEST(DependencyFiles, ParsesRulesByTheMakeForm)
 {
     struct Case {
@@ -136,6 +177,20 @@ TEST(DependencyFiles, ParsesRulesByTheMakeForm)
         {"main.o: main.c sub/../x\\ y.h c\\#d.h e$$f.h\n", "", {"x y.h", "c#d.h", "e$f.h"}},
         {"main.o main.d: main.c a.h\n", "/p", {"/p/a.h"}},
         {"main.o: main.c  a.h\r\n", "/p", {"/p/a.h"}},
+        // Names wrapped onto an unindented line, or the targets themselves
+        // wrapped, still belong to the rule.
+        {"main.o: main.c \\\na.h\n", "/p", {"/p/a.h"}},
+        {"obj/main.o \\\n obj/main.d: main.c \\\n a.h\n", "/p", {"/p/a.h"}},
+        {"obj/main.o: \\\n main.c a.h\n", "/p", {"/p/a.h"}},
+        // Blanks: escaped at the end of the line, tabs as separators and
+        // escaped, and backslashes before an escaped blank.
+        {"main.o: main.c a\\ \n", "/p", {"/p/a "}},
+        {"main.o: main.c\ta.h \tb.h\n", "/p", {"/p/a.h", "/p/b.h"}},
+        {"main.o: main.c t\\\tu.h b\\\\\\ s.h\n", "", {"t\tu.h", "b\\ s.h"}},
+        {"C:/p/obj/main.o: C:/p/main.c C:/p/a.h co:lon.h\n", "", {"C:/p/a.h", "co:lon.h"}},
+        {"main.o: main.c \\\r\n a.h\r\n", "/p", {"/p/a.h"}},
+        // Truncated after a continuation.
+        {"main.o: main.c a.h \\", "/p", {"/p/a.h"}},
         {"main.o: main.c\n", "/p", {}},
         {"no rule here\n", "/p", {}},
         {"", "/p", {}},
@@ -164,8 +219,9 @@ TEST(DependencyFiles, AddDependencyPathUnescapesAndResolves)
     addDependencyPath(QStringLiteral("/base"), paths, QStringLiteral("a\\ b/../c$$d\\#e.h"));
     addDependencyPath(QStringLiteral("/base"), paths, QStringLiteral("/abs/./f.h"));
     addDependencyPath(QString(), paths, QStringLiteral("rel.h"));
-    EXPECT_EQ(paths,
-              QStringList({QStringLiteral("/base/c$d#e.h"), QStringLiteral("/abs/f.h"), QStringLiteral("rel.h")}));
+    addDependencyPath(QString(), paths, QStringLiteral("b\\\\\\ s\\\t$$$.h"));
+    EXPECT_EQ(paths, QStringList({QStringLiteral("/base/c$d#e.h"), QStringLiteral("/abs/f.h"), QStringLiteral("rel.h"),
+                                  QStringLiteral("b\\ s\t$$.h")}));
 }
 
 } // namespace

@@ -228,10 +228,17 @@ QVector<HelpSearchResult> searchHelpIndex(const HelpIndexList& index, ContentsLi
 bool loadCompiledContentsFile(const QString& path, ContentsListView* contents, HelpIndexList* index,
                               Q3ListViewItem* parent, QList<QPair<QString, QString>>* quickLinks)
 {
+    // Regular files only, looked at before the open: a pipe would hold it,
+    // a device would be read without end.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maximumCompiledContentsSize)
         return false;
-    CompiledContentsStream stream(file.readAll());
+    const QByteArray bytes = file.read(maximumCompiledContentsSize + 1);
+    if (bytes.size() > maximumCompiledContentsSize)
+        return false;
+    CompiledContentsStream stream(bytes);
     const qint32 links = stream.readCount(quickLinkRecordSize);
     for (qint32 i = 0; i < links && stream.ok(); ++i) {
         const QString name = stream.readString();

@@ -234,7 +234,10 @@ bool RezovoWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequ
     if (frame == mainFrame())
         m_generatedPending = false;
     if (url.scheme() == QLatin1String("https")) {
-        QDesktopServices::openUrl(url);
+        // A page from outside reaches the system's browser only by a click,
+        // not by a frame, a refresh or a script of its own.
+        if (m_internal || type == NavigationTypeLinkClicked)
+            QDesktopServices::openUrl(url);
         return false;
     }
     if (!QWebPage::acceptNavigationRequest(frame, request, type))

@@ -22,8 +22,12 @@ qint64 styleInteger(const QString& text)
 qint64 styleLength(const StyleValue& value, int unitLength, int autoLength, int available)
 {
     switch (value.unit) {
-    case FontRelative:
-        return styleInteger(value.text) * unitLength;
+    case FontRelative: {
+        // Limited to int first: the product then fits in 64 bits.
+        const qint64 count = std::clamp<qint64>(styleInteger(value.text), std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max());
+        return count * unitLength;
+    }
     case Auto:
         return autoLength;
     case Percent: {

@@ -12,6 +12,9 @@
 #include <QTimer>
 
 #include <ctime>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace helptest;
 
@@ -51,6 +54,31 @@ TEST(BoundedInput, ATwentyMegabyteHelpPageIsSearchedQuickly)
     EXPECT_EQ(results[0].total, 2 * quint32(index.find(QStringLiteral("number"))->pages[0].count));
     EXPECT_EQ(index.find(QStringLiteral("color")), nullptr);
     EXPECT_NE(index.find(QStringLiteral("file_5")), nullptr);
+}
+
+// A compiled file that is a pipe would hold the load for ever, and one that
+// leads to a device would be read without end; each runs in a child with an
+// alarm, so a hang fails the case instead of the suite.
+TEST(BoundedInput, CompiledContentsFromPipesAndDevicesAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.path() + QStringLiteral("/pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.path() + QStringLiteral("/zero.bin");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    ContentsListView tree;
+    HelpIndexList index;
+    for (const QString& path : {pipe, device}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            ::_exit(loadCompiledContentsFile(path, &tree, &index, nullptr, nullptr) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.toStdString() << " status " << status;
+    }
 }
 
 TEST(BoundedInput, APageThatNeverFinishesLeavesTheWindowResponsive)

@@ -46,6 +46,9 @@ TEST(WebStyle, SizesFollowUnitsRatioAndTheScreen)
         {"width: 300PX; height: 0", 300, 185},
         {"width: 2.5em", 0, 0},
         {"width: 99999999999999999999; height: 9999999999em", 1000, 700},
+        // Counts whose product with the font size passes 2^64.
+        {"width: 2635249153387078803em", 1000, 700},
+        {"height: 1229782938247303442em", 1000, 700},
         {"width: -40; height: 100; aspect-ratio: golden", 161, 100},
         {"", 0, 0},
     };

@@ -7,6 +7,8 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTest>
+#include <QWebElement>
 #include <QWebFrame>
 #include <memory>
 
@@ -75,6 +77,33 @@ TEST(WebView, GeneratedDocumentsAreInternalOnlyThroughTheEnvironment)
     ASSERT_TRUE(setHtmlAndWait(&view, QString::fromUtf8(probePage), base));
     EXPECT_EQ(view.title(), QStringLiteral("static"));
     EXPECT_FALSE(view.isInternalPage());
+}
+
+// A page from outside sends nothing to the system's browser by itself: not
+// through a frame, not through a refresh; only a click does.
+TEST(WebView, OutsidePagesOpenSecureAddressesOnlyWhenClicked)
+{
+    Installation installation;
+    FakeHelpMainWindow window;
+    UrlHandlerRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const QString page = installation.write(
+        QStringLiteral("elsewhere/pushy.htm"),
+        "<html><head><meta http-equiv='refresh' content='0;url=https://127.0.0.1:9/moved.htm'></head>"
+        "<body style='margin:0'><a id='secure' href='https://127.0.0.1:9/clicked.htm' "
+        "style='display:block;height:40px'>secure</a><iframe src='https://127.0.0.1:9/frame.htm'></iframe>"
+        "</body></html>");
+    RezovoWebView view;
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(page)));
+    QTest::qWait(300);
+    EXPECT_TRUE(browser.urls.isEmpty()) << browser.urls.join(QLatin1Char(' ')).toStdString();
+    const QRect box = view.page()->mainFrame()->findFirstElement(QStringLiteral("#secure")).geometry();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, box.center());
+    QTest::qWait(50);
+    EXPECT_EQ(browser.urls.join(QLatin1Char(' ')), QStringLiteral("https://127.0.0.1:9/clicked.htm"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 TEST(WebView, StaticContentAnswersWholeUrlMatchesInRegistrationOrder)

@@ -130,6 +130,12 @@ TEST(BinaryEditDocument, Load)
     EXPECT_FALSE(editor.load(Path(huge)));
     EXPECT_EQ(seen.name, QStringLiteral("Load Warning"));
     EXPECT_EQ(editor.path(), Path(data));
+    // Nor does a file without bytes take the place of the one held: a save
+    // would write these bytes over it.
+    EXPECT_FALSE(editor.load(Path(empty)));
+    EXPECT_EQ(editor.path(), Path(data));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("data.bin"));
+    EXPECT_EQ(editor.loadTime(), QFileInfo(data).lastModified());
 }
 
 TEST(BinaryEditDocument, SaveWithBackups)

@@ -121,16 +121,17 @@ bool BinaryEdit::load(const Path& path)
                Ok | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
         return false;
     }
-    setFilePath(path);
-    path.refresh();
-    m_fileTime = path.lastModified();
     auto* loaded = new FileBinaryEdit(path);
     if (loaded->size() == 0) {
+        // The editor stays on the file it holds.
         delete loaded;
         editFinished();
         return false;
     }
     m_model.setStore(loaded);
+    setFilePath(path);
+    path.refresh();
+    m_fileTime = path.lastModified();
     m_cursorShown = false;
     m_model.resetPosition();
     m_model.moveCursor(0);

@@ -71,7 +71,12 @@ bool readWholeFile(const QString& name, QByteArray& bytes)
         const ssize_t got = ::read(handle, buffer.data() + done, size_t(buffer.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0) {
+            // Part of a file would be saved as the whole of it.
+            ::close(handle);
+            return false;
+        }
+        if (got == 0)
             break;
         done += got;
     }
@@ -88,8 +93,9 @@ FileBinaryEdit::FileBinaryEdit(const Path& path) : m_path(path)
         return;
     path.refresh();
     m_readOnly = m_fixedSize = !path.isWritable();
-    if (path.exists())
-        readWholeFile(path.toString(), m_bytes);
+    // A file that could not be read is not to be replaced by a save.
+    if (path.exists() && !readWholeFile(path.toString(), m_bytes))
+        m_readOnly = m_fixedSize = true;
 }
 
 FileBinaryEdit::~FileBinaryEdit() = default;
@@ -189,9 +195,10 @@ int FileBinaryEdit::indexOf(const QByteArray& bytes, int from, int end) const
     // for the needle's byte that is rarest in a sample of the data, and
     // memmem takes over when that byte turns out to be common.
     int counts[256] = {};
-    const int sampleStep = std::max((end - from) / 16, 1);
-    for (int at = from; at < end; at += sampleStep)
-        for (int i = at; i < std::min(at + 4096, end); ++i)
+    // 64 bits: near the largest size a step would pass the end of an int.
+    const int64_t sampleStep = std::max((end - from) / 16, 1);
+    for (int64_t at = from; at < end; at += sampleStep)
+        for (int64_t i = at; i < std::min<int64_t>(at + 4096, end); ++i)
             ++counts[uint8_t(data[i])];
     int rarest = 0;
     for (int i = 1; i < length; ++i)

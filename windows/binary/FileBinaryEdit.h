@@ -15,9 +15,9 @@ public:
     static const int maximumSize = 0x7FFFFFFF - 64;
 
     // An empty path makes an empty, writable, growable store. Any other
-    // path is read whole when it can be; a path that cannot be written
-    // makes the store read-only (and so fixed-size). A file larger than
-    // maximumSize is not read.
+    // path is read whole when it can be; a path that cannot be written, or
+    // an existing file that cannot be read, makes the store read-only (and
+    // so fixed-size). A file larger than maximumSize is not read.
     explicit FileBinaryEdit(const Path& path);
     ~FileBinaryEdit() override;
 

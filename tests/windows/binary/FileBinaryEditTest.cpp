@@ -8,6 +8,7 @@
 #include "SmallFileSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -140,6 +141,20 @@ TEST(FileBinaryEdit, SequenceSearchAgreesWithQByteArray)
     }
 }
 
+// A store of the largest size: the search's sampling of the data must not
+// step past the end of an int.
+TEST(FileBinaryEdit, SequenceSearchCoversTheLargestStore)
+{
+    QByteArray data(FileBinaryEdit::maximumSize, '\0');
+    data[data.size() - 2] = 'a';
+    data[data.size() - 1] = 'b';
+    FileBinaryEdit store{Path()};
+    store.setData(data);
+    data.clear();
+    EXPECT_EQ(store.indexOf(QByteArray("ab"), 0, store.size()), store.size() - 2);
+    EXPECT_EQ(store.indexOf(QByteArray("ba"), 0, store.size()), -1);
+}
+
 // Every change of the bytes counts: a document changed only by insertions,
 // removals or growth must not close unasked.
 TEST(FileBinaryEdit, EveryChangeMarksModified)
@@ -194,6 +209,11 @@ TEST(FileBinaryEdit, ReadsFilesAndRefusesTooLargeOnes)
     EXPECT_TRUE(bytes.isEmpty());
     FileBinaryEdit hugeStore{Path(huge)};
     EXPECT_EQ(hugeStore.size(), 0);
+    // None of its bytes are held, so a save would replace them all.
+    hugeStore.setData(QByteArray("x"));
+    EXPECT_TRUE(hugeStore.isReadOnly());
+    EXPECT_FALSE(hugeStore.save());
+    EXPECT_EQ(QFileInfo(huge).size(), 2LL * 1024 * 1024 * 1024);
 }
 
 TEST(FileBinaryEdit, SaveRotatesNumberedBackups)

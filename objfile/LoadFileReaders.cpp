@@ -117,6 +117,28 @@ inline uint8_t readHexByte(LineCursor& cursor, uint8_t* checksum)
     return byte;
 }
 
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The line without its trailing blanks and line end.
+std::string_view trimmed(std::string_view line)
+{
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+// After a record's checksum only blanks may follow.
+void expectRecordEnd(const LineCursor& cursor)
+{
+    for (const char* p = cursor.p; p != cursor.end; ++p) {
+        if (!isBlank(*p))
+            throw HException("invalid record length");
+    }
+}
+
 // count hex bytes, big-endian.
 uint32_t readHexValue(LineCursor& cursor, int count, uint8_t* checksum)
 {
@@ -132,10 +154,15 @@ class SectionWriter {
 public:
     explicit SectionWriter(LoadFileSections& sections) : m_sections(sections) {}
 
-    uint8_t* append(uint32_t address, uint32_t count)
+    // address is 64 bits so that a run that wrapped past 2^32 is caught.
+    uint8_t* append(uint64_t address, uint32_t count)
     {
-        if (!m_last || m_last->end() != address) {
-            auto section = std::make_unique<ExpandingLoadFileSection>(address);
+        constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
+        const bool continues = m_last && m_last->end() == address;
+        if (address + count > kAddressSpace || (address == kAddressSpace && !continues))
+            throw HException("data beyond 4 GiB");
+        if (!continues) {
+            auto section = std::make_unique<ExpandingLoadFileSection>(uint32_t(address));
             m_last = section.get();
             m_sections.add(std::move(section));
         }
@@ -171,6 +198,8 @@ void BinaryLoadFile::setLoadAddress(uint32_t address)
 
 bool BinaryLoadFile::load()
 {
+    if (uint64_t(m_loadAddress) + m_size > uint64_t(1) << 32)
+        throw HException("data beyond 4 GiB");
     m_sections.add(std::make_unique<StandardLoadFileSection>("data", m_loadAddress, m_size, m_buffer.get()));
     return true;
 }
@@ -190,10 +219,15 @@ IntelHexLoadFile::IntelHexLoadFile(const char* path)
         const uint8_t count = readHexByte(cursor, &checksum);
         const uint32_t offset = readHexValue(cursor, 2, &checksum);
         const uint8_t type = readHexByte(cursor, &checksum);
+        // The data sizes of the end, address and start records.
+        static const uint8_t kFieldSizes[] = {0, 0, 2, 4, 2, 4};
+        if (type >= 1 && type <= 5 && count != kFieldSizes[type])
+            throw HException("invalid record length");
         bool end = false;
         switch (type) {
         case 0: {
-            uint8_t* data = writer.append((extendedLinear << 16) + (extendedSegment << 4) + offset, count);
+            const uint64_t address = (uint64_t(extendedLinear) << 16) + (uint64_t(extendedSegment) << 4) + offset;
+            uint8_t* data = writer.append(address, count);
             for (int i = 0; i < count; ++i)
                 data[i] = readHexByte(cursor, &checksum);
             break;
@@ -204,7 +238,12 @@ IntelHexLoadFile::IntelHexLoadFile(const char* path)
         case 2:
             extendedSegment = readHexValue(cursor, 2, &checksum);
             break;
-        case 3:
+        case 3: {
+            // CS:IP, as a real-mode address.
+            const uint32_t segment = readHexValue(cursor, 2, &checksum);
+            setEntryPoint((segment << 4) + readHexValue(cursor, 2, &checksum));
+            break;
+        }
         case 5:
             setEntryPoint(readHexValue(cursor, 4, &checksum));
             break;
@@ -212,10 +251,14 @@ IntelHexLoadFile::IntelHexLoadFile(const char* path)
             extendedLinear = readHexValue(cursor, 2, &checksum);
             break;
         default:
+            // Other record types are skipped.
+            for (int i = 0; i < count; ++i)
+                readHexByte(cursor, &checksum);
             break;
         }
         if (readHexByte(cursor, nullptr) != uint8_t(0 - checksum))
             throw HException("invalid checksum");
+        expectRecordEnd(cursor);
         return !end;
     });
 }
@@ -226,11 +269,13 @@ HexLoadFile::HexLoadFile(const char* path)
     readLines(path, [&](const std::string_view* line) {
         if (!line)
             return false;
-        if (line->size() < 8)
+        const std::string_view text = trimmed(*line);
+        if (text.size() < 8)
             throw HException("invalid address");
-        LineCursor cursor(*line);
+        LineCursor cursor(text);
         const uint32_t address = readHexValue(cursor, 4, nullptr);
-        const size_t count = (line->size() - 8) / 3;
+        // Rounded up, so that a partial last byte is a fault.
+        const size_t count = (text.size() - 8 + 2) / 3;
         uint8_t* data = writer.append(address, uint32_t(count));
         for (size_t i = 0; i < count; ++i) {
             if (cursor.p == cursor.end || *cursor.p != ' ')
@@ -245,7 +290,7 @@ HexLoadFile::HexLoadFile(const char* path)
 TIHexLoadFile::TIHexLoadFile(const char* path)
 {
     SectionWriter writer(m_sections);
-    uint32_t current = 0;
+    uint64_t current = 0;
     readLines(path, [&](const std::string_view* line) {
         if (!line)
             throw HException("unexpected end of file");
@@ -270,14 +315,20 @@ TIHexLoadFile::TIHexLoadFile(const char* path)
         }
         if (!line->empty() && (*line)[0] == 'q')
             return false;
-        const size_t count = (line->size() + 1) / 3;
-        LineCursor cursor(*line);
+        // Bytes separated by one blank; rounded up, so that anything left over is a fault.
+        const std::string_view text = trimmed(*line);
+        const size_t count = text.empty() ? 0 : (text.size() + 3) / 3;
+        LineCursor cursor(text);
         uint8_t* data = writer.append(current, uint32_t(count));
         for (size_t i = 0; i < count; ++i) {
+            if (i > 0) {
+                if (cursor.p == cursor.end || (*cursor.p != ' ' && *cursor.p != '\t'))
+                    throw HException("invalid seperator");
+                cursor.skip(1);
+            }
             data[i] = readHexByte(cursor, nullptr);
-            cursor.skip(1);
         }
-        current += uint32_t(count);
+        current += count;
         return true;
     });
 }
@@ -295,6 +346,14 @@ SRecordLoadFile::SRecordLoadFile(const char* path)
         LineCursor cursor(line->substr(std::min<size_t>(2, line->size())));
         uint8_t checksum = 0;
         const uint8_t count = readHexByte(cursor, &checksum);
+        if (type < '0' || type > '9')
+            throw HException("invalid record type");
+        // The bytes that count covers: address, data and checksum.
+        static const uint8_t kLeastCounts[] = {1, 3, 4, 5, 1, 3, 4, 5, 4, 3};
+        const uint8_t leastCount = kLeastCounts[type - '0'];
+        const bool fixedLength = type >= '5';
+        if (count < leastCount || (fixedLength && count != leastCount))
+            throw HException("invalid record length");
         switch (type) {
         case '1':
         case '2':
@@ -329,6 +388,7 @@ SRecordLoadFile::SRecordLoadFile(const char* path)
         }
         if (readHexByte(cursor, nullptr) != uint8_t(~checksum))
             throw HException("invalid checksum");
+        expectRecordEnd(cursor);
         return true;
     });
 }

@@ -96,7 +96,9 @@ const TextCase kTextCases[] = {
     {"ihex", ":020000040800F2\n" + ihex("02000000AABB") + ":00000001FF\n", "8000000:AABB"},
     {"ihex", ":020000040800F2\n" + ihex("020000021000") + ihex("01000000CC") + ":00000001FF\n", "8010000:CC"},
     {"ihex", ihex("0400000508000009") + ":00000001FF\n", "", 0x08000009},
-    {"ihex", ihex("0400000312345678") + ":00000001FF\n", "", 0x12345678},
+    // A start segment address is CS:IP; objcopy writes one for an entry below 1 MiB.
+    {"ihex", ihex("0400000312345678") + ":00000001FF\n", "", 0x12340 + 0x5678},
+    {"ihex", ihex("04000003800001C1") + ":00000001FF\n", "", 0x801C1},
     {"ihex", ":0400100001020304e2\r\n:00000001ff\r\n", "10:01020304"},
     {"ihex", ":0400100001020304E2" + kLongPadding + "\n:00000001FF\n", "10:01020304"},
     {"ihex", ":00000001FF\nthe rest is never read\n", ""},
@@ -107,6 +109,14 @@ const TextCase kTextCases[] = {
     {"ihex", ":0400100001020304E3\n:00000001FF\n", "invalid checksum : line 1"},
     {"ihex", ":04001000010203\n", "invalid ASCII encoded byte : line 1"},
     {"ihex", ":0400100001020G04E2\n", "invalid ASCII encoded byte : line 1"},
+    {"ihex", ":020010000102EB0304\n:00000001FF\n", "invalid record length : line 1"},
+    {"ihex", ihex("000000040800") + ihex("01000000CC") + ":00000001FF\n", "invalid record length : line 1"},
+    {"ihex", ihex("0400000208000000") + ":00000001FF\n", "invalid record length : line 1"},
+    {"ihex", ihex("0200000600AA") + ihex("0100100011") + ":00000001FF\n", "10:11"},
+    {"ihex", ihex("02000004FFFF") + ihex("02FFFE00AABB") + ":00000001FF\n", "FFFFFFFE:AABB"},
+    {"ihex", ihex("02000004FFFF") + ihex("02FFFF00AABB") + ":00000001FF\n", "data beyond 4 GiB : line 2"},
+    {"ihex", ihex("02000004FFFF") + ihex("020000021000") + ihex("01000000CC") + ":00000001FF\n",
+     "data beyond 4 GiB : line 3"},
     // Hex listing
     {"hex", "00001000 01 02\n", "1000:0102"},
     {"hex", "00001000 01 02\r\n00001002 03", "1000:010203"},
@@ -116,6 +126,11 @@ const TextCase kTextCases[] = {
     {"hex", "00001000,01\n", "invalid seperator : line 1"},
     {"hex", "00001000 01\n0001\n", "invalid address : line 2"},
     {"hex", "0000X000 01\n", "invalid ASCII encoded byte : line 1"},
+    {"hex", "00001000 01 02  \t\r\n00001002 03 \n", "1000:010203"},
+    {"hex", "00001000 01 023\n", "invalid seperator : line 1"},
+    {"hex", "00001000 01 0", "invalid ASCII encoded byte : line 1"},
+    {"hex", "FFFFFFFE 01 02\n", "FFFFFFFE:0102"},
+    {"hex", "FFFFFFFF 01 02\n", "data beyond 4 GiB : line 1"},
     // TI-TXT
     {"tihex", "@1000\n01 02 03\n@2000\n04\nq\n", "1000:010203 2000:04"},
     {"tihex", "@1000\n01 02 03\n@2000\n04\n", "unexpected end of file : line 5"},
@@ -129,6 +144,13 @@ const TextCase kTextCases[] = {
     {"tihex", "@\n01\nq\n", "invalid address : line 1"},
     {"tihex", "@123456789\n01\nq\n", "invalid address : line 1"},
     {"tihex", "@1000\n01 0X\nq\n", "invalid ASCII encoded byte : line 2"},
+    {"tihex", "@1000\n01 02  \t\n03 \r\nq\n", "1000:010203"},
+    {"tihex", "@1000\r\n\r\n01\r\nq\r\n", "1000:01"},
+    {"tihex", "@1000\n010203\nq\n", "invalid seperator : line 2"},
+    {"tihex", "@1000\n01 02x\nq\n", "invalid seperator : line 2"},
+    {"tihex", "@FFFFFFFE\n01 02\nq\n", "FFFFFFFE:0102"},
+    {"tihex", "@FFFFFFFF\n01 02\nq\n", "data beyond 4 GiB : line 2"},
+    {"tihex", "@FFFFFFFF\n01\n02\nq\n", "data beyond 4 GiB : line 3"},
     // S-record
     {"srec", "S0080000612E7331398B\nS10512340102B1\nS9030000FC\n", "1234:0102", 0},
     {"srec", "S10512340102B1\n", "1234:0102"},
@@ -147,6 +169,15 @@ const TextCase kTextCases[] = {
     {"srec", "S10512340102B2\n", "invalid checksum : line 1"},
     {"srec", "S1051234010\n", "invalid ASCII encoded byte : line 1"},
     {"srec", "S\n", "invalid ASCII encoded byte : line 1"},
+    {"srec", "S10512340102B10304\n", "invalid record length : line 1"},
+    // Line ends of a lone CR make one line of every record.
+    {"srec", "S10512340102B1\rS10512360304AB\r", "invalid record length : line 1"},
+    {"srec", srec('1', "021234" + repeat("AA", 255)), "invalid record length : line 1"},
+    {"srec", "S000FF\n", "invalid record length : line 1"},
+    {"srec", srec('9', "0400000000"), "invalid record length : line 1"},
+    {"srec", srec('X', "03AAAA"), "invalid record type : line 1"},
+    {"srec", srec('3', "07FFFFFFFEAABB"), "FFFFFFFE:AABB"},
+    {"srec", srec('3', "07FFFFFFFFAABB"), "data beyond 4 GiB : line 1"},
 };
 
 class TextReaders : public ::testing::TestWithParam<TextCase> {};
@@ -205,6 +236,11 @@ TEST(BinaryReader, OneSectionAtTheLoadAddress)
     file.setLoadAddress(0x20000000);
     EXPECT_EQ(describe(file), "20000000:0100FF");
     EXPECT_FALSE(file.hasEntryPoint());
+    // Up to the top of the address space, not past it.
+    file.setLoadAddress(0xFFFFFFFD);
+    EXPECT_EQ(describe(file), "FFFFFFFD:0100FF");
+    file.setLoadAddress(0xFFFFFFFE);
+    EXPECT_EQ(messageOf([&] { file.sections(); }), "data beyond 4 GiB");
 }
 
 TEST(TextReaders, SectionsStayAsReadUntilSorted)

@@ -2,8 +2,8 @@
 
 #include "CompiledContents.h"
 #include "ContentsListView.h"
+#include "qtx/FileHelpers.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
@@ -228,15 +228,10 @@ QVector<HelpSearchResult> searchHelpIndex(const HelpIndexList& index, ContentsLi
 bool loadCompiledContentsFile(const QString& path, ContentsListView* contents, HelpIndexList* index,
                               Q3ListViewItem* parent, QList<QPair<QString, QString>>* quickLinks)
 {
-    // Regular files only, looked at before the open: a pipe would hold it,
-    // a device would be read without end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumCompiledContentsSize)
-        return false;
-    const QByteArray bytes = file.read(maximumCompiledContentsSize + 1);
-    if (bytes.size() > maximumCompiledContentsSize)
+    // Regular files only: a pipe would hold the read, a device would be read
+    // without end.
+    QByteArray bytes;
+    if (!readRegularFile(path, maximumCompiledContentsSize, true, bytes))
         return false;
     CompiledContentsStream stream(bytes);
     const qint32 links = stream.readCount(quickLinkRecordSize);

@@ -198,6 +198,28 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions)
     return open(systemName(name).constData(), flags, permissions);
 }
 
+bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes)
+{
+    bytes.clear();
+    const int fd = openFileDescriptor(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    QFile file;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumSize ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    // A file that grew since fstat is refused as a larger one would be.
+    bytes = file.read(maximumSize + 1);
+    if (bytes.size() > maximumSize) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 bool openLogFile(QFile& file, const QString& name, bool truncate)
 {
     file.close();

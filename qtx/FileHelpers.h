@@ -21,6 +21,10 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions);
 // appended to: never through a symbolic link put where it was, and only a
 // regular file. False, with the file closed, when that fails.
 bool openLogFile(QFile& file, const QString& name, bool truncate);
+// Reads a whole regular file of at most maximumSize bytes, never blocking on
+// a pipe or reading a device, and through a symbolic link only when
+// followLinks. False, with bytes empty, for anything else.
+bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes);
 // Writes all count bytes to the open descriptor, again after an interrupted
 // write; false when a write fails or writes nothing.
 bool writeAllToDescriptor(int handle, const char* bytes, qint64 count);

@@ -3,7 +3,9 @@
 #include "gui/core/ToolkitInterfaces.h"
 #include "project/macros/MacroExpansion.h"
 #include "qtx/AtomicSave.h"
+#include "qtx/FileHelpers.h"
 #include "qtx/Path.h"
+#include "qtx/Settings.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -59,23 +61,13 @@ const QMetaObject* lowestWrittenClass(const QObject* object, const QString& clas
     return own;
 }
 
-// Characters that XML cannot hold (control characters other than tab and
-// line ends, U+FFFE, U+FFFF, unpaired surrogates) are left out: one of them
-// would make the whole file unreadable.
+// Characters that XML cannot hold are left out, as the settings file leaves
+// them out: one of them would make the whole file unreadable.
 void appendEscaped(QString& out, const QString& text, bool attribute)
 {
-    const int length = text.size();
-    for (int i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < length && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-            continue;
-        }
-        const ushort code = c.unicode();
-        if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || c.isSurrogate() || code >= 0xFFFE)
-            continue;
-        switch (code) {
+    const QString kept = Settings::storableText(text);
+    for (const QChar c : kept) {
+        switch (c.unicode()) {
         case '&':
             out += QLatin1String("&amp;");
             break;
@@ -299,19 +291,10 @@ bool readSessionFile(SessionHost& host, const QString& path)
     for (SessionObject* object : objects)
         object->resetSession();
     // Only a regular file: opening a pipe, or reading a device, would block.
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
+    QByteArray bytes;
+    if (!readRegularFile(path, maximumSessionFileSize, true, bytes))
         return false;
-    struct stat status;
-    QFile file;
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return false;
-    }
-    if (file.size() > maximumSessionFileSize)
-        return false;
-    return readSessionBytes(host, file.read(maximumSessionFileSize), path);
+    return readSessionBytes(host, bytes, path);
 }
 
 namespace {

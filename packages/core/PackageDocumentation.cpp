@@ -6,19 +6,16 @@
 
 #include "project/macros/MacroExpansion.h"
 #include "project/xmlpp/XmlPP.h"
+#include "qtx/FileHelpers.h"
 #include "qtx/TextFileHelpers.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
-#include <QFile>
 #include <QRegExp>
 #include <QTextStream>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,17 +45,10 @@ QString plainRow(const QString& text)
 // a regular file, too large or not well-formed.
 QString pageTitle(const QString& path)
 {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
+    QByteArray bytes;
+    if (!readRegularFile(path, kMaxTitlePageSize, false, bytes))
         return QString();
-    QFile file;
-    struct stat status;
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxTitlePageSize ||
-        !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return QString();
-    }
-    const QString text = decodeXmlBytes(file.read(status.st_size));
+    const QString text = decodeXmlBytes(bytes);
     QDomDocument document;
     if (!XmlPP::nestingWithin(text, kMaxXmlLoadNesting) || !document.setContent(text, false))
         return QString();

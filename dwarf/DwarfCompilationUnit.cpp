@@ -151,20 +151,20 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
         const ByteReader abbrev(section.data, size_t(limit), bigEndian != 0);
         ByteCursor at(abbrevOffset);
         for (;;) {
-            const uint32_t code = readUleb128(abbrev, at, wholeLeb128);
+            const uint32_t code = readWholeUleb128(abbrev, at);
             if (!at.ok() || code == 0)
                 break;
             DwarfAbbreviation abbreviation;
             abbreviation.code = int32_t(code);
-            abbreviation.tag = int32_t(readUleb128(abbrev, at, wholeLeb128));
+            abbreviation.tag = int32_t(readWholeUleb128(abbrev, at));
             abbreviation.hasChildren = abbrev.readU8(at) != 0;
             for (;;) {
-                const uint32_t attribute = readUleb128(abbrev, at, wholeLeb128);
-                const uint32_t form = readUleb128(abbrev, at, wholeLeb128);
+                const uint32_t attribute = readWholeUleb128(abbrev, at);
+                const uint32_t form = readWholeUleb128(abbrev, at);
                 if (!at.ok() || attribute == 0 || form == 0)
                     break;
                 if (form == DW_FORM_implicit_const)
-                    abbreviation.implicitConstants.emplace_back(attribute, readSleb128(abbrev, at, wholeLeb128));
+                    abbreviation.implicitConstants.emplace_back(attribute, readWholeSleb128(abbrev, at));
                 else
                     abbreviation.attributes.emplace_back(attribute, form);
                 if (abbreviation.attributes.size() + abbreviation.implicitConstants.size() >
@@ -191,7 +191,7 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
 void DwarfCompilationUnit::readRoot()
 {
     ByteCursor at(cursor);
-    const uint32_t code = readUleb128(reader, at, wholeLeb128);
+    const uint32_t code = readWholeUleb128(reader, at);
     const DwarfAbbreviation* rootAbbreviation = at.ok() ? abbreviation(int32_t(code)) : nullptr;
     if (!rootAbbreviation || rootAbbreviation->tag != int32_t(DW_TAG_compile_unit))
         return;
@@ -263,7 +263,7 @@ void DwarfCompilationUnit::buildTree()
             continue;
         }
         const uint32_t entryOffset = uint32_t(at.offset());
-        const uint32_t code = readUleb128(reader, at, wholeLeb128);
+        const uint32_t code = readWholeUleb128(reader, at);
         if (!at.ok()) {
             file->reportError("unit at 0x%x: the abbreviation code at 0x%x runs past the unit's end\n", offset,
                               entryOffset);

@@ -369,7 +369,7 @@ DwarfAttributeValue readAttributeValue(const DwarfDebuggingInformationEntry*, Dw
     DwarfAttributeValue value;
     value.attribute = attribute;
     while (form == DW_FORM_indirect && cursor.ok())
-        form = readUleb128(reader, cursor, wholeLeb128);
+        form = readWholeUleb128(reader, cursor);
     value.form = form;
 
     const auto block = [&](uint32_t length) {
@@ -397,11 +397,11 @@ DwarfAttributeValue readAttributeValue(const DwarfDebuggingInformationEntry*, Dw
         value.value = reader.readU8(cursor);
         break;
     case DW_FORM_udata:
-        value.value = readUleb128(reader, cursor, wholeLeb128);
+        value.value = readWholeUleb128(reader, cursor);
         break;
     case DW_FORM_sdata:
         value.kind = DwarfValueKind::SignedConstant;
-        value.value = uint32_t(readSleb128(reader, cursor, wholeLeb128));
+        value.value = uint32_t(readWholeSleb128(reader, cursor));
         break;
     case DW_FORM_flag_present:
         value.value = 1;
@@ -417,7 +417,7 @@ DwarfAttributeValue readAttributeValue(const DwarfDebuggingInformationEntry*, Dw
         break;
     case DW_FORM_block:
     case DW_FORM_exprloc:
-        block(readUleb128(reader, cursor, wholeLeb128));
+        block(readWholeUleb128(reader, cursor));
         break;
     case DW_FORM_data8:
         block(8);
@@ -457,7 +457,7 @@ DwarfAttributeValue readAttributeValue(const DwarfDebuggingInformationEntry*, Dw
         reference(reader.readU32(cursor), true);
         break;
     case DW_FORM_ref_udata:
-        reference(readUleb128(reader, cursor, wholeLeb128), true);
+        reference(readWholeUleb128(reader, cursor), true);
         break;
     case DW_FORM_ref8:
     case DW_FORM_ref_sig8:

@@ -211,8 +211,12 @@ bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, 
         close(fd);
         return false;
     }
-    // A file that grew since fstat is refused as a larger one would be.
-    bytes = file.read(maximumSize + 1);
+    // As many bytes as fstat gave, and one more: the buffer is not sized to
+    // the maximum. A file that grew since is read on, and refused as a
+    // larger one would be.
+    bytes = file.read(qint64(info.st_size) + 1);
+    if (bytes.size() > info.st_size)
+        bytes += file.read(maximumSize + 1 - bytes.size());
     if (bytes.size() > maximumSize) {
         bytes.clear();
         return false;

@@ -474,6 +474,13 @@ private:
     void sourceControlColumnMenu(Q3ListViewItem* item, const QPoint& point, int column);
     QString sourceControlTemporaryFile(ProjectItem* item, const char* suffix);
     void reportSlowSourceControl(const QString& format, qint64 milliseconds);
+    // Starts the background status query of the item's folder, its log
+    // group under parent (null: a top-level row).
+    void launchStatusQuery(const QString& path, BuildLogItem* parent);
+    // Starts the query of a refresh's first row while the other rows are
+    // still being marked, when nothing answers it at once; false leaves the
+    // row to the work queue.
+    bool startEarlyStatusQuery(ProjectItem* item);
     void reportSourceControlFailureOn(const QString& heading);
     void reportLoadFailure(const SolutionLoadError& error, ProjectLoadProgressInterface* progress);
     void runItemWork(ProjectItem* item, int bits);

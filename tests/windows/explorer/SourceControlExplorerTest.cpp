@@ -176,15 +176,21 @@ TEST(SourceControlLog, ErrorTextsLogOneRowPerLineUnderMutation)
     }
 }
 
-// A result that arrives after a new refresh is dropped.
+// A result still on its way when a new refresh starts is dropped, and not
+// taken for the new query's.
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();
-    window->refreshSourceControlStatus();
     SourceControlFileStatus modified;
     modified.flags = 0x05;
-    window->handleSourceControlStatusResults(QStringLiteral("src/d.c"), modified, QString());
-    EXPECT_EQ(fileRow("d.c")->sourceControl.state, SourceControlItemStatus::Unknown);
+    QCoreApplication::postEvent(window.get(),
+                                new SourceControlStatusUpdateEvent(modified, QStringLiteral("src/d.c"), QString()));
+    window->refreshSourceControlStatus();
+    settle();
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"}) {
+        EXPECT_EQ(fileRow(name)->sourceControl.state, SourceControlItemStatus::Controlled) << name;
+        EXPECT_EQ(fileRow(name)->sourceControl.flags & 0x7e, 0) << name;
+    }
     // A refresh while rows still wait queues them all again.
     window->refreshSourceControlStatus();
     settle();

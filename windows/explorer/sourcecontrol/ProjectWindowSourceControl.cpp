@@ -22,6 +22,7 @@
 #include "project/options/OptionRegistry.h"
 #include "qtx/NumberText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
@@ -262,24 +263,34 @@ void ProjectWindow::refreshSourceControlStatus()
     if (!m_sourceControlConnected)
         m_sourceControlFilter->setOn(false);
     m_sourceControlFilter->setEnabled(m_sourceControlConnected);
-    forEachRow(m_view, [this](ProjectItem* item) {
-        setItemSourceControlStatus(item, SourceControlItemStatus::Unknown);
-        // The queues were emptied: a bit left from before must not keep
-        // the row from being queued again.
-        item->pendingWork &= ~ProjectItem::UpdateSourceControl;
-        if (item->element() && item->standsForFile())
-            requestItemWork(item, ProjectItem::UpdateSourceControl);
-        else if (item->pendingWork)
-            scheduleItemUpdate(item);
-    });
-    sourceControl().endGroup(QString());
+    // The provider forgets its status before the rows are marked, so that
+    // the first row's query runs while the others are.
+    bool purged = false;
     if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
         SourceControlForegroundSection section(m_workTimer);
-        if (section.entered())
+        purged = section.entered();
+        if (purged)
             provider->purgeStatus();
         else
             SourceControlForegroundSection::reportNoAnswer();
     }
+    bool queried = !purged;
+    forEachRow(m_view, [&](ProjectItem* item) {
+        setItemSourceControlStatus(item, SourceControlItemStatus::Unknown);
+        // The queues were emptied: a bit left from before must not keep
+        // the row from being queued again.
+        item->pendingWork &= ~ProjectItem::UpdateSourceControl;
+        if (item->element() && item->standsForFile()) {
+            requestItemWork(item, ProjectItem::UpdateSourceControl);
+            if (!queried && item->queuedIn == ProjectItem::RefreshQueue) {
+                queried = true;
+                startEarlyStatusQuery(item);
+            }
+        } else if (item->pendingWork) {
+            scheduleItemUpdate(item);
+        }
+    });
+    sourceControl().endGroup(QString());
     refresh(false);
 }
 
@@ -477,24 +488,54 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
                 logEntry(QStringLiteral("VCS thread is busy when refreshing ") + path, 2);
                 requestItemWork(item, ProjectItem::UpdateSourceControl);
             } else {
-                const QString folder = folderOf(path);
-                const QString subPath = QString::fromLocal8Bit(m_repositoryInfo.repositoryPath.c_str());
-                const QString shown = subPath.isEmpty() ? folder : subPath + QLatin1Char('/') + folder;
                 // Open beside the current group, which stays current: the
                 // query's group ends when its result arrives.
-                BuildLog* log = sourceControl().ensureLog();
-                m_queryGroup = log->beginGroup(
-                    log->groupItem(), QStringLiteral("Launching background VCS status query in ") + shown, 0x24000);
-                setSourceControlQueryRunning(true);
-                m_queryClock.restart();
-                SourceControlBackgroundUpdateThread* thread = sourceControl().statusThread();
-                thread->setReceiver(this);
-                thread->queryStatus(path);
+                launchStatusQuery(path, sourceControl().ensureLog()->groupItem());
             }
         }
     }
     if (m_sourceControlFilter->isOn())
         filterTimer->start(100);
+}
+
+void ProjectWindow::launchStatusQuery(const QString& path, BuildLogItem* parent)
+{
+    const QString folder = folderOf(path);
+    const QString subPath = QString::fromLocal8Bit(m_repositoryInfo.repositoryPath.c_str());
+    const QString shown = subPath.isEmpty() ? folder : subPath + QLatin1Char('/') + folder;
+    BuildLog* log = sourceControl().ensureLog();
+    m_queryGroup =
+        log->beginGroup(parent, QStringLiteral("Launching background VCS status query in ") + shown, 0x24000);
+    setSourceControlQueryRunning(true);
+    m_queryClock.restart();
+    SourceControlBackgroundUpdateThread* thread = sourceControl().statusThread();
+    // The result of an earlier query that is still on its way is stale, and
+    // would be taken for this one's.
+    thread->wait();
+    QCoreApplication::removePostedEvents(nullptr, SourceControlStatusUpdateEvent::EventType);
+    thread->setReceiver(this);
+    thread->queryStatus(path);
+}
+
+bool ProjectWindow::startEarlyStatusQuery(ProjectItem* item)
+{
+    if (!m_sourceControlConnected || item->sourceControl.state != SourceControlItemStatus::Unknown ||
+        sourceControlQueryRunning() || SourceControlForegroundSection::held() || sourceControlLockHeld())
+        return false;
+    SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
+    if (!provider)
+        return false;
+    const QString path = item->sourceControl.relativePath;
+    {
+        SourceControlForegroundSection section(m_workTimer);
+        if (!section.entered() || provider->fileStatus(path.toLocal8Bit().constData(), nullptr))
+            return false;
+    }
+    completeItemWork(item, ProjectItem::UpdateSourceControl);
+    // Its result is handled on a later turn of the event loop, once every
+    // row is marked and registered.
+    launchStatusQuery(path, nullptr);
+    return true;
 }
 
 void ProjectWindow::reportSlowSourceControl(const QString& format, qint64 milliseconds)

@@ -81,7 +81,8 @@ public:
 
     // Shows a documentation file ("path" or "path#anchor").
     void setUrl(const QString& path, const QString& title);
-    // Shows a generated page with the URL text as its base.
+    // Shows a generated page with the URL text as its base; it is internal
+    // only with a "dynamic://" base.
     void setHtml(const QString& html, const QString& title, const QString& url);
     void applyTextSize();
     QString urlText() const { return m_urlText; }

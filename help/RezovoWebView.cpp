@@ -42,6 +42,14 @@ bool isInsideFolder(const QString& path, const QString& folder)
     return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
 }
 
+// What an internal page may load: nothing from the network.
+bool isLocalAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return (url.isLocalFile() && url.host().isEmpty()) || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("qrc");
+}
+
 // Two URLs of one document: equal but for the fragment.
 bool sameDocument(const QUrl& a, const QUrl& b)
 {
@@ -130,6 +138,10 @@ QNetworkReply* RezovoNetworkAccessManager::createRequest(Operation operation, co
         return reply;
     }
     const QUrl target = rewrittenUrl(request.url());
+    if (m_localOnly && !isLocalAddress(target)) {
+        // A scheme nobody serves: the reply fails without any input or output.
+        return QNetworkAccessManager::createRequest(GetOperation, QNetworkRequest(QUrl(QStringLiteral("blocked:"))));
+    }
     if (target != request.url()) {
         QNetworkRequest moved(request);
         moved.setUrl(target);
@@ -213,6 +225,9 @@ void RezovoWebPage::applyTrust(bool internal, const QUrl& url)
     QWebSettings* web = settings();
     web->setAttribute(QWebSettings::JavascriptEnabled, internal);
     web->setAttribute(QWebSettings::PluginsEnabled, internal);
+    // Another manager may have replaced (and deleted) the page's own.
+    if (m_manager)
+        m_manager->setLocalOnly(internal);
 }
 
 bool RezovoWebPage::isInternalDocument(const QUrl& url) const
@@ -229,8 +244,10 @@ void RezovoWebPage::expectGeneratedDocument(const QUrl& base)
 bool RezovoWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
 {
     const QUrl url = request.url();
-    const bool generated = m_generatedPending && frame == mainFrame() && type == NavigationTypeOther &&
-                           url.scheme() == QLatin1String("dynamic") && sameDocument(url, m_generatedBase);
+    // The text of a generated document is not what its base address holds.
+    const bool substituted =
+        m_generatedPending && frame == mainFrame() && type == NavigationTypeOther && sameDocument(url, m_generatedBase);
+    const bool generated = substituted && url.scheme() == QLatin1String("dynamic");
     if (frame == mainFrame())
         m_generatedPending = false;
     if (url.scheme() == QLatin1String("https")) {
@@ -242,8 +259,11 @@ bool RezovoWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequ
     }
     if (!QWebPage::acceptNavigationRequest(frame, request, type))
         return false;
-    const bool internal = generated || isInternalPageUrl(url);
-    if (frame && frame != mainFrame()) {
+    // A new window is never made: the page shown keeps its trust.
+    if (!frame)
+        return false;
+    const bool internal = generated || (!substituted && isInternalPageUrl(url));
+    if (frame != mainFrame()) {
         // A frame inside a page that runs scripts shows only internal documents.
         return !m_internal || internal || url.scheme() == QLatin1String("about");
     }

@@ -44,10 +44,17 @@ public:
     static QString staticContentFor(const QUrl& url);
     // The target of the first rewrite matching the whole URL text, else the URL.
     static QUrl rewrittenUrl(const QUrl& url);
+    // While set, requests other than static content, local files, "data:"
+    // and "qrc:" fail: a script, plugin or style sheet from the network
+    // never reaches an internal page.
+    void setLocalOnly(bool localOnly) { m_localOnly = localOnly; }
 
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
                                  QIODevice* outgoingData = nullptr) override;
+
+private:
+    bool m_localOnly = false;
 };
 
 class StaticContentNetworkReply : public QNetworkReply {
@@ -79,6 +86,7 @@ public:
     explicit RezovoWebPage(QObject* parent = nullptr);
     ~RezovoWebPage() override;
 
+    // Null once a manager set in its place deleted it.
     RezovoNetworkAccessManager* rezovoNetworkAccessManager() const { return m_manager; }
     void setErrorPageUrl(const QUrl& url) { m_errorPageUrl = url; }
     void setErrorPageHtml(const QString& html) { m_errorPageHtml = html; }
@@ -103,7 +111,7 @@ protected:
 private:
     void applyTrust(bool internal, const QUrl& url);
 
-    RezovoNetworkAccessManager* m_manager = nullptr;
+    QPointer<RezovoNetworkAccessManager> m_manager;
     QUrl m_errorPageUrl;
     QString m_errorPageHtml;
     bool m_internal = false;
@@ -131,7 +139,8 @@ public:
     // Whether the page a link was followed from is internal.
     bool isInternalPage() const;
     // Shows a document the environment generated; with a "dynamic://" base
-    // it counts as internal.
+    // it counts as internal, with any other base it does not (its text is
+    // not the document at that address).
     void setGeneratedHtml(const QString& html, const QUrl& baseUrl);
 
 signals:

@@ -7,6 +7,7 @@
 #include "help/RezovoWebView.h"
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebElement>
 
@@ -30,6 +31,9 @@ struct RemoteSite {
         QFile data(site.path() + QStringLiteral("/data.txt"));
         data.open(QIODevice::WriteOnly);
         data.write("remote data");
+        QFile script(site.path() + QStringLiteral("/remote.js"));
+        script.open(QIODevice::WriteOnly);
+        script.write("var remoteSaw = typeof rezovo;");
     }
     QTemporaryDir site;
     NginxServer server{site.path()};
@@ -114,4 +118,38 @@ TEST(RemotePages, InternalPagesCannotReadRemoteAddresses)
     QTest::qWait(200);
     ASSERT_EQ(view.page()->mainFrame()->childFrames().size(), 1);
     EXPECT_NE(view.page()->mainFrame()->childFrames().first()->title(), QStringLiteral("static"));
+}
+
+// Nothing from the network runs in an internal page or is fetched for it:
+// not a script, a plugin's data, a style sheet or an image. The page's own
+// scripts run; a remote page shown next in the same view loads as before.
+TEST(RemotePages, InternalPagesLoadNothingFromTheNetwork)
+{
+    RemoteSite remote;
+    ASSERT_TRUE(remote.server.isRunning());
+    // Accepts and never answers: a request to it holds the load.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QByteArray other = "http://127.0.0.1:" + QByteArray::number(listener.serverPort());
+    Installation installation;
+    FakeHelpMainWindow window;
+    const QString page = installation.write(
+        QStringLiteral("html/includes.htm"),
+        "<html><head><title>none</title><script src='" +
+            remote.server.url(QStringLiteral("remote.js")).toString().toUtf8() +
+            "'></script><script>document.title = (typeof remoteSaw == 'undefined' ? 'local' : 'remote ' + "
+            "remoteSaw) + ' ' + typeof rezovo;</script></head><body><img src='" +
+            other + "/i.png'><object data='" + other +
+            "/o.swf' type='application/x-shockwave-flash'></object>"
+            "<link rel='stylesheet' href='" +
+            other + "/s.css'><script src='" + other + "/x.js'></script></body></html>");
+    RezovoWebView view;
+    EXPECT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(page), 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(view.title(), QStringLiteral("local object"));
+    EXPECT_FALSE(listener.hasPendingConnections());
+
+    ASSERT_TRUE(loadAndWait(&view, remote.server.url(QStringLiteral("probe.htm"))));
+    EXPECT_EQ(view.title(), QStringLiteral("static"));
+    EXPECT_FALSE(view.isInternalPage());
 }

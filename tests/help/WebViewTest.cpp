@@ -77,6 +77,45 @@ TEST(WebView, GeneratedDocumentsAreInternalOnlyThroughTheEnvironment)
     ASSERT_TRUE(setHtmlAndWait(&view, QString::fromUtf8(probePage), base));
     EXPECT_EQ(view.title(), QStringLiteral("static"));
     EXPECT_FALSE(view.isInternalPage());
+
+    // Generated text with the address of an internal file as its base is
+    // not that file.
+    installation.write(QStringLiteral("html/real.htm"), probePage);
+    finished.clear();
+    view.setGeneratedHtml(QString::fromUtf8(probePage), QUrl::fromLocalFile(installation.html("real.htm")));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    EXPECT_EQ(view.title(), QStringLiteral("static"));
+    EXPECT_FALSE(view.isInternalPage());
+    EXPECT_EQ(view.scriptObject(), nullptr);
+}
+
+// A link that asks for a new window opens none, and the internal page it was
+// on keeps its scripts and the environment.
+TEST(WebView, NewWindowLinksLeaveTheInternalPageAsItWas)
+{
+    Installation installation;
+    FakeHelpMainWindow window;
+    const QString page =
+        installation.write(QStringLiteral("html/windows.htm"),
+                           "<html><body style='margin:0'>"
+                           "<a id='outside' target='_blank' href='http://127.0.0.1:9/x.htm' "
+                           "style='display:block;height:40px'>outside</a>"
+                           "<a id='inside' target='_blank' href='windows.htm' style='display:block;height:40px'>"
+                           "inside</a></body></html>");
+    RezovoWebView view;
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(page)));
+    for (const char* id : {"outside", "inside"}) {
+        const QRect box =
+            view.page()->mainFrame()->findFirstElement(QStringLiteral("#") + QLatin1String(id)).geometry();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, box.center());
+        QTest::qWait(200);
+        EXPECT_EQ(view.url(), QUrl::fromLocalFile(page)) << id;
+        EXPECT_TRUE(view.isInternalPage()) << id;
+        EXPECT_EQ(evaluate(&view, QStringLiteral("typeof rezovo")), QStringLiteral("object")) << id;
+    }
+    EXPECT_EQ(window.scriptObjects.size(), 1);
 }
 
 // A page from outside sends nothing to the system's browser by itself: not

@@ -180,8 +180,10 @@ void DiffDisplayWidget::appendChangedLinePair(int leftNumber, const QString& lef
 {
     QString left;
     QString right;
-    bool marked = leftText.size() <= kMaxMarkedLength && rightText.size() <= kMaxMarkedLength;
+    bool marked = leftText.size() <= kMaxMarkedLength && rightText.size() <= kMaxMarkedLength &&
+                  leftText.size() + rightText.size() <= markRoom;
     if (marked) {
+        markRoom -= leftText.size() + rightText.size();
         LineDiffEngine characters;
         int cl = 1;
         int cr = 1;
@@ -237,6 +239,7 @@ void DiffDisplayWidget::compare(const QStringList& first, const QStringList& sec
     rightView->setFollowEnd(false);
     differences.clear();
     differenceColors.clear();
+    markRoom = kMaxMarkedTotal;
 
     leftView->beginUpdate();
     rightView->beginUpdate();

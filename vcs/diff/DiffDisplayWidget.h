@@ -25,6 +25,9 @@ public:
     static constexpr int kMaxShownLength = 16384;
     // Characters are marked only inside changed lines up to this length.
     static constexpr int kMaxMarkedLength = 10000;
+    // Characters are marked in the changed lines of one comparison up to this
+    // many units of both sides together; the pairs after are shown unmarked.
+    static constexpr int kMaxMarkedTotal = 1 << 19;
 
     // flags: a raw window-flag word.
     explicit DiffDisplayWidget(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0,
@@ -85,6 +88,8 @@ private:
     QStringList leftLines;
     QStringList rightLines;
     QVector<QColor> differenceColors;
+    // What is left of kMaxMarkedTotal in the comparison being shown.
+    int markRoom = 0;
     qint32 currentDifference = 0;
     QLabel* statusLabel = nullptr;
     QLabel* legendLabels[3] = {nullptr, nullptr, nullptr};

@@ -5,8 +5,8 @@
 #include "gui/properties/FileSelectorComboBox.h"
 #include "gui/style/RezovoFrame.h"
 #include "gui/widgets/RezovoLineEdit.h"
+#include "qtx/FileHelpers.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTextCodec>
@@ -14,20 +14,53 @@
 
 namespace {
 
-enum class ReadResult { Read, NotOpened, TooLarge };
+enum class ReadResult { Read, NotOpened, TooLarge, TooManyLines };
 
-// The file's lines split at line feeds (a final one leaves an empty last
-// line). Only regular files are opened: a pipe would block, a device never
-// end.
-ReadResult readLines(QFile& file, QStringList& lines)
+// The lines of the bytes split at line feeds (a final one leaves an empty
+// last line). A line that is not UTF-8 is read as Latin-1, so that no two
+// different bytes read as the same character and equal lines stay equal.
+QStringList decodedLines(const QByteArray& bytes)
 {
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return ReadResult::NotOpened;
-    const QByteArray bytes = file.read(DiffDocument::kMaxFileSize + 1);
-    if (bytes.size() > DiffDocument::kMaxFileSize)
-        return ReadResult::TooLarge;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes);
-    lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QStringList lines;
+    int from = 0;
+    for (;;) {
+        int end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        // A byte order mark only at the start of the file.
+        QTextCodec::ConverterState lineState(from == 0 ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+        QString line = utf8->toUnicode(bytes.constData() + from, end - from, &lineState);
+        if (lineState.invalidChars > 0 || lineState.remainingChars > 0)
+            line = QString::fromLatin1(bytes.constData() + from, end - from);
+        lines << line;
+        if (end == bytes.size())
+            return lines;
+        from = end + 1;
+    }
+}
+
+// The file's lines; a carriage return before a line feed is part of the
+// line end, any other is kept. Only regular files are read: a pipe would
+// block, a device never end.
+ReadResult readLines(const QString& name, QStringList& lines)
+{
+    QByteArray bytes;
+    if (!readRegularFile(name, DiffDocument::kMaxFileSize, true, bytes)) {
+        const QFileInfo info(name);
+        return info.isFile() && info.size() > DiffDocument::kMaxFileSize ? ReadResult::TooLarge : ReadResult::NotOpened;
+    }
+    if (bytes.count('\n') > DiffDocument::kMaxLineCount)
+        return ReadResult::TooManyLines;
+    lines = decodedLines(bytes);
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).endsWith(QLatin1Char('\r')))
+            lines[i].chop(1);
+    }
     return ReadResult::Read;
 }
 
@@ -90,19 +123,19 @@ void DiffDocument::recompare()
 {
     const QString leftName = leftEdit->fileName();
     const QString rightName = rightEdit->fileName();
-    QFile leftFile(leftName);
-    QFile rightFile(rightName);
     if (leftName.isEmpty() || rightName.isEmpty())
         return;
     QStringList leftLines;
     QStringList rightLines;
-    ReadResult result = readLines(leftFile, leftLines);
+    ReadResult result = readLines(leftName, leftLines);
     if (result == ReadResult::Read)
-        result = readLines(rightFile, rightLines);
+        result = readLines(rightName, rightLines);
     if (result == ReadResult::Read)
         display->compare(leftLines, rightLines);
     else if (result == ReadResult::TooLarge)
         emit note(QStringLiteral("Files over %1 MB are not compared").arg(kMaxFileSize >> 20));
+    else if (result == ReadResult::TooManyLines)
+        emit note(QStringLiteral("Files over %1 lines are not compared").arg(kMaxLineCount));
 }
 
 void DiffDocument::nextDifference()

@@ -16,6 +16,9 @@ class DiffDocument : public QWidget, public Edit {
 public:
     // Files over this size are not read.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    // Nor files of more lines (line feeds): each costs far more to show than
+    // its bytes.
+    static constexpr int kMaxLineCount = 1 << 20;
 
     // flags: a raw window-flag word.
     explicit DiffDocument(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);

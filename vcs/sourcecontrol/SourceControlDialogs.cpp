@@ -195,6 +195,8 @@ SourceCodeControlSwitchBranchDialog::SourceCodeControlSwitchBranchDialog(QWidget
     }
     QGridLayout* grid = fieldGrid(this);
     m_current = new QLabel(current, mainFrame());
+    // Branch names come from the repository: never read as markup.
+    m_current->setTextFormat(Qt::PlainText);
     m_branches = new RezovoComboBoxQt4(mainFrame());
     m_branches->addItems(names);
     m_branches->setCurrentIndex(names.isEmpty() ? -1 : 0);

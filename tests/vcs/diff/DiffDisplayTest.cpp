@@ -341,6 +341,55 @@ TEST(DiffDisplay, HugeLinesAreCutAndNotMarked)
     }
 }
 
+// Many long changed lines of random characters, the costliest to mark: the
+// marks stop at a bound for the whole comparison, and the pairs after it are
+// shown whole in the colour of changed lines.
+TEST(DiffDisplay, MarkingManyChangedLinesStaysBounded)
+{
+    std::mt19937 random(11);
+    const auto coins = [&random](int length) {
+        QString text(length, QLatin1Char('a'));
+        for (QChar& c : text)
+            c = QLatin1Char(random() % 2 ? 'a' : 'b');
+        return text;
+    };
+    QStringList first;
+    QStringList second;
+    for (int i = 0; i < 1500; ++i) {
+        first << coins(1000);
+        second << coins(1000);
+    }
+    DiffDisplayWidget display;
+    const double start = threadCpuSeconds();
+    display.compare(first, second);
+    EXPECT_LT(threadCpuSeconds() - start, 10.0);
+    ASSERT_EQ(display.differenceCount(), 1);
+    const QStringList left = paneRows(*display.leftPane());
+    const QStringList right = paneRows(*display.rightPane());
+    ASSERT_EQ(left.size(), 1500);
+    ASSERT_EQ(right.size(), 1500);
+    // Marked pairs keep the plain colour around their marks.
+    const int marked = DiffDisplayWidget::kMaxMarkedTotal / 2000;
+    const auto row = [&](const QStringList& rows, int index, const QStringList& lines) {
+        const QString prefix = QString::number(index + 1) + QLatin1Char(':');
+        if (!rows.at(index).startsWith(prefix) || rows.at(index).mid(prefix.size() + 3) != lines.at(index))
+            return std::string("other text");
+        return rows.at(index).mid(prefix.size(), 2).toStdString();
+    };
+    for (int index : {0, marked - 1}) {
+        EXPECT_EQ(row(left, index, first), "30") << index;
+        EXPECT_EQ(row(right, index, second), "30") << index;
+    }
+    for (int index : {marked, 1499}) {
+        EXPECT_EQ(row(left, index, first), "31") << index;
+        EXPECT_EQ(row(right, index, second), "31") << index;
+    }
+
+    // Each comparison has the whole bound.
+    display.compare({QStringLiteral("abc")}, {QStringLiteral("aXc")});
+    EXPECT_EQ(display.leftPane()->lineText(0), QStringLiteral("   1 \x1b[30ma\x1b[31mb\x1b[30mc\x1b[30m"));
+}
+
 TEST(DiffDisplay, SteppingThroughDifferences)
 {
     // A change on row 1, a deletion on row 5, an insertion on rows 10-11.

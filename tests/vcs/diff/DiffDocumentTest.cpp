@@ -122,6 +122,60 @@ TEST_F(DiffDocumentTest, AFinalLineFeedIsOneEmptyLine)
     EXPECT_EQ(rightRows(document), QStringList({"1:30:a", "2:30:b", ""}));
 }
 
+// Line ends and encodings: a carriage return counts only as part of a
+// CR LF line end, and text that is not UTF-8 keeps every byte apart.
+TEST_F(DiffDocumentTest, EveryDifferentByteIsADifference)
+{
+    struct Case {
+        const char* name;
+        QByteArray left;
+        QByteArray right;
+        QStringList leftRows;
+        QStringList rightRows;
+    };
+    const Case cases[] = {
+        {"carriage return inside a line",
+         "a\rb\nend\n",
+         "ab\nend\n",
+         {"1:30:a\rb", "2:30:end", "3:30:"},
+         {"1:30:ab", "2:30:end", "3:30:"}},
+        {"doubled carriage return", "a\r\r\n", "a\r\n", {"1:30:a\r", "2:30:"}, {"1:30:a", "2:30:"}},
+        {"carriage return at the end", "a\nb\r", "a\nb", {"1:30:a", "2:30:b\r"}, {"1:30:a", "2:30:b"}},
+        {"Latin-1", "gr\xfc\xdf\n", "gr\xf6\xdf\n", {"1:30:gr\u00fc\u00df", "2:30:"}, {"1:30:gr\u00f6\u00df", "2:30:"}},
+        {"Latin-1 lines among UTF-8 ones",
+         "caf\xc3\xa9\nx\xe9\n",
+         "caf\xc3\xa9\nx\xe8\n",
+         {"1:30:caf\u00e9", "2:30:x\u00e9", "3:30:"},
+         {"1:30:caf\u00e9", "2:30:x\u00e8", "3:30:"}},
+    };
+    for (const Case& c : cases) {
+        DiffDocument document;
+        document.setLeftFileName(file("left.txt", c.left));
+        document.setRightFileName(file("right.txt", c.right));
+        document.recompare();
+        EXPECT_EQ(document.displayWidget()->differenceCount(), 1) << c.name;
+        const auto plain = [](QStringList rows) {
+            // The changed line's marks are not compared here.
+            for (QString& row : rows)
+                row.replace(QStringLiteral(":31:"), QStringLiteral(":30:"));
+            return rows;
+        };
+        EXPECT_EQ(plain(leftRows(document)), c.leftRows) << c.name;
+        EXPECT_EQ(plain(rightRows(document)), c.rightRows) << c.name;
+    }
+
+    // CR LF and LF line ends, and a byte order mark, read alike.
+    DiffDocument document;
+    document.setLeftFileName(file("crlf.txt", "\xef\xbb\xbfone\r\ntwo\r\n"));
+    document.setRightFileName(file("lf.txt", "one\ntwo\n"));
+    QSignalSpy notes(&document, &DiffDocument::note);
+    document.recompare();
+    EXPECT_EQ(document.displayWidget()->differenceCount(), 0);
+    EXPECT_EQ(leftRows(document), QStringList({"1:30:one", "2:30:two", "3:30:"}));
+    ASSERT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.at(0).at(0).toString(), QStringLiteral("Files are identical"));
+}
+
 TEST_F(DiffDocumentTest, FilesItCannotReadLeaveTheDisplayAsItWas)
 {
     const QString good = file("good.txt", "one\ntwo\n");
@@ -160,6 +214,18 @@ TEST_F(DiffDocumentTest, FilesItCannotReadLeaveTheDisplayAsItWas)
     EXPECT_EQ(rightRows(document), before);
     ASSERT_EQ(notes.count(), 1);
     EXPECT_EQ(notes.at(0).at(0).toString(), QStringLiteral("Files over 64 MB are not compared"));
+
+    // Small, but too many lines to show: said so, on either side.
+    const QString lines = file("lines.txt", QByteArray(DiffDocument::kMaxLineCount + 1, '\n'));
+    document.setRightFileName(lines);
+    document.recompare();
+    document.setRightFileName(other);
+    document.setLeftFileName(lines);
+    document.recompare();
+    EXPECT_EQ(rightRows(document), before);
+    ASSERT_EQ(notes.count(), 3);
+    for (int i : {1, 2})
+        EXPECT_EQ(notes.at(i).at(0).toString(), QStringLiteral("Files over 1048576 lines are not compared"));
 }
 
 TEST_F(DiffDocumentTest, IsADocumentWithoutAFile)

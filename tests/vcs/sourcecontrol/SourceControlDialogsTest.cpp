@@ -164,6 +164,26 @@ TEST_F(SourceControlDialogsTest, SwitchBranchCreatesAndSwitchesWithRealGit)
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Switch branch failed|Command:<br><br>git ")));
 }
 
+// A branch name is shown as it is, never read as markup, and deleting it
+// after the switch away hands git the name itself.
+TEST_F(SourceControlDialogsTest, MarkupInABranchNameIsOnlyText)
+{
+    const QString work = temp.path() + "/work";
+    makeRepository(work, {{"a.c", "a\n"}});
+    const QString name = QStringLiteral("<b>bold</b>");
+    ASSERT_EQ(git(work, {"switch", "-q", "-c", name}).status, 0);
+    ASSERT_TRUE(gitIn(work));
+
+    SourceCodeControlSwitchBranchDialog dialog(window.get());
+    EXPECT_EQ(dialog.currentBranchLabel()->text(), name);
+    EXPECT_EQ(dialog.currentBranchLabel()->textFormat(), Qt::PlainText);
+    dialog.branchCombo()->setCurrentIndex(dialog.branchCombo()->findText(QStringLiteral("main")));
+    dialog.deleteBox()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(gitOut(work, {"branch", "--format=%(refname:short)"}), QStringLiteral("main"));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(SourceControlDialogsTest, RefusedDeletionSwitchesNothing)
 {
     fixture =

@@ -170,7 +170,9 @@ void ArmDisassembler::disassembleSection(const ElfFile& elf, const ElfSection& s
 
     uint32_t lineNumber = firstLine + uint32_t(lines.size());
     const uint64_t start = header.sh_addr;
-    const uint64_t end = start + header.sh_size;
+    // A section that would run past the end of the address space stops
+    // there, as addresses and mapping symbols do.
+    const uint64_t end = std::min<uint64_t>(start + header.sh_size, 0x100000000ull);
     Instruction instruction;
     for (uint64_t at = start; at < end;) {
         const uint32_t address = uint32_t(at);

@@ -135,8 +135,7 @@ void GdbServerDebugger::loadRegisters()
         // The target was reset, run or stopped from outside.
         m_registerChanges = m_target->stateChanges();
         m_registersLoaded = false;
-        m_frames.clear();
-        m_framesBuilt = false;
+        dropFrames();
     }
     if (m_registersLoaded)
         return;
@@ -150,8 +149,7 @@ void GdbServerDebugger::loadRegisters()
 void GdbServerDebugger::forgetState()
 {
     m_registersLoaded = false;
-    m_frames.clear();
-    m_framesBuilt = false;
+    dropFrames();
     m_locateRegisters.clear();
     m_target->serverMemory().forgetCache();
 }
@@ -206,8 +204,7 @@ void GdbServerDebugger::setLiveRegister(int index, quint64 value)
         throw HException("cannot write register " + l.registers()[size_t(index)].name().toStdString());
     m_registers[size_t(index)] = value;
     m_registerKnown[size_t(index)] = true;
-    m_frames.clear();
-    m_framesBuilt = false;
+    dropFrames();
 }
 
 quint32 GdbServerDebugger::livePc()
@@ -356,7 +353,7 @@ void GdbServerDebugger::writeRegister(DebuggerCallFrame* frame, quint32 identifi
 const std::vector<std::unique_ptr<GdbServerFrame>>& GdbServerDebugger::frames()
 {
     if (m_state != State::Stopped || !m_target->link()) {
-        m_frames.clear();
+        dropFrames();
         return m_frames;
     }
     loadRegisters();
@@ -365,9 +362,32 @@ const std::vector<std::unique_ptr<GdbServerFrame>>& GdbServerDebugger::frames()
     return m_frames;
 }
 
+void GdbServerDebugger::dropFrames()
+{
+    // The innermost last: the next walk takes it first, so that a frame
+    // held across a walk is the frame of the same depth again.
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+        (*frame)->symbolFile = nullptr;
+        (*frame)->caller = nullptr;
+        m_spareFrames.push_back(std::move(*frame));
+    }
+    m_frames.clear();
+    m_framesBuilt = false;
+}
+
+std::unique_ptr<GdbServerFrame> GdbServerDebugger::takeFrame()
+{
+    if (m_spareFrames.empty())
+        return std::make_unique<GdbServerFrame>();
+    std::unique_ptr<GdbServerFrame> frame = std::move(m_spareFrames.back());
+    m_spareFrames.pop_back();
+    *frame = GdbServerFrame();
+    return frame;
+}
+
 void GdbServerDebugger::buildFrames()
 {
-    m_frames.clear();
+    dropFrames();
     m_framesBuilt = true;
     std::array<quint32, kCoreRegisters> regs{};
     std::array<bool, kCoreRegisters> known{};
@@ -397,7 +417,7 @@ void GdbServerDebugger::buildFrames()
     std::vector<std::pair<quint32, quint32>> seen;
     quint32 pc = regs[kProgramCounter] & ~1u;
     for (int index = 0; index < limit; ++index) {
-        auto frame = std::make_unique<GdbServerFrame>();
+        std::unique_ptr<GdbServerFrame> frame = takeFrame();
         frame->index = index;
         frame->pc = pc;
         frame->regs = regs;
@@ -475,11 +495,12 @@ void GdbServerDebugger::buildFrames()
 
         // A corrupt or looping stack ends the walk: each frame's CFA lies
         // above its callee's, and no (pc, CFA) pair comes twice.
-        if (index > 0 && frame->cfa <= m_frames.back()->cfa)
-            break;
         const std::pair<quint32, quint32> identity(frame->pc, frame->cfa);
-        if (std::find(seen.begin(), seen.end(), identity) != seen.end())
+        if ((index > 0 && frame->cfa <= m_frames.back()->cfa) ||
+            std::find(seen.begin(), seen.end(), identity) != seen.end()) {
+            m_spareFrames.push_back(std::move(frame));
             break;
+        }
         seen.push_back(identity);
         m_frames.push_back(std::move(frame));
 
@@ -536,8 +557,7 @@ ElfDwarfFrame* GdbServerDebugger::contextFrame(const EvaluationContext& context)
 void GdbServerDebugger::symbolFilesChanged()
 {
     ElfDwarfDebugger::symbolFilesChanged();
-    m_frames.clear();
-    m_framesBuilt = false;
+    dropFrames();
     m_mappingSymbols.clear();
     GdbServerTargetInterfaceImpl& backEnd = m_target->backEnd();
     for (GdbServerBreakpoint* breakpoint : m_requestBreakpoints)
@@ -628,8 +648,7 @@ QStringList GdbServerDebugger::threadNames()
 void GdbServerDebugger::resetCurrentFrame()
 {
     m_locateRegisters.clear();
-    m_frames.clear();
-    m_framesBuilt = false;
+    dropFrames();
 }
 
 void GdbServerDebugger::selectThread(int) {}
@@ -637,8 +656,7 @@ void GdbServerDebugger::selectThread(int) {}
 void GdbServerDebugger::locateWithRegisters(const quint32* registers, int count)
 {
     m_locateRegisters.assign(registers, registers + std::max(count, 0));
-    m_frames.clear();
-    m_framesBuilt = false;
+    dropFrames();
 }
 
 void GdbServerDebugger::locateWithTargetRegisters()
@@ -1249,8 +1267,7 @@ bool GdbServerDebugger::poll()
             // The session's disconnect path takes it from here: once.
             m_lostReported = true;
             m_state = State::Stopped;
-            m_frames.clear();
-            m_framesBuilt = false;
+            dropFrames();
         }
         throw;
     }

@@ -148,6 +148,10 @@ private:
     quint32 liveSp();
     void setPc(quint32 address);
     const std::vector<std::unique_ptr<GdbServerFrame>>& frames();
+    // The walk's frames leave it for the spare ones; a new walk takes spare
+    // ones first.
+    void dropFrames();
+    std::unique_ptr<GdbServerFrame> takeFrame();
     void buildFrames();
     GdbServerFrame* frameOf(DebuggerCallFrame* frame);
 
@@ -198,6 +202,11 @@ private:
     std::vector<quint32> m_locateRegisters;
     std::vector<std::unique_ptr<GdbServerFrame>> m_frames;
     bool m_framesBuilt = false;
+    // Frames of earlier walks: a window or an evaluation may still hold one
+    // (a register write walks the stack anew in the middle of an
+    // expression), so none is deleted while the debugger lives. They are no
+    // more than the longest walk's.
+    std::vector<std::unique_ptr<GdbServerFrame>> m_spareFrames;
 
     std::vector<std::unique_ptr<GdbServerBreakpointHandle>> m_breakpoints;
     QList<DebuggerBreakpoint*> m_hits;

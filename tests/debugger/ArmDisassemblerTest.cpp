@@ -1,6 +1,7 @@
 // The ARM disassembler against objdump: the fixture's code section, and a
 // section of ARM code, Thumb code and data in both byte orders whose mapping
-// symbols say which is which; single instructions with their branch targets.
+// symbols say which is which, one that reaches the top of the address space;
+// single instructions with their branch targets.
 #include "DebuggerFixtures.h"
 
 #include "debugger/ArmDisassembler.h"
@@ -136,6 +137,48 @@ thumb_function:
                   "");
         expectObjdumpsListing(object, std::string(endian) == "-EB", 12);
     }
+}
+
+// A section whose header puts it across the top of the address space is
+// listed up to the last address and no further: nothing wraps to address 0,
+// where the mapping symbols of the section's start would be read again.
+TEST(ArmDisassembler, ASectionEndsAtTheTopOfTheAddressSpace)
+{
+    if (!missingProgram({"arm-none-eabi-as"}).empty())
+        GTEST_SKIP() << missingProgram({"arm-none-eabi-as"});
+    QTemporaryDir dir;
+    QFile source(dir.filePath("top.s"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(R"(
+    .syntax unified
+    .thumb
+    .text
+    movs r0, #1
+    movs r1, #2
+    .word 0x12345678
+    movs r2, #3
+)");
+    source.close();
+    const std::string object = dir.filePath("top.o").toStdString();
+    ASSERT_EQ(commandFailure("arm-none-eabi-as -mcpu=cortex-m3 " + shellQuote(dir.filePath("top.s").toStdString()) +
+                             " -o " + shellQuote(object)),
+              "");
+    ElfFile elf(false);
+    elf.load(Path(object));
+    ElfSection* text = elf.sectionByName(QStringLiteral(".text"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->header->sh_size, 10u);
+    text->header->sh_addr = 0xFFFFFFFC;
+    ArmDisassembler disassembler;
+    QStringList lines;
+    DisassemblyLineMap lineMap;
+    disassembler.disassembleSection(elf, *text, lines, lineMap);
+    lineMap.sort();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("fffffffc:\t2001\tmovs\tr0, #1"),
+                                  QStringLiteral("fffffffe:\t2102\tmovs\tr1, #2")}));
+    uint32_t line = 0;
+    EXPECT_FALSE(lineMap.lineCovering(0, line));
+    EXPECT_FALSE(lineMap.lineCovering(4, line));
 }
 
 TEST(ArmDisassembler, InstructionsTheirLengthsAndTargets)

@@ -1,17 +1,21 @@
 // One ELF file through every reader of the debugger's object-file side:
 // both load modes, the symbol walk with every DWARF detail, sizes, segments,
-// sections, the call table with every function's callees, and the ElfFile
-// script object's range reads. Each step ends normally or with HException.
+// sections, the call table with every function's callees, the listing of
+// each code section, and the ElfFile script object's range reads. Each step
+// ends normally or with HException.
 // Shared by the fuzz target tests/fuzz/ElfDwarfFileFuzzer.cpp and the
 // mutation test.
 #pragma once
 
 #include "base/HException.h"
+#include "debugger/ArmDisassembler.h"
 #include "debugger/ElfDwarfFiles.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +65,35 @@ inline unsigned walkObjectFile(ObjectFileInterface& objects)
     return sum;
 }
 
+// Lists each code section; false when a line's bytes lie outside the
+// section or past the end of the address space, or lines go back.
+inline bool listCodeSections(const ElfFile& elf)
+{
+    ArmDisassembler disassembler(elf.isBigEndian());
+    for (uint32_t i = 0; i < elf.sectionCount(); ++i) {
+        const ElfSection& section = *elf.section(i);
+        const ElfSectionHeader& header = *section.header;
+        if (!(header.sh_flags & Elf::SHF_EXECINSTR))
+            continue;
+        QStringList lines;
+        DisassemblyLineMap lineMap;
+        disassembler.disassembleSection(elf, section, lines, lineMap);
+        lineMap.sort();
+        const uint64_t end = std::min<uint64_t>(uint64_t(header.sh_addr) + header.sh_size, uint64_t(1) << 32);
+        uint64_t next = header.sh_addr;
+        for (uint32_t line = 1; line <= uint32_t(lines.size()); ++line) {
+            uint32_t address = 0;
+            uint32_t length = 0;
+            if (!lineMap.addressForLine(line, address, length))
+                continue;
+            if (address < next || length == 0 || uint64_t(address) + length > end)
+                return false;
+            next = uint64_t(address) + length;
+        }
+    }
+    return true;
+}
+
 // False when something other than HException escaped.
 inline bool exercise(const std::string& path)
 {
@@ -72,6 +105,9 @@ inline bool exercise(const std::string& path)
             if (!file)
                 continue;
             sum += touchSections(*file);
+            // Both modes read the same ELF file: it is listed once.
+            if (!sectionHeaders && !listCodeSections(*file->elf()))
+                return false;
             ElfDwarfObjectFileInterface objects(file, &files);
             files.release(file);
             sum += walkObjectFile(objects);

@@ -7,6 +7,8 @@
 #include "FakeCortexServer.h"
 #include "QemuSession.h"
 
+#include "tests/dwarf/RecordingBuilder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,52 @@ TEST_F(Unwind, ASoundChainEndsAtAReturnToNothing)
     EXPECT_EQ(frames(), 3);
     EXPECT_EQ(debugger.frameAddress(1), callSite);
     EXPECT_EQ(debugger.frameAddress(2), callSite);
+}
+
+// A register write walks the stack anew: in the middle of an expression,
+// whose evaluation goes on in the frame it began with, and between the rows
+// of a watch window, which evaluates every row with the frame it took once.
+// A frame taken before stays readable and is the frame of its depth again.
+TEST_F(Unwind, FramesTakenBeforeARegisterWriteStayReadable)
+{
+    server.memory = chain([](uint32_t cfa) { return cfa + 16 < kStack + 0x40 ? cfa : 0; }, callSite | 1);
+    ASSERT_EQ(frames(), 3);
+    EvaluationContext inner;
+    inner.frame = debugger.callFrame(0);
+    ExpressionValue n;
+    ASSERT_TRUE(debugger.evaluateValue(inner, QStringLiteral("n"), n));
+    ExpressionValue value;
+    ASSERT_TRUE(debugger.evaluateValue(inner, QStringLiteral("($r0 = 5) + n"), value));
+    EXPECT_EQ(value.toLong(), 5 + n.toLong());
+    EXPECT_EQ(server.registers[0], 5u);
+
+    DebuggerCallFrame* outer = debugger.callFrame(1);
+    EvaluationContext context;
+    context.frame = outer;
+    ASSERT_TRUE(debugger.evaluateValue(context, QStringLiteral("$r7"), value));
+    EXPECT_EQ(value.toLong(), qint64(kStack + 16));
+    debugger.writeRegister(debugger.callFrame(0), 0, 4, 6, true);
+    quint64 r0 = 0;
+    EXPECT_TRUE(debugger.readRegister(outer, 0, 4, true, r0));
+    EXPECT_EQ(r0, 6u);
+    EXPECT_EQ(debugger.callFrame(1), outer);
+    debugger.writeRegister(debugger.callFrame(0), 0, 4, 7, true);
+    ASSERT_TRUE(debugger.evaluateValue(context, QStringLiteral("$r7 + $r0"), value));
+    EXPECT_EQ(value.toLong(), qint64(kStack + 16 + 7));
+    debugger.writeRegister(debugger.callFrame(0), 0, 4, 8, true);
+    RecordingBuilder arguments;
+    debugger.arguments(outer, &arguments);
+    EXPECT_NE(arguments.find(QStringLiteral("n")), nullptr);
+    debugger.writeRegister(debugger.callFrame(0), 0, 4, 9, true);
+    QString scope;
+    QString file;
+    QString function;
+    int line = 0;
+    quint32 callAddress = 0;
+    quint32 stackPointer = 0;
+    EXPECT_TRUE(debugger.frameLocation(outer, scope, file, function, line, callAddress, stackPointer));
+    EXPECT_EQ(callAddress, callSite);
+    EXPECT_EQ(debugger.frameCount(), 3);
 }
 
 TEST_F(Unwind, AChainWhoseCfaDoesNotGrowEnds)

@@ -269,6 +269,9 @@ public:
     QByteArray encodedText();
     bool checkEncoding(bool ask);
     void reportFileError(const QString& heading, const QString& text);
+    // The bytes of a regular file of at most maximumFileSize bytes; false,
+    // with the failure reported, for anything else.
+    bool readFileBytes(const QString& name, QByteArray* bytes);
     bool refreshSkippedRanges();
     virtual bool saveTo(const Path& path);
     virtual bool saveCopyTo(const Path& path);

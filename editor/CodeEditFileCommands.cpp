@@ -83,11 +83,9 @@ bool CodeEdit::writeToFile(const Path& target, bool ownFile)
     const QByteArray& bytes = buffer.data();
 
     // The new bytes go to a sibling first; the file and its backups change
-    // only once they are synced.
-    QByteArray sibling = name;
-    const int slash = sibling.lastIndexOf('/');
-    sibling.insert(slash + 1, '.');
-    sibling += ".XXXXXX";
+    // only once they are synced. Its name keeps within a name's length.
+    const int slash = name.lastIndexOf('/');
+    QByteArray sibling = name.left(slash + 1) + '.' + name.mid(slash + 1, 200) + ".XXXXXX";
     const int handle = ::mkstemp(sibling.data());
     if (handle < 0) {
         reportFileError(QStringLiteral("Can't write file"), QStringLiteral("Can't open %1 for writing").arg(shown));
@@ -298,16 +296,11 @@ void CodeEdit::insertFile()
     const QString name = chooseFileName(QStringLiteral("Insert File"), QString(), false, false);
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        reportFileError(QStringLiteral("Can't read file"), QStringLiteral("Can't open %1 for reading").arg(name));
+    QByteArray bytes;
+    if (!readFileBytes(name, &bytes))
         return;
-    }
-    if (file.size() > maximumFileSize) {
-        reportFileError(QStringLiteral("Can't read file"),
-                        QStringLiteral("Can't read %1: the file is too large (%2 bytes)").arg(name).arg(file.size()));
-        return;
-    }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
     QTextStream stream(&file);
     stream.setCodec(localeTextCodec());
     QStringList lines;

@@ -10,6 +10,7 @@
 #include "gui/widgets/TextCodecDialog.h"
 
 #include "base/Trace.h"
+#include "qtx/FileHelpers.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -325,26 +326,9 @@ bool CodeEdit::loadFile(const Path& path)
 {
     contentsChanged = true;
     lastModifiedState = false;
-    const QString name = path.toString();
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFileError(QStringLiteral("Can't read file"), QStringLiteral("Can't open %1 for reading").arg(name));
+    QByteArray bytes;
+    if (!readFileBytes(path.toString(), &bytes))
         return false;
-    }
-    // A document is held in memory whole; beyond the limit it is refused
-    // before anything of the editor changes.
-    if (file.size() > maximumFileSize) {
-        reportFileError(QStringLiteral("Can't read file"),
-                        QStringLiteral("Can't read %1: the file is too large (%2 bytes)").arg(name).arg(file.size()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reportFileError(QStringLiteral("Can't read file"),
-                        QStringLiteral("Can't read %1: %2").arg(name, file.errorString()));
-        return false;
-    }
-    file.close();
 
     setPath(path, true);
     fileModifiedTime = path.lastModified();
@@ -450,6 +434,30 @@ bool CodeEdit::loadFile(const Path& path)
     requestRepaint();
     emit finished();
     return true;
+}
+
+bool CodeEdit::readFileBytes(const QString& name, QByteArray* bytes)
+{
+    // Only a regular file: a pipe would block and a device need not end. A
+    // document is held in memory whole; beyond the limit it is refused
+    // before anything of the editor changes, also when the file grows past
+    // it while it is read.
+    const RegularFileRead read = readRegularFileStatus(name, maximumFileSize, true, *bytes);
+    switch (read.status) {
+    case RegularFileRead::Read:
+        return true;
+    case RegularFileRead::NotOpened:
+        reportFileError(QStringLiteral("Can't read file"), QStringLiteral("Can't open %1 for reading").arg(name));
+        break;
+    case RegularFileRead::TooLarge:
+        reportFileError(QStringLiteral("Can't read file"),
+                        QStringLiteral("Can't read %1: the file is too large (%2 bytes)").arg(name).arg(read.size));
+        break;
+    case RegularFileRead::Failed:
+        reportFileError(QStringLiteral("Can't read file"), QStringLiteral("Can't read %1: %2").arg(name, read.error));
+        break;
+    }
+    return false;
 }
 
 QByteArray CodeEdit::encodedText()

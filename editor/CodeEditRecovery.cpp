@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +60,35 @@ bool heldByThisProcess(const QString& name)
     return false;
 }
 
+// Opens the copy for reading and writing under its lock: a regular file
+// only, never through a symbolic link put in its place, else it is left
+// closed.
+bool openLockedCopy(QFile& file, const QString& name, bool create)
+{
+    file.close();
+    file.setFileName(name);
+    // Another editor of this process holds it: a second handle and lock of
+    // the process would be given up with the first closed.
+    if (heldByThisProcess(name))
+        return false;
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+    const int checked = openFileDescriptor(name, flags, 0666);
+    if (checked < 0)
+        return false;
+    // The file opened by its name must be the one checked. That handle is
+    // closed before the lock is taken: closing any handle of a file drops
+    // the process's locks on it.
+    struct stat expected, opened;
+    const bool regular = ::fstat(checked, &expected) == 0 && S_ISREG(expected.st_mode);
+    const bool same = regular && file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) &&
+                      ::fstat(file.handle(), &opened) == 0 && opened.st_dev == expected.st_dev &&
+                      opened.st_ino == expected.st_ino;
+    ::close(checked);
+    if (!same || !lockOpenFile(file))
+        file.close();
+    return file.isOpen();
+}
+
 } // namespace
 
 int CodeEdit::autoRecoveryMillisecondsPerMinute = 60000;
@@ -91,9 +121,7 @@ void CodeEdit::autoRecoveryTimeout()
     if (!autoRecoveryFile.isOpen()) {
         const QString name = autoRecoveryFileName(path());
         makeDirectory(QFileInfo(name).absolutePath());
-        autoRecoveryFile.setFileName(name);
-        if (autoRecoveryFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && !lockOpenFile(autoRecoveryFile))
-            autoRecoveryFile.close();
+        openLockedCopy(autoRecoveryFile, name, true);
     }
     if (autoRecoveryFile.isOpen() && !recoveryCopyCurrent()) {
         const QByteArray bytes = encodedText();
@@ -126,15 +154,10 @@ void CodeEdit::dropAutoRecoveryCopy()
 
 void CodeEdit::offerAutoRecoveryCopy(const Path& path, QTextCodec* codec)
 {
-    if (autoRecoveryFile.isOpen())
-        autoRecoveryFile.close();
     const QString name = autoRecoveryFileName(path);
-    autoRecoveryFile.setFileName(name);
-    if (!QFileInfo::exists(name))
+    if (!openLockedCopy(autoRecoveryFile, name, false))
         return;
-    if (!autoRecoveryFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return;
-    if (!lockOpenFile(autoRecoveryFile) || autoRecoveryFile.size() > maximumFileSize) {
+    if (autoRecoveryFile.size() > maximumFileSize) {
         autoRecoveryFile.close();
         return;
     }
@@ -146,10 +169,14 @@ void CodeEdit::offerAutoRecoveryCopy(const Path& path, QTextCodec* codec)
         messagebutton::Recover | messagebutton::Default, messagebutton::Discard);
     if (answer == messagebutton::Recover) {
         const QByteArray bytes = autoRecoveryFile.readAll();
-        QString text = decodeDocumentBytes(bytes, codec, nullptr);
+        // Bytes the file's encoding does not allow make the save ask first,
+        // as they do in a loaded file.
+        bool replaced = false;
+        QString text = decodeDocumentBytes(bytes, codec, &replaced);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         replaceDocumentText(text, true);
+        decodingReplaced = decodingReplaced || replaced;
         recoveryTransaction = m_undoList.isEmpty() ? 0 : m_undoList.first()->identity();
     } else if (answer == messagebutton::Discard) {
         autoRecoveryFile.close();
@@ -173,7 +200,9 @@ void CodeEdit::removeExpiredAutoRecoveryFiles()
             if (file.lastModified().date().daysTo(today) <= days)
                 continue;
             // A copy that a running editor holds is that editor's, however old.
-            if (lockedElsewhere(file.filePath()) || heldByThisProcess(file.filePath()))
+            // This process's own are known first: the look at the lock opens
+            // and closes the file, which drops this process's lock on it.
+            if (heldByThisProcess(file.filePath()) || lockedElsewhere(file.filePath()))
                 continue;
             removed = QFile::remove(file.filePath()) || removed;
         }

@@ -6,6 +6,10 @@
 
 namespace {
 
+// Deeper documents are refused: the writer and the nodes' destructors recurse
+// once a level, and every level indents each line below it.
+const int kMaximumDepth = 256;
+
 struct TidyNode {
     enum Kind { Element, Text, CData, Comment, Instruction, Entity };
     Kind kind = Element;
@@ -20,8 +24,14 @@ QString escaped(QString text, bool attribute)
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    if (attribute)
+    // A reader makes white space of tabs and line ends written as they are
+    // in attributes, and a line feed of a carriage return anywhere.
+    text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    if (attribute) {
         text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        text.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+        text.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    }
     return text;
 }
 
@@ -150,6 +160,8 @@ bool tidyXml(const QString& text, int indent, int lineWidth, QString* result)
             doctype = reader.text().toString() + QLatin1Char('\n');
             break;
         case QXmlStreamReader::StartElement:
+            if (open.size() >= size_t(kMaximumDepth))
+                return false;
             node.name = reader.qualifiedName().toString();
             for (const QXmlStreamAttribute& attribute : reader.attributes())
                 node.attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));

@@ -8,5 +8,6 @@
 
 #include <QString>
 
-// False when the text is not well-formed XML; result is then untouched.
+// False when the text is not well-formed XML or its elements nest deeper
+// than 256 levels; result is then untouched.
 bool tidyXml(const QString& text, int indent, int lineWidth, QString* result);

@@ -198,30 +198,55 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions)
     return open(systemName(name).constData(), flags, permissions);
 }
 
-bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes)
+RegularFileRead readRegularFileStatus(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes)
 {
+    RegularFileRead result;
     bytes.clear();
     const int fd = openFileDescriptor(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0);
     if (fd < 0)
-        return false;
+        return result;
     struct stat info;
     QFile file;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumSize ||
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
-        return false;
+        return result;
+    }
+    if (info.st_size > maximumSize) {
+        result.status = RegularFileRead::TooLarge;
+        result.size = info.st_size;
+        return result;
     }
     // As many bytes as fstat gave, and one more: the buffer is not sized to
-    // the maximum. A file that grew since is read on, and refused as a
-    // larger one would be.
+    // the maximum. A file that grew since is read on a MiB at a time, and
+    // refused as a larger one would be.
     bytes = file.read(qint64(info.st_size) + 1);
-    if (bytes.size() > info.st_size)
-        bytes += file.read(maximumSize + 1 - bytes.size());
-    if (bytes.size() > maximumSize) {
-        bytes.clear();
-        return false;
+    while (bytes.size() > info.st_size && bytes.size() <= maximumSize && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min<qint64>(qint64(1) << 20, maximumSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
     }
-    return true;
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        result.status = RegularFileRead::Failed;
+        result.error = file.errorString();
+        return result;
+    }
+    if (bytes.size() > maximumSize) {
+        result.status = RegularFileRead::TooLarge;
+        result.size = bytes.size();
+        bytes.clear();
+        return result;
+    }
+    result.status = RegularFileRead::Read;
+    result.size = bytes.size();
+    return result;
+}
+
+bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes)
+{
+    return readRegularFileStatus(name, maximumSize, followLinks, bytes).status == RegularFileRead::Read;
 }
 
 bool openLogFile(QFile& file, const QString& name, bool truncate)

@@ -21,9 +21,20 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions);
 // appended to: never through a symbolic link put where it was, and only a
 // regular file. False, with the file closed, when that fails.
 bool openLogFile(QFile& file, const QString& name, bool truncate);
+// How a read of a whole regular file ended: size is the file's size when it
+// is too large (or the bytes it had when it grew past the maximum), error
+// the reason a read failed.
+struct RegularFileRead {
+    enum Status { Read, NotOpened, TooLarge, Failed };
+    Status status = NotOpened;
+    qint64 size = 0;
+    QString error;
+};
 // Reads a whole regular file of at most maximumSize bytes, never blocking on
 // a pipe or reading a device, and through a symbolic link only when
-// followLinks. False, with bytes empty, for anything else.
+// followLinks. Anything but Read leaves bytes empty.
+RegularFileRead readRegularFileStatus(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes);
+// The same, true only when the file was read.
 bool readRegularFile(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes);
 // Writes all count bytes to the open descriptor, again after an interrupted
 // write; false when a write fails or writes nothing.

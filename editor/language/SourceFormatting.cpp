@@ -252,6 +252,9 @@ void CodeEdit::sourceFormat()
     }
     QTextCodec* codec = codecForName(textCodecName.toLatin1().constData());
     QString text = codec ? decodeDocumentBytes(output, codec, nullptr) : QString::fromUtf8(output);
+    // The formatter keeps the file's line ends; the document's lines hold none.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     EnvironmentSettings* settings = environmentSettings();

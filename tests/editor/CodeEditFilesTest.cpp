@@ -31,6 +31,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 
@@ -295,6 +299,84 @@ TEST_F(EditorFiles, UnreadableFileLeavesTheEditorAsItWas)
     CodeEdit::maximumFileSize = limit;
     EXPECT_TRUE(boxes.texts.last().contains("too large"));
     EXPECT_TRUE(sameLines(edit->textLines(), {"keep"}));
+}
+
+// A pipe whose writer stays for half a second: reading it would wait for the
+// writer and then take what it wrote.
+class HeldPipe {
+public:
+    explicit HeldPipe(const QString& name)
+    {
+        const QByteArray local = QFile::encodeName(name);
+        if (::mkfifo(local.constData(), 0600) != 0)
+            return;
+        const int writer = ::open(local.constData(), O_RDWR | O_CLOEXEC);
+        if (writer < 0 || ::write(writer, "piped\n", 6) != 6)
+            return;
+        closer = std::thread([writer] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ::close(writer);
+        });
+    }
+    ~HeldPipe()
+    {
+        if (closer.joinable())
+            closer.join();
+    }
+    bool isReady() const { return closer.joinable(); }
+
+private:
+    std::thread closer;
+};
+
+TEST_F(EditorFiles, OnlyRegularFilesAreReadAndNoMoreThanTheLimitOfThem)
+{
+    BoxAnswers boxes;
+    auto edit = std::make_unique<DialogEdit>();
+    edit->setLines({"keep"});
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    const struct {
+        const char* what;
+        QString name;
+        bool pipe;
+        qint64 limit;
+        const char* message;
+    } cases[] = {
+        {"a pipe", file("pipe.c"), true, CodeEdit::maximumFileSize, "Can't open %1 for reading"},
+        {"a device", QStringLiteral("/dev/null"), false, CodeEdit::maximumFileSize, "Can't open %1 for reading"},
+        // Its size is 0 until it is read.
+        {"a file larger than its size says", QStringLiteral("/proc/self/status"), false, 64,
+         "Can't read %1: the file is too large (65 bytes)"},
+    };
+    const qint64 limit = CodeEdit::maximumFileSize;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool insert : {false, true}) {
+            SCOPED_TRACE(insert ? "insert" : "load");
+            QFile::remove(c.name);
+            std::unique_ptr<HeldPipe> pipe;
+            if (c.pipe) {
+                pipe = std::make_unique<HeldPipe>(c.name);
+                ASSERT_TRUE(pipe->isReady());
+            }
+            CodeEdit::maximumFileSize = c.limit;
+            messages.clear();
+            if (insert) {
+                edit->names = QStringList{c.name};
+                edit->insertFile();
+            } else {
+                EXPECT_FALSE(edit->load(Path(c.name), QString()));
+            }
+            CodeEdit::maximumFileSize = limit;
+            EXPECT_EQ(messages.value(0).value(0).toString(), QString::fromLatin1(c.message).arg(c.name));
+            EXPECT_TRUE(sameLines(edit->textLines(), {"keep"}));
+            EXPECT_FALSE(edit->hasFile());
+        }
+    }
+    // Within the limit the whole of it is read, past the size it had.
+    ASSERT_TRUE(edit->load(Path(QStringLiteral("/proc/self/status")), QString()));
+    EXPECT_TRUE(edit->textLines().value(0).startsWith("Name:"));
+    EXPECT_GT(edit->lineCount(), 10);
 }
 
 TEST_F(EditorFiles, BackupsRotateByDepth)
@@ -607,6 +689,19 @@ TEST_F(EditorFiles, FullDiskKeepsTheFileItsBackupsAndTheChanges)
     }
 }
 
+TEST_F(EditorFiles, AFileOfTheLongestNamesSavesWithoutATraceOfItsSibling)
+{
+    BoxAnswers boxes;
+    Edit::setBackupDepth(0);
+    const QString name = QString(251, QLatin1Char('n')) + QStringLiteral(".c");
+    auto edit = open(name, "old\n");
+    edit->insertText("x");
+    EXPECT_TRUE(edit->save());
+    EXPECT_TRUE(boxes.headings.isEmpty());
+    EXPECT_EQ(readBytes(file(name)), "xold\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 TEST_F(EditorFiles, AutoRecoveryCopyNamesTimingAndContents)
 {
     EXPECT_EQ(CodeEdit::autoRecoveryFileName(Path("/p/q/main.c")),
@@ -690,6 +785,95 @@ TEST_F(EditorFiles, RecoveryOfferedOnLoadAndUndoneInOneStep)
     ASSERT_TRUE(third->load(Path(file("m.c")), QString()));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(third->isModified());
+}
+
+TEST_F(EditorFiles, RecoveryCopyIsNeitherReadNorWrittenThroughALinkOrAPipe)
+{
+    BoxAnswers boxes(kRecover);
+    store()->textEditorAutoRecoveryBackupTime->setValue(QStringLiteral("1"));
+    writeBytes(file("s.c"), "disk\n");
+    writeBytes(file("other.c"), "other\n");
+    const QString copy = CodeEdit::autoRecoveryFileName(Path(file("s.c")));
+    QDir().mkpath(QFileInfo(copy).path());
+    ASSERT_TRUE(QFile::link(file("other.c"), copy));
+    auto edit = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(edit->load(Path(file("s.c")), QString()));
+    EXPECT_TRUE(boxes.headings.isEmpty()) << "not offered";
+    EXPECT_TRUE(sameLines(edit->textLines(), {"disk", ""}));
+    edit->insertText("x");
+    edit->autoRecoveryTimeout();
+    EXPECT_EQ(readBytes(file("other.c")), "other\n") << "not written over";
+    EXPECT_TRUE(QFileInfo(copy).isSymLink());
+    edit.reset();
+
+    // A pipe in its place is not offered either.
+    QFile::remove(copy);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0600), 0);
+    boxes.answers = {kDiscard};
+    edit = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(edit->load(Path(file("s.c")), QString()));
+    EXPECT_TRUE(boxes.headings.isEmpty());
+    edit->insertText("x");
+    edit->autoRecoveryTimeout();
+    EXPECT_FALSE(edit->autoRecoveryFile.isOpen());
+    EXPECT_EQ(QFileInfo(copy).isFile(), false);
+}
+
+TEST_F(EditorFiles, ARecoveredCopyNotValidInTheFilesEncodingIsNotSavedWithoutAsking)
+{
+    BoxAnswers boxes;
+    store()->textEditorAutoRecoveryBackupTime->setValue(QStringLiteral("1"));
+    writeBytes(file("u.c"), "plain\n");
+    const QString copy = CodeEdit::autoRecoveryFileName(Path(file("u.c")));
+    QDir().mkpath(QFileInfo(copy).path());
+    // Written in another encoding than the one the file is read in.
+    writeBytes(copy, "caf\xE9\n");
+    boxes.answers = {kRecover, kCancel};
+    auto edit = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(edit->load(Path(file("u.c")), QString()));
+    ASSERT_EQ(edit->codecName(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(edit->textLines().value(0), QString::fromUtf8("caf\xEF\xBF\xBD"));
+    EXPECT_TRUE(edit->decodingReplaced);
+    EXPECT_FALSE(edit->save());
+    EXPECT_EQ(boxes.headings.value(1), "Possible loss when encoding document");
+    EXPECT_EQ(readBytes(file("u.c")), "plain\n");
+}
+
+TEST_F(EditorFiles, ExpirySweepKeepsTheLockOfThisProcesssCopies)
+{
+    store()->textEditorAutoRecoveryBackupTime->setValue(QStringLiteral("1"));
+    store()->textEditorAutoRecoveryKeepTime->setValue(QStringLiteral("1"));
+    auto edit = open(QStringLiteral("held.c"), "disk\n");
+    edit->insertText("x");
+    edit->autoRecoveryTimeout();
+    const QString copy = CodeEdit::autoRecoveryFileName(edit->path());
+    ASSERT_TRUE(edit->autoRecoveryFile.isOpen());
+    QProcess::execute("touch", {"-d", "10 days ago", copy});
+    edit->removeExpiredAutoRecoveryFiles();
+    EXPECT_TRUE(QFile::exists(copy));
+    // Another process still finds it locked.
+    const auto lockedForOthers = [&copy] {
+        QProcess taker;
+        taker.start("python3", {"-c",
+                                "import fcntl,sys\nf=open(sys.argv[1],'r+')\n"
+                                "try:\n fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\nexcept OSError:\n sys.exit(3)",
+                                copy});
+        return taker.waitForFinished(30000) && taker.exitCode() == 3;
+    };
+    EXPECT_TRUE(lockedForOthers()) << "the lock was taken from this process";
+    // A second editor of the same file in this process leaves the copy to
+    // the first, and closing it keeps the lock.
+    BoxAnswers boxes(kRecover);
+    auto second = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(second->load(Path(file("held.c")), QString()));
+    EXPECT_TRUE(boxes.headings.isEmpty());
+    second->insertText("y");
+    second->autoRecoveryTimeout();
+    EXPECT_FALSE(second->autoRecoveryFile.isOpen());
+    second.reset();
+    EXPECT_TRUE(lockedForOthers());
+    // Read last: closing the handle of the read drops the lock too.
+    EXPECT_EQ(readBytes(copy), "xdisk\n");
 }
 
 TEST_F(EditorFiles, ExpiredCopiesGoByTheirDate)

@@ -4,6 +4,7 @@
 
 #include "tests/editor/tokenizers/TemporarySettings.h"
 
+#include "editor/XmlTidy.h"
 #include "gui/core/EnvironmentSettings.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -164,6 +166,46 @@ TEST_F(EditorTest, TidyingIsOneStepThatKeepsCommentsAndCharacters)
     edit->clearUndoHistory();
     edit->tidyDocument();
     EXPECT_EQ(edit->textLines(), QStringList({"<a><b></a>"}));
+    EXPECT_TRUE(edit->undoList().isEmpty());
+}
+
+TEST_F(EditorTest, TidyingKeepsWhiteSpaceWrittenAsReferences)
+{
+    // Tabs and line ends given as character references, which a reader would
+    // turn into spaces or line feeds if they were written as they are.
+    const QString text = QStringLiteral("<r><e a=\"x&#10;y&#9;z&#13;w\" b=\"1\">p&#13;q</e><f>s&#13;</f></r>");
+    QString tidied;
+    ASSERT_TRUE(tidyXml(text, 2, 75, &tidied));
+    QXmlStreamReader reader(tidied);
+    QStringList seen;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("e"))
+            seen << reader.attributes().value(QStringLiteral("a")).toString();
+        if (reader.isCharacters() && !reader.isWhitespace())
+            seen << reader.text().toString();
+    }
+    EXPECT_FALSE(reader.hasError()) << tidied.toStdString();
+    EXPECT_EQ(seen, QStringList({"x\ny\tz\rw", "p\rq", "s\r"})) << tidied.toStdString();
+}
+
+TEST_F(EditorTest, TidyingRefusesDeepNestingAndLeavesTheDocument)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</a>").repeated(depth);
+    };
+    QString tidied = QStringLiteral("kept");
+    EXPECT_TRUE(tidyXml(nested(256), 1, 75, &tidied));
+    EXPECT_TRUE(tidied.contains(QString(255, QLatin1Char(' ')) + QStringLiteral("<a>x</a>")));
+    for (int depth : {257, 200000}) {
+        tidied = QStringLiteral("kept");
+        EXPECT_FALSE(tidyXml(nested(depth), 2, 75, &tidied)) << depth;
+        EXPECT_EQ(tidied, QStringLiteral("kept")) << depth;
+    }
+    auto edit = makeEditor({nested(100000)});
+    edit->documentPath = Path(QStringLiteral("/tmp/deep.xml"));
+    edit->tidyDocument();
+    EXPECT_EQ(edit->textLines(), QStringList({nested(100000)}));
     EXPECT_TRUE(edit->undoList().isEmpty());
 }
 

@@ -7,7 +7,6 @@
 #include "gui/widgets/RezovoLineEdit.h"
 #include "qtx/FileHelpers.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTextCodec>
 #include <QVBoxLayout>
@@ -50,10 +49,11 @@ QStringList decodedLines(const QByteArray& bytes)
 ReadResult readLines(const QString& name, QStringList& lines)
 {
     QByteArray bytes;
-    if (!readRegularFile(name, DiffDocument::kMaxFileSize, true, bytes)) {
-        const QFileInfo info(name);
-        return info.isFile() && info.size() > DiffDocument::kMaxFileSize ? ReadResult::TooLarge : ReadResult::NotOpened;
-    }
+    const RegularFileRead read = readRegularFileStatus(name, DiffDocument::kMaxFileSize, true, bytes);
+    if (read.status == RegularFileRead::TooLarge)
+        return ReadResult::TooLarge;
+    if (read.status != RegularFileRead::Read)
+        return ReadResult::NotOpened;
     if (bytes.count('\n') > DiffDocument::kMaxLineCount)
         return ReadResult::TooManyLines;
     lines = decodedLines(bytes);

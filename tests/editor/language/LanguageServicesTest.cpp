@@ -766,6 +766,25 @@ TEST_F(FormattingTest, FormattingMatchesTheFormatterAndUndoesInOneStep)
     EXPECT_EQ(edit->textLines(), before);
 }
 
+TEST_F(FormattingTest, AFileWithCrLfKeepsItsLineEndsThroughFormatting)
+{
+    store()->textEditorExtraFormattingLinesAtEOF->setValue(QStringLiteral("1"));
+    auto edit = loadedEditor("int main(){int x=1;\r\nif(x){return 2;}\r\nreturn 0;}\r\n");
+    bool range = false;
+    QProcess peer;
+    peer.start(QStringLiteral("clang-format-14"), edit->sourceFormatArguments(&range).mid(1));
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    const QByteArray expected = peer.readAllStandardOutput();
+    ASSERT_TRUE(expected.contains("\r\n")) << expected.toStdString();
+    edit->sourceFormat();
+    for (const QString& line : edit->textLines())
+        EXPECT_FALSE(line.contains(QLatin1Char('\r'))) << line.toStdString();
+    ASSERT_TRUE(edit->save());
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+}
+
 TEST_F(FormattingTest, AFailingFormatterLeavesTheBufferAlone)
 {
     // An installation whose formatter writes nothing and fails, or crashes.

@@ -84,18 +84,11 @@ bool findARMAttributesSection(const QByteArray& image, ARMAttributesSection& sec
     return fail(error, "No ARM attributes section");
 }
 
-ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool bigEndian)
-{
-    const auto* p = reinterpret_cast<const uchar*>(section.constData());
-    const quint64 size = quint64(section.size());
-    // Format version "A", subsection length, vendor "aeabi" with its zero.
-    if (size < 11 || p[0] != 'A' || std::memcmp(p + 5, "aeabi", 6) != 0)
-        return unknownArchitecture;
-    const quint64 length = readUnsigned(p, 1, 4, bigEndian);
-    if (length < 10)
-        return unknownArchitecture;
-    const quint64 end = qMin(size, 1 + length);
+namespace {
 
+// The architecture the attributes of an "aeabi" subsection from pos to end name.
+ARMArchitecture aeabiArchitecture(const uchar* p, quint64 pos, quint64 end, bool bigEndian)
+{
     // Offset just past the zero that ends a string starting at offset, 0 when none does before end.
     auto stringEnd = [&](quint64 offset) -> quint64 {
         for (; offset < end; ++offset) {
@@ -116,39 +109,41 @@ ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool 
     };
 
     ARMArchitecture result = unknownArchitecture;
-    quint64 pos = 11;
     while (pos < end) {
-        const uchar tag = p[pos];
+        // Tags are ULEB128 numbers too.
+        quint64 tag = 0;
+        const quint64 afterTag = ulebEnd(pos, tag);
+        if (afterTag == 0)
+            return result;
         quint64 next = 0;
         quint64 value = 0;
         switch (tag) {
         case 1:
-            next = pos + 5;
+            next = afterTag + 4;
             break;
         case 2:
         case 3: {
-            if (end - pos < 5)
+            if (end - afterTag < 4)
                 return result;
-            const quint64 entrySize = readUnsigned(p + pos + 1, 0, 4, bigEndian);
+            const quint64 entrySize = readUnsigned(p + afterTag, 0, 4, bigEndian);
             // A size below its own header would never advance the walk.
-            if (entrySize < 5)
+            if (entrySize < afterTag + 4 - pos)
                 return result;
             next = pos + entrySize;
             break;
         }
         case 4:
         case 5:
-        case 65:
-        case 67:
-            next = stringEnd(pos + 1);
+            next = stringEnd(afterTag);
             break;
         case 32:
-            next = ulebEnd(pos + 1, value);
+            next = ulebEnd(afterTag, value);
             if (next)
                 next = stringEnd(next);
             break;
         default:
-            next = ulebEnd(pos + 1, value);
+            // Above 32 an odd tag holds a string, an even one a number.
+            next = tag > 32 && (tag & 1) ? stringEnd(afterTag) : ulebEnd(afterTag, value);
             break;
         }
         if (next == 0 || next > end)
@@ -162,4 +157,28 @@ ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool 
         pos = next;
     }
     return result;
+}
+
+} // namespace
+
+ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool bigEndian)
+{
+    const auto* p = reinterpret_cast<const uchar*>(section.constData());
+    const quint64 size = quint64(section.size());
+    if (size < 1 || p[0] != 'A')
+        return unknownArchitecture;
+    // Subsections of a length, a vendor name with its zero and the vendor's
+    // data follow the format version "A"; only "aeabi" names an architecture.
+    quint64 pos = 1;
+    while (size - pos >= 4) {
+        const quint64 length = readUnsigned(p + pos, 0, 4, bigEndian);
+        if (size - pos >= 10 && std::memcmp(p + pos + 4, "aeabi", 6) == 0)
+            return length < 10 ? unknownArchitecture
+                               : aeabiArchitecture(p, pos + 10, qMin(size, pos + length), bigEndian);
+        // The shortest subsection has a vendor name of its zero alone.
+        if (length < 5 || length > size - pos)
+            return unknownArchitecture;
+        pos += length;
+    }
+    return unknownArchitecture;
 }

@@ -158,8 +158,7 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
         builder->runCommand(step.projectDirectory, arguments, QString());
 
     if (!keepPreprocessorOutput)
-        builder->runCommand(step.projectDirectory, {QStringLiteral("rm"), step.argumentForm(preprocessedCopy)},
-                            QString());
+        builder->runCommand(step.projectDirectory, removalCommand(step.argumentForm(preprocessedCopy)), QString());
     if (!buildFailed && !buildCancelled)
         builder->endGroup(element, configuration);
 }

@@ -146,8 +146,7 @@ void DravonGCCProjectSystem::analyzeFile(ProjectElement* element, const QString&
     builder->beginGroup(element, QStringLiteral("Analyzing ") + elementNameOrEmpty(element), configuration, 0);
     builder->runCommand(file.projectDirectory, arguments, QString());
     // The analyser leaves its report in the working directory, failed or not.
-    const QStringList removal{QStringLiteral("rm"),
-                              QFileInfo(file.source).completeBaseName() + QStringLiteral(".plist")};
+    const QStringList removal = removalCommand(QFileInfo(file.source).completeBaseName() + QStringLiteral(".plist"));
     builder->runCommand(file.projectDirectory, removal, QString());
     builder->endGroup(element, configuration);
 }

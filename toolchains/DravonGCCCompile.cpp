@@ -193,7 +193,7 @@ void CompileStep::run(bool cpp, const QString& outputName, const QString& output
         arguments.append(QStringLiteral("-dwarf-version=4"));
     builder->runCommand(projectDirectory, arguments, outputPath);
     if (!keepAssembly)
-        builder->runCommand(projectDirectory, {QStringLiteral("rm"), argumentForm(assembly)}, QString());
+        builder->runCommand(projectDirectory, removalCommand(argumentForm(assembly)), QString());
     if (!stopped())
         builder->endGroup(element, configuration);
 }

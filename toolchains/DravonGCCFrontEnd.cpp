@@ -73,6 +73,11 @@ QString resolveAgainstDirectory(const QString& path, const QString& directory)
     return Path::normalised(directory + QLatin1Char('/') + path);
 }
 
+QStringList removalCommand(const QString& path)
+{
+    return {QStringLiteral("rm"), path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path};
+}
+
 void DravonGCCProjectSystem::cCompilerInvocation(bool gnuStyle, bool unwindTables, const QString& toolchainDirectory,
                                                  QStringList& arguments)
 {

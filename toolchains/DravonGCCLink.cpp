@@ -273,10 +273,10 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
     if (!guarded())
         return;
     if (generatedScript && value(keep_linker_script_file) == QLatin1String("No"))
-        builder->runCommand(projectDirectory, {QStringLiteral("rm"), argumentForm(script)}, QString());
+        builder->runCommand(projectDirectory, removalCommand(argumentForm(script)), QString());
     if (optimizeAtLink && value(link_keep_lto_files) == QLatin1String("No")) {
         for (const QString& file : qAsConst(removals))
-            builder->runCommand(projectDirectory, {QStringLiteral("rm"), argumentForm(file)}, QString());
+            builder->runCommand(projectDirectory, removalCommand(argumentForm(file)), QString());
     }
     outputConversion(project, configuration, outputName, outputPath, builder);
 }

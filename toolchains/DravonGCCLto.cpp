@@ -83,7 +83,7 @@ bool DravonGCCProjectSystem::linkTimeOptimization(ProjectElement* project, const
         builder->runCommand(projectDirectory, arguments, ltoObject);
         if (failedOrCancelled())
             return false;
-        builder->runCommand(projectDirectory, {QStringLiteral("rm"), argumentForm(ltoAssembly)}, QString());
+        builder->runCommand(projectDirectory, removalCommand(argumentForm(ltoAssembly)), QString());
     } else {
         arguments.append(::expandMacros(systemMacroTable, QStringLiteral("$(RezovoDir)/bin/ltollvm")));
         if (value(cpp_enable_exceptions) == QLatin1String("No") && value(arm_unwind_tables) == QLatin1String("No"))

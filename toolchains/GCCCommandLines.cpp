@@ -77,6 +77,8 @@ bool writeOptionsFile(const QString& path, const QStringList& lines)
     for (const QString& line : lines) {
         QString escaped = line;
         escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        // A bare quote would end the quoted name and split it in two.
+        escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
         // The tools read the names as file-system bytes.
         const QByteArray entry = '"' + escaped.toLocal8Bit() + "\"\n";
         written = written && file.write(entry) == entry.size();

@@ -123,6 +123,7 @@ private:
                          const QStringList& inputFiles, Builder* builder, QString& path);
 };
 
-// Writes one double-quoted line per entry, backslashes doubled, for a tool's
-// "@file" argument. False, and nothing written, when the file cannot be opened.
+// Writes one double-quoted line per entry, backslashes and quotes escaped, for a
+// tool's "@file" argument. False, and nothing written, when the file cannot be
+// opened.
 bool writeOptionsFile(const QString& path, const QStringList& lines);

@@ -46,6 +46,19 @@ if [ -n "$objects" ] && command -v arm-none-eabi-ar >/dev/null; then
     arm-none-eabi-ar rc "$out/elf/objects.a" $objects
 fi
 
+# The same objects for the build-attributes reader, with each attributes
+# section alone beside them.
+mkdir -p "$out/armattributes"
+for object in $objects; do
+    name=$(basename "$object" .o)
+    cp "$object" "$out/armattributes/$name.o"
+    if command -v arm-none-eabi-objcopy >/dev/null; then
+        arm-none-eabi-objcopy --dump-section .ARM.attributes="$out/armattributes/$name.attributes" \
+            "$object" "$out/armattributes/$name.copy" 2>/dev/null || true
+        rm -f "$out/armattributes/$name.copy"
+    fi
+done
+
 mkdir -p "$out/loadfile"
 cp "$src"/tests/data/objfile/seeds/* "$out/loadfile/"
 
@@ -274,6 +287,7 @@ for word in hello GPIOx "don't" param naive Interrupt; do
     printf '%s' "$word" > "$out/spelling/$word"
 done
 copy xmlchecker 65536 '*.svd' '*.xml'
+copy xml_tidy 65536 '*.svd' '*.xml' '*.qvProject'
 # Edit scripts: any bytes decode into operations; pieces of C headers serve.
 mkdir -p "$out/edit_script"
 for file in core_cm0.h core_cm3.h core_cm4.h; do

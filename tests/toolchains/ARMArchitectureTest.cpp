@@ -438,6 +438,37 @@ const SectionRow kSectionRows[] = {
          return section(bytes({6, 13}), be).replace(0, 1, "B");
      },
      0},
+    {"unknown odd tag holds a string",
+     [](bool be) {
+         return section(bytes({69, 6, 6, 2, 0, 6, 13}), be);
+     },
+     v7EM},
+    {"two-byte tag",
+     [](bool be) {
+         return section(bytes({0x80, 0x01, 6, 6, 2}), be);
+     },
+     v4T},
+    {"two-byte section attributes tag",
+     [](bool be) {
+         return section(bytes({6, 13, 0x82, 0x00}) + word(8, be) + bytes({6, 2}), be);
+     },
+     v7EM},
+    {"other vendor first",
+     [](bool be) {
+         return QByteArray("A") + word(10, be) + QByteArray("gnu", 4) + bytes({6, 2}) +
+                section(bytes({6, 13}), be).mid(1);
+     },
+     v7EM},
+    {"other vendor of a length below its name",
+     [](bool be) {
+         return QByteArray("A") + word(4, be) + QByteArray("gnu", 4) + section(bytes({6, 13}), be).mid(1);
+     },
+     0},
+    {"other vendor past the data",
+     [](bool be) {
+         return QByteArray("A") + word(40, be) + QByteArray("gnu", 4) + section(bytes({6, 13}), be).mid(1);
+     },
+     0},
     {"too short for the header", [](bool be) { return section(QByteArray(), be).left(10); }, 0},
     {"empty", [](bool) { return QByteArray(); }, 0},
 };

@@ -385,6 +385,7 @@ TEST(DravonGCCCheck, AnalysisLine)
         {"C++ with exceptions, empty RTTI", "lib.cpp", "Yes", "", "-x|c++|-fcxx-exceptions|-fexceptions", "lib.plist"},
         {"C++ without RTTI", "lib.cpp", "No", "No", "-x|c++|-fno-rtti", "lib.plist"},
         {"a header is C++", "a.b.h", "No", "Yes", "-x|c++", "a.b.plist"},
+        {"a name like an option", "-rf.c", "No", "Yes", "-x|c", "./-rf.plist"},
     };
     for (const AnalysisRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -562,6 +563,7 @@ TEST(DravonGCCCheckTools, AnalysisReportsFindingsAndRemovesItsReport)
         {"broken C", "main.c", kBrokenC, true, false},
         {"clean C++", "unit.cpp", kCleanCpp, false, false},
         {"broken C++", "unit.cpp", kBrokenCpp, true, false},
+        {"a name like an option", "-rf.c", kCleanC, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -812,7 +812,7 @@ TEST(GCCCommandLines, OptionsFileFormat)
 
     ASSERT_TRUE(writeOptionsFile(
         path, {QStringLiteral("a\\b\\\\c"), QStringLiteral("say \"hi\""), QString(), QStringLiteral("dir/\u00fc.o")}));
-    EXPECT_EQ(readCommandFile(path), QByteArray("\"a\\\\b\\\\\\\\c\"\n\"say \"hi\"\"\n\"\"\n\"dir/\xc3\xbc.o\"\n"));
+    EXPECT_EQ(readCommandFile(path), QByteArray("\"a\\\\b\\\\\\\\c\"\n\"say \\\"hi\\\"\"\n\"\"\n\"dir/\xc3\xbc.o\"\n"));
     ASSERT_TRUE(writeOptionsFile(path, {}));
     EXPECT_EQ(readCommandFile(path), QByteArray());
     EXPECT_FALSE(writeOptionsFile(dir.path() + QStringLiteral("/missing/list.ind"), {QStringLiteral("x")}));

@@ -105,6 +105,44 @@ TEST_F(GCCDiagnosticParserTest, CompilerLines)
         check(c.line, true, c.expected);
 }
 
+// GCC prints the names it was given, colons and all; a folder "dir" beside
+// "dir:7" is no source.
+TEST_F(GCCDiagnosticParserTest, NamesWithColons)
+{
+    ASSERT_TRUE(QDir(w).mkpath(QStringLiteral("dir:7")));
+    ASSERT_TRUE(QDir(w).mkpath(QStringLiteral("dir")));
+    for (const char* name : {"a:b.c", "c:d.h", "dir:7/e.c", "x:1.c"}) {
+        QFile file(w + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* line;
+        Expected expected;
+    } cases[] = {
+        {"a:b.c:1:9: error: expected expression", {true, "W/a:b.c", 1, 9, "expected expression", BookmarkError}},
+        {"W/a:b.c:1:9: warning: w", {true, "W/a:b.c", 1, 9, "w", BookmarkWarning}},
+        {"dir:7/e.c:1:9: error: x", {true, "W/dir:7/e.c", 1, 9, "x", BookmarkError}},
+        {"x:1.c:4:2: note: n", {true, "W/x:1.c", 4, 2, "n", BookmarkNote}},
+        {"a:b.c:3: something odd", {true, "W/a:b.c", 3, -1, "something odd", BookmarkError}},
+        {"In file included from c:d.h:2,", {true, "W/c:d.h", 2, -1, "c:d.h", BookmarkFind}},
+        {"                 from W/a:b.c:5:", {true, "W/a:b.c", 5, -1, "a:b.c", BookmarkFind}},
+        {"gone:x.c:3:1: error: x", {true, "", -1, -1, "x", BookmarkError}},
+    };
+    for (const auto& c : cases)
+        check(c.line, true, c.expected);
+
+    parser.toolName = QStringLiteral("ld");
+    check("W/foo.o:a:b.c:20: first defined here", true,
+          {true, "W/a:b.c", 20, -1, "a:b.c:20: first defined here", BookmarkFind});
+
+    // A working directory's own colons end no name.
+    parser.toolName = compiler;
+    ASSERT_TRUE(QDir(w).mkpath(QStringLiteral("sub:1")));
+    parser.directory = w + QStringLiteral("/sub:1");
+    check("no colon and no words", true, {false, "", -1, -1, "", BookmarkNone});
+    check("undefined reference to bar", true, {true, "", -1, -1, "undefined reference to bar", BookmarkError});
+}
+
 TEST_F(GCCDiagnosticParserTest, LinkerLines)
 {
     parser.toolName = QStringLiteral("ld");
@@ -148,6 +186,8 @@ TEST_F(GCCDiagnosticParserTest, IARCompilerAndAssemblerLines)
         } cases[] = {
             {"\"C:\\src\\main.c\",42  Error[Pe020]: identifier \"x\" is undefined",
              {true, "C:\\src\\main.c", 42, 0, "Error[Pe020]: identifier \"x\" is undefined", BookmarkError}},
+            {"\"C:\\src\\a,b.c\",42  Error[Pe020]: x",
+             {true, "C:\\src\\a,b.c", 42, 0, "Error[Pe020]: x", BookmarkError}},
             {"\"a.c\",7  Remark[Pa050]: non-native end of line",
              {true, "a.c", 7, 0, "Remark[Pa050]: non-native end of line", BookmarkNote}},
             {"\"a.c\",x  Warning[Pe177]: unused", {true, "a.c", 0, 0, "Warning[Pe177]: unused", BookmarkWarning}},
@@ -362,6 +402,22 @@ TEST_F(GCCCompileTest, AbsoluteNamesWithBlanksMatchTheJsonOutput)
         ASSERT_TRUE(QFile::copy(diagnosticsDir + QLatin1Char('/') + name, copy + QLatin1Char('/') + name));
     for (const char* source : brokenSources)
         compareWithJson(output.path(), copy + QLatin1Char('/') + QLatin1String(source));
+}
+
+// Sources whose names hold colons, in a directory whose name holds one too.
+TEST_F(GCCCompileTest, NamesWithColonsMatchTheJsonOutput)
+{
+    const QString copy = output.filePath(QStringLiteral("src:2"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& name : QDir(diagnosticsDir).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(diagnosticsDir + QLatin1Char('/') + name, copy + QLatin1Char('/') + name));
+    ASSERT_TRUE(
+        QFile::copy(diagnosticsDir + QStringLiteral("/missing_semicolon.c"), copy + QStringLiteral("/odd:1.c")));
+    ASSERT_TRUE(QFile::copy(diagnosticsDir + QStringLiteral("/unused.c"), copy + QStringLiteral("/a:b.c")));
+    compareWithJson(copy, QStringLiteral("odd:1.c"));
+    compareWithJson(copy, QStringLiteral("a:b.c"));
+    compareWithJson(output.path(), QStringLiteral("src:2/a:b.c"));
+    compareWithJson(copy, QStringLiteral("uses_records.c"));
 }
 
 TEST_F(GCCCompileTest, IncludeChainsPointAtTheIncludingFiles)

@@ -158,6 +158,40 @@ TEST(GCCToolchainRun, CompileArchiveLinkAndConvert)
     EXPECT_FALSE(header.contains(QStringLiteral(" unused_function")));
 }
 
+// Object names holding quotes, blanks and backslashes reach ar and the linker
+// whole through their options files.
+TEST(GCCToolchainRun, OddObjectNamesStayOneArgument)
+{
+    if (!haveToolchain())
+        GTEST_SKIP() << "arm-none-eabi toolchain not installed";
+    FirmwareTree tree;
+    const QString utilObject = QStringLiteral("obj/say \"hi\" util.o");
+    ASSERT_TRUE(tree.compile(tree.utilSource, BuildKind::CompileC, utilObject));
+    ASSERT_TRUE(tree.system.buildCompilerCommandLine(
+        tree.util, kCommon, BuildKind::Archive, QStringLiteral("out/libutil.a"),
+        tree.path(QStringLiteral("util/out/libutil.a")), {utilObject}, &tree.builder, 0, 0, false, true));
+    ASSERT_FALSE(tree.system.buildFailed) << tree.builder.log.toStdString();
+    // ranlib renames members with blanks, so the archive is judged by its symbols.
+    EXPECT_TRUE(
+        runToolOutput(QStringLiteral("arm-none-eabi-nm"), {"-g", tree.path(QStringLiteral("util/out/libutil.a"))})
+            .contains(QStringLiteral(" T util_add")));
+
+    const QString mainObject = QStringLiteral("obj/a\"b \\c.o");
+    ASSERT_TRUE(tree.compile(tree.startupSource, BuildKind::Assemble, QStringLiteral("obj/startup.o")));
+    ASSERT_TRUE(tree.compile(tree.mainSource, BuildKind::CompileC, mainObject));
+    ASSERT_TRUE(tree.compile(tree.helperSource, BuildKind::CompileCpp, QStringLiteral("obj/helper.o")));
+    const QString script =
+        tree.write(QStringLiteral("app/link.ld"), fixture("link.ld.in").replace("FLASH_ORIGIN", "0x08000000"));
+    tree.system.linkTargetArguments = QStringList({"-mcpu=cortex-m3", "-mthumb", QStringLiteral("-T") + script});
+    ASSERT_TRUE(tree.system.buildCompilerCommandLine(
+        tree.app, kCommon, BuildKind::Link, QStringLiteral("out/app.elf"), tree.path(QStringLiteral("app/out/app.elf")),
+        {QStringLiteral("obj/startup.o"), mainObject, QStringLiteral("obj/helper.o"),
+         tree.path(QStringLiteral("util/out/libutil.a"))},
+        &tree.builder, 0, 0, false, true));
+    EXPECT_FALSE(tree.system.buildFailed) << tree.builder.log.toStdString();
+    EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("app/out/app.elf"))).isFile());
+}
+
 TEST(GCCToolchainRun, OutputFormatsFollowTheLinkerScript)
 {
     if (!haveToolchain())

@@ -200,6 +200,15 @@ TEST_F(GitProviderTest, HostileFileNamesAreOnlyNames)
         EXPECT_EQ(statusOf(provider, name.toUtf8().constData()).flags, 0x01);
     }
     EXPECT_EQ(readFile(work + "/other.c"), QByteArray("other changed\n"));
+
+    // A comment is only the message, whatever its words.
+    for (const char* comment : {">", "2>>", "&>"}) {
+        SCOPED_TRACE(comment);
+        ASSERT_TRUE(writeFile(work + "/other.c", QByteArray("other ") + comment + "\n"));
+        ASSERT_TRUE(provider->commit("other.c", comment)) << provider->lastError();
+        EXPECT_EQ(gitOut(work, {"log", "-1", "--format=%s"}), QString::fromLatin1(comment));
+    }
+    EXPECT_FALSE(QFileInfo::exists(work + "/--"));
 }
 
 TEST_F(GitProviderTest, AddedFileRevertsToUntrackedAndRemoveStagesRemoval)

@@ -544,7 +544,9 @@ private:
 
     bool commitPaths(const std::vector<std::string>& paths, const std::string& comment)
     {
-        Args words = {"commit", "-q", "-m", comment.empty() ? std::string("(no comment)") : comment, "--"};
+        // One word with its option: a comment such as ">" alone would be
+        // read as a redirection.
+        Args words = {"commit", "-q", "--message=" + (comment.empty() ? std::string("(no comment)") : comment), "--"};
         words.insert(words.end(), paths.begin(), paths.end());
         return change(words);
     }

@@ -353,9 +353,11 @@ TEST_F(EditorFiles, OnlyRegularFilesAreReadAndNoMoreThanTheLimitOfThem)
         SCOPED_TRACE(c.what);
         for (bool insert : {false, true}) {
             SCOPED_TRACE(insert ? "insert" : "load");
-            QFile::remove(c.name);
             std::unique_ptr<HeldPipe> pipe;
             if (c.pipe) {
+                // Only the test's own pipe is made afresh: the other names
+                // are the system's.
+                QFile::remove(c.name);
                 pipe = std::make_unique<HeldPipe>(c.name);
                 ASSERT_TRUE(pipe->isReady());
             }

@@ -7,6 +7,7 @@
 #include "tests/vcs/linediff/DiffOracles.h"
 
 #include "GuiTestSupport.h"
+#include "Sanitizers.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -362,7 +363,7 @@ TEST(DiffDisplay, MarkingManyChangedLinesStaysBounded)
     DiffDisplayWidget display;
     const double start = threadCpuSeconds();
     display.compare(first, second);
-    EXPECT_LT(threadCpuSeconds() - start, 10.0);
+    EXPECT_LT(threadCpuSeconds() - start, underAddressSanitizer ? 50.0 : 10.0);
     ASSERT_EQ(display.differenceCount(), 1);
     const QStringList left = paneRows(*display.leftPane());
     const QStringList right = paneRows(*display.rightPane());

@@ -157,8 +157,12 @@ struct Explorer {
         BuildLog* log = sourceControl().log();
         if (!log)
             return false;
-        for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
-            if (auto* row = dynamic_cast<BuildLogItem*>(item))
+        // By index from the end, where the report joins: walking by sibling
+        // looks each row up again, which over thousands of rows would time
+        // this poll instead of the explorer.
+        Q3ListView* list = log->listView();
+        for (int i = list->topLevelItemCount() - 1; i >= 0; --i)
+            if (auto* row = dynamic_cast<BuildLogItem*>(list->topLevelItem(i)))
                 if (row->text() == QLatin1String("Source control information is now up to date"))
                     return true;
         return false;

@@ -83,6 +83,20 @@ QString folderOf(const QString& relativePath)
     return folderRefOf(relativePath).toString();
 }
 
+// Whether another foreground section or the provider's lock keeps the
+// foreground from asking the provider now.
+bool sourceControlBusyElsewhere()
+{
+    return SourceControlForegroundSection::held() || sourceControlLockHeld();
+}
+
+// Whether the provider answers for the file at once, from what it knows,
+// without a query.
+bool answersAtOnce(SourceCodeControlSystemInterface* provider, const QByteArray& name)
+{
+    return provider->fileStatus(name.constData(), nullptr);
+}
+
 } // namespace
 
 void setItemSourceControlStatus(ProjectItem* item, int state)
@@ -469,7 +483,7 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
     item->setSourceControlState(SourceControlItemStatus::Unknown);
     const QString path = item->sourceControl.relativePath;
     if (item->sourceControl.state == SourceControlItemStatus::Unknown && m_sourceControlConnected) {
-        if (SourceControlForegroundSection::held() || sourceControlLockHeld()) {
+        if (sourceControlBusyElsewhere()) {
             logEntry(QStringLiteral("VCS lock held when refreshing ") + path, 2);
             requestItemWork(item, ProjectItem::UpdateSourceControl);
         } else {
@@ -478,7 +492,7 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
             const QByteArray name = path.toLocal8Bit();
             if (!section.entered() || !provider) {
                 requestItemWork(item, ProjectItem::UpdateSourceControl);
-            } else if (provider->fileStatus(name.constData(), nullptr)) {
+            } else if (answersAtOnce(provider, name)) {
                 sourceControl().beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
                 SourceControlFileStatus status;
                 provider->fileStatus(name.constData(), &status);
@@ -520,7 +534,7 @@ void ProjectWindow::launchStatusQuery(const QString& path, BuildLogItem* parent)
 bool ProjectWindow::startEarlyStatusQuery(ProjectItem* item)
 {
     if (!m_sourceControlConnected || item->sourceControl.state != SourceControlItemStatus::Unknown ||
-        sourceControlQueryRunning() || SourceControlForegroundSection::held() || sourceControlLockHeld())
+        sourceControlQueryRunning() || sourceControlBusyElsewhere())
         return false;
     SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
     if (!provider)
@@ -528,7 +542,7 @@ bool ProjectWindow::startEarlyStatusQuery(ProjectItem* item)
     const QString path = item->sourceControl.relativePath;
     {
         SourceControlForegroundSection section(m_workTimer);
-        if (!section.entered() || provider->fileStatus(path.toLocal8Bit().constData(), nullptr))
+        if (!section.entered() || answersAtOnce(provider, path.toLocal8Bit()))
             return false;
     }
     completeItemWork(item, ProjectItem::UpdateSourceControl);

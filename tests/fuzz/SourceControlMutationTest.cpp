@@ -1,8 +1,11 @@
 // The provider list and git's status output under mutated input from a
-// fixed-seed generator, so every run reads the same bytes, and the status
-// reader on one record of every kind.
+// fixed-seed generator, so every run reads the same bytes, the status
+// reader on one record of every kind, and the bounded reader of captured
+// output.
 #include "ByteMutator.h"
 #include "SourceControlHarness.h"
+
+#include "tools/scproviders/git/GitCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +75,38 @@ TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
     EXPECT_EQ(fresh.headCommit, "");
     EXPECT_FALSE(fresh.hasUpstream);
     EXPECT_EQ(fresh.behind, 0);
+}
+
+// A captured output file is read whole up to the limit and refused past it,
+// never cut short.
+TEST(GitCaptureTest, ReadsWholeUpToTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string records;
+    for (int i = 0; records.size() < 200000; ++i)
+        records += "? folder/file" + std::to_string(i) + ".c" + '\0';
+    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("capture")));
+    QFile file(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(records.data(), qint64(records.size())), qint64(records.size()));
+    file.close();
+    const size_t size = records.size();
+    struct Case {
+        const char* path;
+        size_t limit;
+        scgit::CaptureRead read;
+    } cases[] = {
+        {name.constData(), size, scgit::CaptureRead::Read},
+        {name.constData(), scgit::kCaptureLimit, scgit::CaptureRead::Read},
+        {name.constData(), size - 1, scgit::CaptureRead::TooLarge},
+        {name.constData(), 0, scgit::CaptureRead::TooLarge},
+        {"/nonexistent/capture", size, scgit::CaptureRead::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::string output = "stale";
+        EXPECT_EQ(scgit::readCapture(c.path, c.limit, &output), c.read);
+        EXPECT_EQ(output, c.read == scgit::CaptureRead::Read ? records : std::string());
+    }
 }

@@ -4,6 +4,8 @@
 // look like options, redirections or patterns handled as names.
 #include "SourceControlTestSupport.h"
 
+#include "qtx/QTxProcess.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSet>
@@ -408,6 +410,33 @@ TEST_F(GitProviderTest, HundredThousandFilesAnsweredFromOneQuery)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git status")).size(), 1);
     EXPECT_LT(elapsed, 60000);
+}
+
+// Status output past the host's output limit fails the query with a reason,
+// where a partial status would have been taken for the whole working copy.
+TEST_F(GitProviderTest, StatusPastTheOutputLimitFails)
+{
+    const QString work = path("work");
+    makeRepository(work, {{"a.c", "a\n"}});
+    // Untracked names of about 3,500 bytes each, short enough for open().
+    QString folder = work;
+    for (int i = 0; i < 13; ++i)
+        folder += QLatin1Char('/') + QString(249, QLatin1Char('a' + i));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const size_t record = size_t(folder.size() - work.size() + 250 + 3);
+    const size_t files = SourceCodeControlSystemProcess::DefaultOutputLimit / record + 100;
+    for (size_t i = 0; i < files; ++i) {
+        QFile out(folder + QStringLiteral("/%1").arg(i, 250, 10, QLatin1Char('0')));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, work);
+    ASSERT_TRUE(provider);
+    SourceControlFileStatus status;
+    EXPECT_FALSE(provider->fileStatus("a.c", &status));
+    EXPECT_TRUE(QString::fromLocal8Bit(provider->lastError()).contains(QLatin1String("limit")))
+        << provider->lastError();
+    EXPECT_FALSE(provider->fileStatus("a.c", nullptr));
 }
 
 // A remote that accepts the connection and never answers: fetch and pull

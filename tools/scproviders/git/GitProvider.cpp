@@ -3,6 +3,7 @@
 // always written "./path" after "--" (or inside a "rev:./path" word), so no
 // file name can become an option, a redirection or a pattern.
 
+#include "GitCapture.h"
 #include "GitStatusParser.h"
 #include "app/services/SourceControlInterface.h"
 
@@ -414,7 +415,8 @@ private:
     }
 
     // Runs the command with its standard output in the capture file and
-    // reads it: output with NUL bytes cannot pass as lines.
+    // reads it: output with NUL bytes cannot pass as lines. Output past the
+    // host's limit fails the command, as it does for output lines.
     bool capture(Args words, std::string* output)
     {
         output->clear();
@@ -424,15 +426,15 @@ private:
         words.push_back(m_captureFile);
         if (run(words) != 0)
             return false;
-        FILE* file = std::fopen(m_captureFile.c_str(), "rb");
-        if (!file)
-            return false;
-        char block[65536];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-            output->append(block, got);
-        std::fclose(file);
-        return true;
+        const scgit::CaptureRead read = scgit::readCapture(m_captureFile.c_str(), scgit::kCaptureLimit, output);
+        switch (read) {
+        case scgit::CaptureRead::Read:
+            return true;
+        case scgit::CaptureRead::TooLarge:
+            return refuse("git's output passed the limit of " + std::to_string(scgit::kCaptureLimit >> 20) + " MiB");
+        default:
+            return refuse("cannot read git's output");
+        }
     }
 
     bool queryStatus()

@@ -1,7 +1,10 @@
 #include "ElfFile.h"
 
+#include "RegularFile.h"
+
 #include "base/ByteReader.h"
 #include "base/HException.h"
+#include "qtx/FileHelpers.h"
 
 #include <QFile>
 
@@ -208,16 +211,21 @@ void ElfFile::clearSymbols()
 void ElfFile::load(const Path& path)
 {
     clear();
-    QFile file(path.toString());
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe would block the read, and a device has no
+    // size to trust.
+    QByteArray bytes;
+    switch (readRegularFileStatus(path.toString(), 0x7FFFFFFF, true, bytes).status) {
+    case RegularFileRead::Read:
+        break;
+    case RegularFileRead::NotOpened:
         throw HException("cannot open " + pathText(path));
-    const qint64 size = file.size();
-    if (size < 0 || size > 0x7FFFFFFF)
+    default:
         throw HException("cannot read " + pathText(path));
+    }
+    const qint64 size = bytes.size();
     std::unique_ptr<uint8_t[]> image(new uint8_t[size ? size : 1]);
-    if (file.read(reinterpret_cast<char*>(image.get()), size) != size)
-        throw HException("cannot read " + pathText(path));
-    file.close();
+    std::memcpy(image.get(), bytes.constData(), size_t(size));
+    bytes = QByteArray();
     if (size < 4 || !isElfMagic(image.get()))
         throw HException("invalid ELF file: " + pathText(path));
     m_path = path;
@@ -535,11 +543,14 @@ bool isElfMagic(const uint8_t* bytes)
 
 bool isElfFile(const Path& path)
 {
-    QFile file(path.toString());
-    if (!file.open(QIODevice::ReadOnly))
+    FILE* file = openRegularFile(QFile::encodeName(path.toString()).constData());
+    if (!file)
         return false;
     char bytes[sizeof(ElfHeader)];
-    return file.read(bytes, sizeof bytes) == qint64(sizeof bytes) && isElfMagic(reinterpret_cast<uint8_t*>(bytes));
+    const bool elf =
+        std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes && isElfMagic(reinterpret_cast<uint8_t*>(bytes));
+    std::fclose(file);
+    return elf;
 }
 
 bool isNotLtoSymbol(const ElfSymbol& symbol)

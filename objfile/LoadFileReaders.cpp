@@ -1,5 +1,7 @@
 #include "LoadFileReaders.h"
 
+#include "RegularFile.h"
+
 #include "base/HException.h"
 
 #include <algorithm>
@@ -11,13 +13,15 @@
 
 namespace {
 
-// A file opened for reading, closed when it goes.
+// A regular file opened for reading, closed when it goes.
 class InputFile {
 public:
-    explicit InputFile(const char* path) : m_path(path ? path : ""), m_file(std::fopen(m_path.c_str(), "rb"))
+    explicit InputFile(const char* path) : m_path(path ? path : "")
     {
+        bool opened = false;
+        m_file = openRegularFile(m_path.c_str(), &opened);
         if (!m_file)
-            throw HException("cannot open " + m_path);
+            throw HException((opened ? "cannot read " : "cannot open ") + m_path);
     }
     ~InputFile()
     {
@@ -45,7 +49,7 @@ public:
 
 private:
     std::string m_path;
-    FILE* m_file;
+    FILE* m_file = nullptr;
     char* m_line = nullptr;
     size_t m_capacity = 0;
 };

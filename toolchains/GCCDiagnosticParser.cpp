@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 
-#include <climits>
 #include <iterator>
 
 namespace {
@@ -60,75 +59,6 @@ bool isLocationSeparator(char c)
     return c == ' ' || c == ',' || c == ':' || (c >= '0' && c <= '9');
 }
 
-// Relative names are taken from the command's working directory.
-Path locatedPath(const QString& directory, const QString& file)
-{
-    return Path(file).isRelative() ? Path(directory + QLatin1Char('/') + file) : Path(file);
-}
-
-bool isExistingFile(const Path& path)
-{
-    return path.exists() && !path.isDir();
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Decimal digits; a number too large for an int stays at INT_MAX.
-const char* readNumber(const char* p, int& value)
-{
-    value = 0;
-    for (; isDigit(*p); ++p)
-        value = value > (INT_MAX - (*p - '0')) / 10 ? INT_MAX : value * 10 + (*p - '0');
-    return p;
-}
-
-// Where parseFileLineColumn starts a file name: at the first "/" or "./"
-// that starts the text or follows a blank, else at the start.
-const char* nameStart(const char* text)
-{
-    for (const char* p = text; *p; ++p) {
-        if ((p == text || p[-1] == ' ') && (*p == '/' || (p[0] == '.' && p[1] == '/')))
-            return p;
-    }
-    return text;
-}
-
-// A longer name is no file, and a line of many colons is tried this often.
-const int maxNameLength = 4096;
-const int maxNameTries = 32;
-
-// parseFileLineColumn, but names hold colons ("a:b.c:3:1: error: x", a
-// folder "dir:7"): when the name before the first colon is no file, the
-// name runs to the first later ":line" that follows an existing file.
-const char* parseLocation(const QString& directory, const char* text, QString& file, int& line, int& column)
-{
-    const char* end = parseFileLineColumn(text, file, line, column);
-    if (!end || isExistingFile(locatedPath(directory, file)))
-        return end;
-    const char* start = nameStart(text);
-    int tries = 0;
-    for (const char* colon = findColon(findColon(start) + 1); colon && colon - start <= maxNameLength;
-         colon = findColon(colon + 1)) {
-        if (!isDigit(colon[1]))
-            continue;
-        const QString name = QString::fromLocal8Bit(start, int(colon - start));
-        if (isExistingFile(locatedPath(directory, name))) {
-            file = name;
-            const char* p = readNumber(colon + 1, line);
-            column = -1;
-            if (*p == ':' && isDigit(p[1]))
-                p = readNumber(p + 1, column);
-            return p;
-        }
-        if (++tries == maxNameTries)
-            break;
-    }
-    return end;
-}
-
 // The existing file that a location at the start of text names, with its
 // line. Tools print the names they were given, relative to their working
 // directory, so relative names are looked up there, not in ours.
@@ -137,7 +67,7 @@ bool findExistingLocation(const QString& directory, const char* text, Path& path
     QString file;
     int foundLine = -1;
     int column = -1;
-    if (!parseLocation(directory, text, file, foundLine, column))
+    if (!parseFileLineColumn(text, file, foundLine, column, directory))
         return false;
     const Path candidate = locatedPath(directory, file);
     if (!candidate.exists())
@@ -228,13 +158,13 @@ bool GCCDiagnosticParser::parseGNULine(const QString& line, Bookmark& result, bo
 
     QByteArray text = line.toLocal8Bit();
     QString file;
-    const char* end = parseLocation(directory, text.constData(), file, lineNumber, column);
+    const char* end = parseFileLineColumn(text.constData(), file, lineNumber, column, directory);
     if (!end) {
         // No colon follows a "/" after a blank: the name is at the line's
         // start, in the working directory, whose own colons end no name.
         const QByteArray prefix = (directory + QLatin1Char('/')).toLocal8Bit();
         text = prefix + text;
-        end = parseFileLineColumn(text.constData(), file, lineNumber, column);
+        end = parseFileLineColumn(text.constData(), file, lineNumber, column, directory);
         if (end && end - text.constData() <= prefix.size()) {
             end = nullptr;
             lineNumber = -1;

@@ -1,5 +1,7 @@
 #include "DiagnosticParser.h"
 
+#include "qtx/Path.h"
+
 #include <climits>
 #include <cstring>
 
@@ -30,6 +32,33 @@ const char* fileStart(const char* text)
     return text;
 }
 
+bool isExistingFile(const QString& directory, const QString& file)
+{
+    const Path path = locatedPath(directory, file);
+    return path.exists() && !path.isDir();
+}
+
+// A longer name is no file, and a line of many colons is tried this often.
+const int maxNameLength = 4096;
+const int maxNameTries = 32;
+
+// The colon that ends a name holding colons, or null: the first ":<digit>"
+// after the first colon whose name so far is an existing file.
+const char* colonAfterExistingFile(const char* start, const QString& directory)
+{
+    int tries = 0;
+    for (const char* colon = findColon(findColon(start) + 1); colon && colon - start <= maxNameLength;
+         colon = findColon(colon + 1)) {
+        if (!isDigit(colon[1]))
+            continue;
+        if (isExistingFile(directory, QString::fromLocal8Bit(start, int(colon - start))))
+            return colon;
+        if (++tries == maxNameTries)
+            break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const char* findColon(const char* text)
@@ -37,7 +66,12 @@ const char* findColon(const char* text)
     return std::strchr(text, ':');
 }
 
-const char* parseFileLineColumn(const char* text, QString& file, int& line, int& column)
+Path locatedPath(const QString& directory, const QString& file)
+{
+    return Path(file).isRelative() ? Path(directory + QLatin1Char('/') + file) : Path(file);
+}
+
+const char* parseFileLineColumn(const char* text, QString& file, int& line, int& column, const QString& directory)
 {
     line = -1;
     column = -1;
@@ -52,6 +86,12 @@ const char* parseFileLineColumn(const char* text, QString& file, int& line, int&
         return nullptr;
     }
     file = QString::fromLocal8Bit(start, int(colon - start));
+    if (!isExistingFile(directory, file)) {
+        if (const char* later = colonAfterExistingFile(start, directory)) {
+            colon = later;
+            file = QString::fromLocal8Bit(start, int(colon - start));
+        }
+    }
     const char* p = colon + 1;
     if (!isDigit(*p))
         return p;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Bookmark;
+class Path;
 class ProjectElement;
 
 class DiagnosticParser {
@@ -29,8 +30,15 @@ public:
 // Scans "file:line:column" at the start of text, or from the first "/" or
 // "./" that starts the text or follows a blank. line and column are -1 when
 // absent. Returns where the location ends, or null when text has no ":"
-// after the file's start.
-const char* parseFileLineColumn(const char* text, QString& file, int& line, int& column);
+// after the file's start. Names may hold colons ("a:b.c:3:1: error: x"):
+// when the name before the first colon is no existing file, the name runs to
+// the first later ":line" that follows one. Relative names are looked up in
+// directory.
+const char* parseFileLineColumn(const char* text, QString& file, int& line, int& column,
+                                const QString& directory = QString());
+
+// file as a command run in directory names it.
+Path locatedPath(const QString& directory, const QString& file);
 
 // The first ":" in text, or null.
 const char* findColon(const char* text);

@@ -31,13 +31,13 @@ bool StandardDiagnosticParser::parseLine(const QString& line, Bookmark& item, bo
     QString file;
     int lineNumber = -1;
     int column = -1;
-    const char* end = parseFileLineColumn(text.constData(), file, lineNumber, column);
+    const char* end = parseFileLineColumn(text.constData(), file, lineNumber, column, directory);
     int severity = BookmarkNone;
     QString message;
     Path path;
     bool result = false;
     if (end) {
-        path = Path(file).isRelative() ? Path(directory + QLatin1Char('/') + file) : Path(file);
+        path = locatedPath(directory, file);
         if (!path.exists())
             path = Path();
         while (isSkipped(*end))

@@ -83,14 +83,15 @@ TEST(DiagnosticParser, BaseDefaults)
     base.commandSucceeded(nullptr, QStringLiteral("Debug"), QStringLiteral("out.o"));
 }
 
-// A working directory /w with a.c, a file named ld and a sub-directory.
+// A working directory /w with a.c, a:b.c, a file named ld and a folder "a".
 class StandardDiagnosticParserTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         w = QDir(dir.path()).canonicalPath();
-        for (const char* name : {"a.c", "ld"}) {
+        ASSERT_TRUE(QDir(w).mkpath(QStringLiteral("a")));
+        for (const char* name : {"a.c", "a:b.c", "ld"}) {
             QFile file(w + QLatin1Char('/') + QLatin1String(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -131,6 +132,9 @@ TEST_F(StandardDiagnosticParserTest, LocationsKeywordsAndKinds)
         {"Info: linked 3 files", true, "", -1, -1, "linked 3 files", BookmarkNote},
         {"note: loose", true, "", -1, -1, "loose", BookmarkNote},
         {"a.c:5:3: ERROR: shouted", true, "W/a.c", 5, 3, " ERROR: shouted", BookmarkError},
+        {"a:b.c:3:1: error: colons in the name", true, "W/a:b.c", 3, 1, "colons in the name", BookmarkError},
+        {"W/a:b.c:4: no keyword here", true, "W/a:b.c", 4, -1, " no keyword here", BookmarkError},
+        {"gone:b.c:3:1: error: x", true, "", -1, -1, "x", BookmarkError},
         {"nothing to see", false, "", -1, -1, "", BookmarkNone},
     };
     for (const auto& c : cases) {

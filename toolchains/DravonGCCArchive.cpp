@@ -93,7 +93,7 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
         arguments.append(QStringLiteral("-lang-asm"));
     else
         arguments << QStringLiteral("-x") << QStringLiteral("assembler-with-cpp");
-    arguments << source << QStringLiteral("-o") << step.argumentForm(preprocessedCopy);
+    arguments << fileArgument(source) << QStringLiteral("-o") << step.argumentForm(preprocessedCopy);
 
     const bool keepPreprocessorOutput = yes(arm_keep_preprocessor_output);
 
@@ -145,8 +145,8 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
         {&StandardOptions::default_zeroed_section, ".bss="},
         {&StandardOptions::default_const_section, ".rodata="},
     };
-    arguments = QStringList{step.toolchainDirectory + QStringLiteral("/objcopy"), step.argumentForm(outputName),
-                            step.argumentForm(outputName)};
+    const QString object = fileArgument(step.argumentForm(outputName));
+    arguments = QStringList{step.toolchainDirectory + QStringLiteral("/objcopy"), object, object};
     const int fixedArguments = arguments.size();
     for (const auto& renaming : renamings) {
         const PropertyClass* definition = this->*renaming.option;

@@ -23,6 +23,6 @@ bool DravonGCCProjectSystem::assemblerOptions(ProjectElement* element, const QSt
             QStringLiteral("-aln=") +
             relativeFilePath(element, configuration, QFileInfo(output).completeBaseName() + QStringLiteral(".lst")));
 
-    arguments << input << QStringLiteral("-o") << output;
+    arguments << fileArgument(input) << QStringLiteral("-o") << output;
     return true;
 }

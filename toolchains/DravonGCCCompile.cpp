@@ -140,7 +140,7 @@ void CompileStep::run(bool cpp, const QString& outputName, const QString& output
                 value(cpp ? s.gcc_cpp_only_enforce_ansi_checking_command_line_options
                           : s.gcc_c_only_enforce_ansi_checking_command_line_options));
     s.compilationOptions(gccStyle, element, configuration, arguments);
-    arguments.append(source);
+    arguments.append(fileArgument(source));
 
     if (yes(s.arm_keep_preprocessor_output) && !preprocess(source, dependencies))
         return;
@@ -227,7 +227,7 @@ bool CompileStep::preprocess(QString& source, bool dependencies)
     arguments.erase(arguments.end() - 4, arguments.end());
     if (gccStyle)
         arguments.append(QStringLiteral("-fpreprocessed"));
-    arguments.append(copy);
+    arguments.append(fileArgument(copy));
     source = copy;
     return true;
 }

@@ -75,7 +75,7 @@ QString resolveAgainstDirectory(const QString& path, const QString& directory)
 
 QStringList removalCommand(const QString& path)
 {
-    return {QStringLiteral("rm"), path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path};
+    return {QStringLiteral("rm"), fileArgument(path)};
 }
 
 void DravonGCCProjectSystem::cCompilerInvocation(bool gnuStyle, bool unwindTables, const QString& toolchainDirectory,

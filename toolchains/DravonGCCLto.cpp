@@ -79,7 +79,7 @@ bool DravonGCCProjectSystem::linkTimeOptimization(ProjectElement* project, const
         arguments.clear();
         assemblerInvocation(true, toolchainDirectory, arguments);
         extraCompilerOptions(true, project, configuration, arguments);
-        arguments << argumentForm(ltoAssembly) << QStringLiteral("-o") << argumentForm(ltoObject);
+        arguments << fileArgument(argumentForm(ltoAssembly)) << QStringLiteral("-o") << argumentForm(ltoObject);
         builder->runCommand(projectDirectory, arguments, ltoObject);
         if (failedOrCancelled())
             return false;

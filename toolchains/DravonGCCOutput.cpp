@@ -43,28 +43,28 @@ void DravonGCCProjectSystem::outputConversion(ProjectElement* project, const QSt
     const QString objcopy = toolchainDirectory + QStringLiteral("/objcopy");
     const QString strip = toolchainDirectory + QStringLiteral("/strip");
 
+    const QString elf = fileArgument(outputName);
     const unsigned fillByte = unsignedNumber(value(arm_linker_gap_fill)) & 0xffu;
     if (fillByte != 0)
-        builder->runCommand(projectDirectory,
-                            {objcopy, outputName, outputName, QStringLiteral("--gap-fill"), hexByteText(fillByte)},
+        builder->runCommand(projectDirectory, {objcopy, elf, elf, QStringLiteral("--gap-fill"), hexByteText(fillByte)},
                             QString());
 
     runLinkerPatchCommand(project, configuration, outputPath, builder);
 
     if (yes(gcc_strip_symbols))
-        builder->runCommand(projectDirectory, {strip, outputName}, QString());
+        builder->runCommand(projectDirectory, {strip, elf}, QString());
     if (yes(linker_strip_debug_information))
-        builder->runCommand(projectDirectory,
-                            {strip, QStringLiteral("-S"), outputName, QStringLiteral("-o"), outputName}, QString());
+        builder->runCommand(projectDirectory, {strip, QStringLiteral("-S"), elf, QStringLiteral("-o"), elf}, QString());
 
     const QString format = value(linker_output_format);
     if (format != QLatin1String("None")) {
         const QFileInfo output(outputPath);
         const QString additionalFile =
             output.path() + QLatin1Char('/') + output.completeBaseName() + QLatin1Char('.') + format;
-        QStringList arguments{objcopy, outputName,
-                              absolutePaths ? additionalFile
-                                            : relativeOrAbsoluteFilePath(projectDirectory, additionalFile)};
+        QStringList arguments{objcopy, elf,
+                              fileArgument(absolutePaths
+                                               ? additionalFile
+                                               : relativeOrAbsoluteFilePath(projectDirectory, additionalFile))};
         if (format == QLatin1String("bin"))
             arguments.append(QStringLiteral("-Obinary"));
         else if (format == QLatin1String("hex"))

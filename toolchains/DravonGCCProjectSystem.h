@@ -186,7 +186,7 @@ private:
 // A relative path joined to the directory and normalised; any other path unchanged.
 QString resolveAgainstDirectory(const QString& path, const QString& directory);
 
-// "rm" and the file, which starts with "./" where a "-" would make it an option.
+// "rm" and the file as fileArgument gives it.
 QStringList removalCommand(const QString& path);
 
 // True when the clang tools can run on this host; always so on Linux.

@@ -70,20 +70,12 @@ QString baseName(const QString& path)
 
 bool writeOptionsFile(const QString& path, const QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    bool written = true;
-    for (const QString& line : lines) {
-        QString escaped = line;
-        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        // A bare quote would end the quoted name and split it in two.
-        escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        // The tools read the names as file-system bytes.
-        const QByteArray entry = '"' + escaped.toLocal8Bit() + "\"\n";
-        written = written && file.write(entry) == entry.size();
-    }
-    return file.flush() && written;
+    return StandardProjectSystem::writeQuotedListFile(path, lines);
+}
+
+QString fileArgument(const QString& path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
 }
 
 QString GCCProjectSystem::toolPath(ProjectElement* element, const QString& configuration, const QString& toolName)
@@ -148,7 +140,7 @@ QString GCCProjectSystem::preprocessFile(ProjectElement* element, const QString&
     arguments.append(QStringLiteral("-E"));
     checkTargetOptions(element, configuration, BuildKind::CompileC, arguments, builder);
     preprocessorOptions(element, configuration, QString(), arguments);
-    arguments.append(source);
+    arguments.append(fileArgument(source));
     const QString output = preprocessedFileName(element, configuration);
     arguments << QStringLiteral("-o") << output;
     if (!builder)
@@ -259,7 +251,7 @@ bool GCCProjectSystem::compileCommand(ProjectElement* element, const QString& co
         arguments << QStringLiteral("-ffunction-sections") << QStringLiteral("-fdata-sections");
     if (kind == BuildKind::Assemble)
         arguments.append(QStringLiteral("-xassembler-with-cpp"));
-    arguments.append(inputFiles.value(0));
+    arguments.append(fileArgument(inputFiles.value(0)));
     arguments << QStringLiteral("-o") << outputArgument;
 
     if (!checkTargetOptions(element, configuration, kind, arguments, builder))
@@ -328,9 +320,9 @@ bool GCCProjectSystem::linkCommand(ProjectElement* element, const QString& confi
 
     const QString strip = toolPath(element, configuration, QStringLiteral("strip"));
     if (!buildFailed && !buildCancelled && yes(gcc_strip_symbols))
-        builder->runCommand(projectDirectory, {strip, outputArgument}, QString());
+        builder->runCommand(projectDirectory, {strip, fileArgument(outputArgument)}, QString());
     if (!buildFailed && !buildCancelled && yes(linker_strip_debug_information))
-        builder->runCommand(projectDirectory, {strip, QStringLiteral("-S"), outputArgument}, QString());
+        builder->runCommand(projectDirectory, {strip, QStringLiteral("-S"), fileArgument(outputArgument)}, QString());
 
     const QString format = value(linker_output_format);
     if (format != QLatin1String("None")) {
@@ -343,8 +335,8 @@ bool GCCProjectSystem::linkCommand(ProjectElement* element, const QString& confi
         // A relative output names a file below the directory the command runs in.
         const QString producedDirectory = QDir(projectDirectory).absoluteFilePath(output.path());
         builder->runCommand(projectDirectory,
-                            {toolPath(element, configuration, QStringLiteral("objcopy")), outputArgument,
-                             output.path() + QLatin1Char('/') + name, formatArgument},
+                            {toolPath(element, configuration, QStringLiteral("objcopy")), fileArgument(outputArgument),
+                             fileArgument(output.path() + QLatin1Char('/') + name), formatArgument},
                             QDir::cleanPath(producedDirectory) + QLatin1Char('/') + name);
     }
     builder->endGroup(element, configuration);

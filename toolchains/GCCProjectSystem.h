@@ -127,3 +127,7 @@ private:
 // tool's "@file" argument. False, and nothing written, when the file cannot be
 // opened.
 bool writeOptionsFile(const QString& path, const QStringList& lines);
+
+// path as a bare file argument of a tool: "./" goes before a name that starts
+// with "-", which the tool would read as an option.
+QString fileArgument(const QString& path);

@@ -55,7 +55,13 @@ bool StandardProjectSystem::writeQuotedListFile(const QString& path, const QStri
     QFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     for (int i = 0; written && i < list.size(); ++i) {
-        const QByteArray entry = '"' + list.at(i).toLocal8Bit() + "\"\n";
+        QString escaped = list.at(i);
+        // Inside quotes a backslash escapes the next character, so a bare
+        // quote would end the name and split it in two.
+        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        // The tools read the names as file-system bytes.
+        const QByteArray entry = '"' + escaped.toLocal8Bit() + "\"\n";
         written = file.write(entry) == entry.size();
     }
     if (written)

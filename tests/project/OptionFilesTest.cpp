@@ -1,6 +1,9 @@
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,10 +91,35 @@ TEST(OptionFiles, WritesQuotedListFile)
     ErrorBuilder builder;
     EXPECT_TRUE(StandardProjectSystem::writeQuotedListFile(
         path, {QStringLiteral("/o/a.o"), QStringLiteral("b \"q\".o"), QStringLiteral("c\\d.o")}, &builder));
-    EXPECT_EQ(contents(path), QByteArray("\"/o/a.o\"\n\"b \"q\".o\"\n\"c\\d.o\"\n"));
+    EXPECT_EQ(contents(path), QByteArray("\"/o/a.o\"\n\"b \\\"q\\\".o\"\n\"c\\\\d.o\"\n"));
     EXPECT_TRUE(StandardProjectSystem::writeQuotedListFile(path, {}, &builder));
     EXPECT_EQ(contents(path), QByteArray());
     EXPECT_TRUE(builder.errors.isEmpty());
+}
+
+// GCC reads each line of the list back as the one name written.
+TEST(OptionFiles, GccReadsQuotesAndBackslashesInListFileNames)
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    if (gcc.isEmpty())
+        GTEST_SKIP() << "gcc is not installed";
+    QTemporaryDir dir;
+    const QStringList names{QStringLiteral("a \"q\".c"), QStringLiteral("b\\c.c"), QStringLiteral("d\\\"e.c"),
+                            QStringLiteral("f\\")};
+    for (const QString& name : names)
+        writeFile(dir, name, "int f(void);\n");
+    const QString list = dir.path() + QStringLiteral("/sources.ind");
+    ASSERT_TRUE(StandardProjectSystem::writeQuotedListFile(list, names));
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // "f\" names no C source; -x c reads it as one all the same.
+    process.start(
+        gcc, {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("c"), QLatin1Char('@') + list});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().constData();
 }
 
 TEST(OptionFiles, ListFileWriteFailuresAreReported)

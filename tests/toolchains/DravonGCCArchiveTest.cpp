@@ -336,6 +336,43 @@ TEST(DravonGCCAssemble, RenamedSectionsRewriteObjectInPlace)
     EXPECT_FALSE(sections.contains(QLatin1String(" .text ")));
 }
 
+// Sources and outputs beside the project whose names start with "-" reach
+// cc1, objcopy and rm as files, not options.
+TEST(DravonGCCAssemble, NamesStartingWithADashAreFilesNotOptions)
+{
+    AssembleTree tree;
+    if (!tree.useRealTools())
+        GTEST_SKIP() << "arm-none-eabi toolchain not installed";
+    tree.set(tree.project, tree.system.builtin.build_intermediate_directory, QStringLiteral("."));
+    tree.set(tree.project, tree.system.default_code_section, QStringLiteral(".boot"));
+    tree.write(QStringLiteral("-x.s"), kStartSource);
+    tree.builder = GCCRecordingBuilder(&tree.system);
+    tree.system.assembleCommandLine(tree.file(QStringLiteral("-x.s")), kCommon, QStringLiteral("-x.o"),
+                                    tree.absolute(QStringLiteral("-x.o")), {QStringLiteral("-x.s")}, &tree.builder,
+                                    true);
+    ASSERT_FALSE(tree.system.buildFailed) << qPrintable(tree.builder.log);
+    ASSERT_EQ(tree.builder.commands.size(), 4);
+    EXPECT_EQ(tree.builder.commands.at(2).arguments.mid(1, 2),
+              QStringList({QStringLiteral("./-x.o"), QStringLiteral("./-x.o")}));
+    QString sections;
+    ASSERT_EQ(runProgram(QStringLiteral("arm-none-eabi-readelf"),
+                         {QStringLiteral("-S"), tree.absolute(QStringLiteral("-x.o"))}, tree.projectDirectory(),
+                         &sections),
+              0);
+    EXPECT_TRUE(sections.contains(QLatin1String(".boot"))) << qPrintable(sections);
+    EXPECT_FALSE(QFile::exists(tree.absolute(QStringLiteral("-x_PP.s"))));
+
+    // The object stands in for a linked program.
+    ASSERT_TRUE(QFile::copy(tree.absolute(QStringLiteral("-x.o")), tree.absolute(QStringLiteral("-x.elf"))));
+    tree.set(tree.project, tree.system.arm_linker_gap_fill, QStringLiteral("0xFF"));
+    tree.set(tree.project, tree.system.linker_output_format, QStringLiteral("bin"));
+    tree.builder = GCCRecordingBuilder(&tree.system);
+    tree.system.outputConversion(tree.project, kCommon, QStringLiteral("-x.elf"),
+                                 tree.absolute(QStringLiteral("-x.elf")), &tree.builder);
+    EXPECT_FALSE(tree.system.buildFailed) << qPrintable(tree.builder.log);
+    EXPECT_GT(QFileInfo(tree.absolute(QStringLiteral("-x.bin"))).size(), 0);
+}
+
 TEST(DravonGCCAssemble, KeptPreprocessorOutputHasLineMarkersWithDebug)
 {
     AssembleTree tree;

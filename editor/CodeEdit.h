@@ -269,6 +269,8 @@ public:
     QByteArray encodedText();
     bool checkEncoding(bool ask);
     void reportFileError(const QString& heading, const QString& text);
+    // The same for a file command that still succeeded.
+    void reportFileWarning(const QString& heading, const QString& text);
     // The bytes of a regular file of at most maximumFileSize bytes; false,
     // with the failure reported, for anything else.
     bool readFileBytes(const QString& name, QByteArray* bytes);
@@ -923,7 +925,9 @@ private:
     void offerAutoRecoveryCopy(const Path& path, QTextCodec* codec);
     void dropAutoRecoveryCopy();
     // The write shared by save, saveTo and saveCopyTo; false after reporting.
-    bool writeToFile(const Path& target, bool ownFile);
+    // A backup it could not make is left in backupFailure for the caller to
+    // report once the save is done.
+    bool writeToFile(const Path& target, bool ownFile, QString* backupFailure = nullptr);
     void moveToFirstNonSpace(bool blankToEnd);
     bool selectionIsPresent() const { return selecting(); }
     void makeConnections();

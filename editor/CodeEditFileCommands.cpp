@@ -64,7 +64,7 @@ bool writeAll(int handle, const char* data, qint64 size)
 
 } // namespace
 
-bool CodeEdit::writeToFile(const Path& target, bool ownFile)
+bool CodeEdit::writeToFile(const Path& target, bool ownFile, QString* backupFailure)
 {
     const QString shown = target.toString();
     const QString realName = replacedFileName(shown);
@@ -107,11 +107,17 @@ bool CodeEdit::writeToFile(const Path& target, bool ownFile)
     }
     if (written && ownFile && hadFile && Edit::backupDepth() > 0) {
         rotateBackupFiles(realName, Edit::backupDepth());
-        const QByteArray backup = QFile::encodeName(Edit::backupFileName(Path(realName), 1).toString());
+        const QString backupName = Edit::backupFileName(Path(realName), 1).toString();
+        const QByteArray backup = QFile::encodeName(backupName);
         ::unlink(backup.constData());
         // The previous file stays under its name until the new one replaces it.
-        if (::link(name.constData(), backup.constData()) != 0)
-            ::rename(name.constData(), backup.constData());
+        // Without a backup (its name too long, say) the save still goes on.
+        if (::link(name.constData(), backup.constData()) != 0 && ::rename(name.constData(), backup.constData()) != 0 &&
+            backupFailure) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            *backupFailure =
+                QStringLiteral("Saved %1 without a backup: can't make %2: %3").arg(shown, backupName, reason);
+        }
     }
     if (written && ::rename(sibling.constData(), name.constData()) != 0) {
         written = false;
@@ -161,7 +167,8 @@ bool CodeEdit::save()
             return false;
         }
     }
-    if (!writeToFile(path(), true))
+    QString backupFailure;
+    if (!writeToFile(path(), true, &backupFailure))
         return false;
     fileModifiedTime = path().lastModified();
     decodingReplaced = false;
@@ -171,6 +178,8 @@ bool CodeEdit::save()
     requestRepaint();
     emit saved(this);
     emit finished();
+    if (!backupFailure.isEmpty())
+        reportFileWarning(QStringLiteral("Can't make backup"), backupFailure);
     return true;
 }
 
@@ -225,7 +234,8 @@ bool CodeEdit::saveTo(const Path& target)
     const Path previousPath = documentPath;
     const bool previousHasFile = documentHasFile;
     setPath(target, true);
-    if (!writeToFile(target, true)) {
+    QString backupFailure;
+    if (!writeToFile(target, true, &backupFailure)) {
         setPath(previousPath, previousHasFile);
         return false;
     }
@@ -238,6 +248,8 @@ bool CodeEdit::saveTo(const Path& target)
     emit saved(this);
     emit renamed(this);
     emit finished();
+    if (!backupFailure.isEmpty())
+        reportFileWarning(QStringLiteral("Can't make backup"), backupFailure);
     return true;
 }
 

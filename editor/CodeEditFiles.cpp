@@ -577,6 +577,13 @@ void CodeEdit::reportFileError(const QString& heading, const QString& text)
                          messagebutton::Ok | messagebutton::Default);
 }
 
+void CodeEdit::reportFileWarning(const QString& heading, const QString& text)
+{
+    emit message(text);
+    showRezovoMessageBox(RezovoMessageBox::Warning, QApplication::activeWindow(), QString(), heading, text,
+                         messagebutton::Ok | messagebutton::Default);
+}
+
 void CodeEdit::setLineEndingCR()
 {
     lineEndingMode = 2;

@@ -704,6 +704,66 @@ TEST_F(EditorFiles, AFileOfTheLongestNamesSavesWithoutATraceOfItsSibling)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
+// "<name>.bak" passes the 255-byte name limit from 252 bytes on: the save
+// goes on and says that it made no backup.
+TEST_F(EditorFiles, ABackupNameTooLongWarnsAndTheSaveStillSucceeds)
+{
+    const struct {
+        int length;
+        int depth;
+        bool saveAs;
+        bool warns;
+    } cases[] = {
+        {251, 1, false, false}, {252, 1, false, true}, {254, 1, false, true},
+        {254, 3, false, true},  {254, 1, true, true},  {254, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 bytes, depth %2%3")
+                         .arg(c.length)
+                         .arg(c.depth)
+                         .arg(c.saveAs ? ", save as" : "")
+                         .toStdString());
+        BoxAnswers boxes;
+        Edit::setBackupDepth(c.depth);
+        QTemporaryDir here;
+        const QString name = here.path() + QLatin1Char('/') + QString(c.length - 2, QLatin1Char('n')) + ".c";
+        writeBytes(name, "old\n");
+        const QString shortName = QFileInfo(name).fileName();
+        auto edit = std::make_unique<DialogEdit>();
+        edit->options.defaultLineEnding = 1;
+        if (c.saveAs) {
+            edit->names = QStringList{name};
+            boxes.answers = {kYes};
+        } else {
+            ASSERT_TRUE(edit->load(Path(name), QString()));
+        }
+        edit->setLines({"new", ""});
+        QSignalSpy messages(edit.get(), &CodeEdit::message);
+        EXPECT_TRUE(c.saveAs ? edit->saveAs() : edit->save());
+        EXPECT_FALSE(edit->isModified());
+        EXPECT_EQ(readBytes(name), "new\n");
+        const QStringList present = QDir(here.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (!c.warns && c.depth > 0) {
+            EXPECT_EQ(present, QStringList({shortName, shortName + ".bak"}));
+            EXPECT_EQ(readBytes(name + ".bak"), "old\n");
+        } else {
+            EXPECT_EQ(present, QStringList{shortName});
+        }
+        QStringList headings = boxes.headings;
+        if (c.saveAs) {
+            EXPECT_EQ(headings.takeFirst(), "File '" + shortName + "' exists");
+        }
+        if (!c.warns) {
+            EXPECT_TRUE(headings.isEmpty());
+            continue;
+        }
+        const QString text = "Saved " + name + " without a backup: can't make " + name + ".bak: File name too long";
+        EXPECT_EQ(headings, QStringList{"Can't make backup"});
+        EXPECT_EQ(boxes.texts.value(boxes.texts.size() - 1), text);
+        EXPECT_EQ(messages.value(messages.size() - 1).value(0).toString(), text);
+    }
+}
+
 TEST_F(EditorFiles, AutoRecoveryCopyNamesTimingAndContents)
 {
     EXPECT_EQ(CodeEdit::autoRecoveryFileName(Path("/p/q/main.c")),

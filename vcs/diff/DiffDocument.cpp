@@ -16,15 +16,13 @@ namespace {
 enum class ReadResult { Read, NotOpened, TooLarge, TooManyLines };
 
 // The lines of the bytes split at line feeds (a final one leaves an empty
-// last line). A line that is not UTF-8 is read as Latin-1, so that no two
-// different bytes read as the same character and equal lines stay equal.
+// last line), each decoded once. A line that is not UTF-8 is read as
+// Latin-1, so that no two different bytes read as the same character and
+// equal lines stay equal. No line feed falls inside a UTF-8 sequence, so a
+// file that is UTF-8 reads as it would whole.
 QStringList decodedLines(const QByteArray& bytes)
 {
     QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     QStringList lines;
     int from = 0;
     for (;;) {
@@ -38,9 +36,13 @@ QStringList decodedLines(const QByteArray& bytes)
             line = QString::fromLatin1(bytes.constData() + from, end - from);
         lines << line;
         if (end == bytes.size())
-            return lines;
+            break;
         from = end + 1;
     }
+    // An empty file, or one of a byte order mark alone, has no lines.
+    if (lines.size() == 1 && lines.first().isEmpty())
+        lines.clear();
+    return lines;
 }
 
 // The file's lines; a carriage return before a line feed is part of the

@@ -147,6 +147,11 @@ TEST_F(DiffDocumentTest, EveryDifferentByteIsADifference)
          "caf\xc3\xa9\nx\xe8\n",
          {"1:30:caf\u00e9", "2:30:x\u00e9", "3:30:"},
          {"1:30:caf\u00e9", "2:30:x\u00e8", "3:30:"}},
+        {"byte order mark past the first line",
+         "a\n\xef\xbb\xbf\n",
+         "a\n\n",
+         {"1:30:a", "2:30:\ufeff", "3:30:"},
+         {"1:30:a", "2:30:", "3:30:"}},
     };
     for (const Case& c : cases) {
         DiffDocument document;
@@ -164,16 +169,32 @@ TEST_F(DiffDocumentTest, EveryDifferentByteIsADifference)
         EXPECT_EQ(plain(rightRows(document)), c.rightRows) << c.name;
     }
 
-    // CR LF and LF line ends, and a byte order mark, read alike.
-    DiffDocument document;
-    document.setLeftFileName(file("crlf.txt", "\xef\xbb\xbfone\r\ntwo\r\n"));
-    document.setRightFileName(file("lf.txt", "one\ntwo\n"));
-    QSignalSpy notes(&document, &DiffDocument::note);
-    document.recompare();
-    EXPECT_EQ(document.displayWidget()->differenceCount(), 0);
-    EXPECT_EQ(leftRows(document), QStringList({"1:30:one", "2:30:two", "3:30:"}));
-    ASSERT_EQ(notes.count(), 1);
-    EXPECT_EQ(notes.at(0).at(0).toString(), QStringLiteral("Files are identical"));
+    // CR LF and LF line ends, and a byte order mark at the start, read alike,
+    // in UTF-8 files and in those with lines that are not.
+    const struct {
+        const char* name;
+        QByteArray left;
+        QByteArray right;
+        QStringList rows;
+    } alike[] = {
+        {"CR LF and a mark", "\xef\xbb\xbfone\r\ntwo\r\n", "one\ntwo\n", {"1:30:one", "2:30:two", "3:30:"}},
+        {"a mark before a Latin-1 line",
+         "\xef\xbb\xbfone\r\nx\xe9\n",
+         "one\nx\xe9\n",
+         {"1:30:one", "2:30:x\u00e9", "3:30:"}},
+        {"a mark alone", "\xef\xbb\xbf", "", {}},
+    };
+    for (const auto& c : alike) {
+        DiffDocument document;
+        document.setLeftFileName(file("left.txt", c.left));
+        document.setRightFileName(file("right.txt", c.right));
+        QSignalSpy notes(&document, &DiffDocument::note);
+        document.recompare();
+        EXPECT_EQ(document.displayWidget()->differenceCount(), 0) << c.name;
+        EXPECT_EQ(leftRows(document), c.rows) << c.name;
+        ASSERT_EQ(notes.count(), 1) << c.name;
+        EXPECT_EQ(notes.at(0).at(0).toString(), QStringLiteral("Files are identical")) << c.name;
+    }
 }
 
 TEST_F(DiffDocumentTest, FilesItCannotReadLeaveTheDisplayAsItWas)

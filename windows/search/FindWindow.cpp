@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,8 @@ constexpr int kClosingGroupFlags = 0x100;
 constexpr int kResultFlags = 0x400;
 constexpr int kFlatResultFlag = 0x8000000;
 constexpr int kSpotlightGroupFlags = 0x200000;
+// Milliseconds a long file or folder walk runs between event passes.
+constexpr qint64 kEventInterval = 50;
 
 bool settingOn(EnvironmentPropertyValue* value)
 {
@@ -503,7 +506,17 @@ bool FindWindow::searchFiles(const QStringList& paths)
 bool FindWindow::searchDirectory(const QString& directory, bool recursive)
 {
     bool alive = true;
-    DirectoryWalk walk(m_nameFilter, [&] { return !alive || !m_searching; });
+    // Folders without matching files take events too, so that Stop ends a
+    // walk that finds nothing, such as one into a link to "/".
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    DirectoryWalk walk(m_nameFilter, [&] {
+        if (alive && sinceEvents.hasExpired(kEventInterval)) {
+            alive = processPendingEvents();
+            sinceEvents.restart();
+        }
+        return !alive || !m_searching;
+    });
     walk.walk(directory, recursive, [&](const QString& path) { alive = searchFile(path); });
     return alive;
 }
@@ -529,7 +542,19 @@ bool FindWindow::searchFile(const QString& path)
     BuildLogItem* group = nullptr;
     bool matched = false;
     const int rowFlags = kResultFlags | (m_flatOutput ? kFlatResultFlag : 0);
-    searchDocument(path, fromEditor ? &editorLines : nullptr, *m_matcher, [&](const FindResultRow& row) {
+    // A huge file takes events between its blocks, so that Stop or closing
+    // the window ends its search.
+    bool alive = true;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto shouldStop = [&] {
+        if (sinceEvents.hasExpired(kEventInterval)) {
+            alive = processPendingEvents();
+            sinceEvents.restart();
+        }
+        return !alive || !m_searching;
+    };
+    const auto addRow = [&](const FindResultRow& row) {
         if (!matched) {
             matched = true;
             ++m_filesWithMatches;
@@ -546,7 +571,10 @@ bool FindWindow::searchFile(const QString& path)
         const Bookmark result(path, row.line, row.column, row.title, 1, 0, 0, QString(), row.highlightLength);
         m_log->addResult(result, rowFlags, row.highlightStart, row.highlightLength);
         ++m_matches;
-    });
+    };
+    searchDocument(path, fromEditor ? &editorLines : nullptr, *m_matcher, addRow, shouldStop);
+    if (!alive)
+        return false;
     if (group)
         m_log->endGroup(QString(), QStringLiteral("%1 matches"));
     updateStatus();

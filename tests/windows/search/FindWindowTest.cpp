@@ -34,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -42,6 +43,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using windowtest::MainWindowTest;
 
@@ -281,6 +284,42 @@ TEST_F(FindWindowTest, StopThenFindDuringASearchIsIgnored)
     // The next search runs normally.
     find->findInFiles(folderRequest(QStringLiteral("uart"), FindWindow::SingleFolder));
     EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" 1 match in 1 file"));
+}
+
+// Stop reaches a search that is inside a walk finding no files (a link to
+// "/" under a filter nothing matches) and one inside a huge sparse file.
+TEST_F(FindWindowTest, StopEndsAWalkWithoutFilesAndAHugeFile)
+{
+    ASSERT_EQ(symlink("/", QFile::encodeName(root + QStringLiteral("/sub/everything")).constData()), 0);
+    const QString huge = root + QStringLiteral("/huge.c");
+    writeFile(huge, "usb\n");
+    ASSERT_EQ(truncate(QFile::encodeName(huge).constData(), off_t(1) << 40), 0);
+    for (const QString& types : {QStringLiteral("*.no-such-suffix"), QStringLiteral("huge.c")}) {
+        SCOPED_TRACE(types.toStdString());
+        FindParameters request = folderRequest(QStringLiteral("usb"), FindWindow::FolderAndSubFolders);
+        request.fileTypes = types;
+        QTimer::singleShot(300, find, [&] { QMetaObject::invokeMethod(find, "stopFind"); });
+        QElapsedTimer took;
+        took.start();
+        find->findInFiles(request);
+        EXPECT_LT(took.elapsed(), 20000);
+        EXPECT_TRUE(find->statusText().startsWith(QStringLiteral("Interrupted "))) << find->statusText().toStdString();
+    }
+}
+
+// Closing the window while a huge file is searched ends the search without
+// touching the window again.
+TEST_F(FindWindowTest, ClosingTheWindowDuringAHugeFileEndsIt)
+{
+    const QString huge = root + QStringLiteral("/huge.c");
+    writeFile(huge, "usb\n");
+    ASSERT_EQ(truncate(QFile::encodeName(huge).constData(), off_t(1) << 40), 0);
+    FindParameters request = folderRequest(QStringLiteral("usb"), FindWindow::SingleFolder);
+    request.fileTypes = QStringLiteral("huge.c");
+    QPointer<FindWindow> guard(find);
+    QTimer::singleShot(300, find, [&] { delete find; });
+    guard->findInFiles(request);
+    EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(FindWindowTest, ClosingTheWindowDuringASearchEndsIt)

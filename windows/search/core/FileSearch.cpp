@@ -392,8 +392,22 @@ int openRegularFile(const QString& path, struct stat* status)
 
 } // namespace
 
+bool openRegularFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
+{
+    file.close();
+    struct stat status;
+    const int fd = openRegularFile(path, &status);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
-                   const std::function<void(int, const QString&)>& handler)
+                   const std::function<void(int, const QString&)>& handler, const std::function<bool()>& shouldStop)
 {
     struct stat status;
     FileDescriptor file(openRegularFile(path, &status));
@@ -408,6 +422,8 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
     bool lastWasCr = false;
     off_t offset = 0;
     for (;;) {
+        if (offset > 0 && shouldStop && shouldStop())
+            break;
         char* tail = buffer.reserveTail(kBlock);
         ssize_t got;
         do
@@ -477,13 +493,8 @@ DocumentLineReader::DocumentLineReader(const QStringList& editorLines) : m_lines
 
 DocumentLineReader::DocumentLineReader(const QString& path) : m_file(std::make_unique<QFile>())
 {
-    struct stat status;
-    const int fd = openRegularFile(path, &status);
-    if (fd < 0 || !m_file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!openRegularFile(path, *m_file, QIODevice::ReadOnly))
         m_file.reset();
-    }
 }
 
 DocumentLineReader::~DocumentLineReader() = default;
@@ -514,7 +525,7 @@ bool DocumentLineReader::readLine(QString& text)
 }
 
 int searchDocument(const QString& path, const QStringList* editorLines, FindMatcher& matcher,
-                   const std::function<void(const FindResultRow&)>& sink)
+                   const std::function<void(const FindResultRow&)>& sink, const std::function<bool()>& shouldStop)
 {
     if (!matcher.isUsable())
         return 0;
@@ -532,7 +543,7 @@ int searchDocument(const QString& path, const QStringList* editorLines, FindMatc
         for (const QString& line : *editorLines)
             handleLine(++lineNumber, line);
     } else {
-        scanFileLines(path, matcher.prefilter(), matcher.prefilterIgnoresCase(), handleLine);
+        scanFileLines(path, matcher.prefilter(), matcher.prefilterIgnoresCase(), handleLine, shouldStop);
     }
     return rows;
 }
@@ -574,6 +585,9 @@ void DirectoryWalk::walkOne(const QString& directory, bool recursive, const std:
     while (dirent* entry = readdir(listing)) {
         if (entry->d_name[0] == '.')
             continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (QFile::encodeName(name) != entry->d_name)
+            continue;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             struct stat target;
@@ -583,14 +597,17 @@ void DirectoryWalk::walkOne(const QString& directory, bool recursive, const std:
         }
         if (type == DT_DIR) {
             if (recursive)
-                directories.append(QFile::decodeName(entry->d_name));
+                directories.append(name);
         } else if (type == DT_REG) {
-            const QString name = QFile::decodeName(entry->d_name);
             if (nameMatches(name))
                 files.append(name);
         }
     }
     closedir(listing);
+    if (m_shouldStop()) {
+        m_stopped = true;
+        return;
+    }
     for (const QString& name : files) {
         visit(prefix + name);
         if (m_shouldStop()) {

@@ -7,6 +7,7 @@
 #include "qtx/FindParameters.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QRegExp>
 #include <QString>
 #include <QStringList>
@@ -55,14 +56,21 @@ struct FindResultRow {
 
 FindResultRow makeResultRow(int lineNumber, const QString& line, int position, int length);
 
+// Opens a path for reading only when it names a regular file: a FIFO is
+// never waited on and a device never read. False, with the file closed,
+// otherwise.
+bool openRegularFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
+
 // Lines of a file read in blocks: "\n", "\r\n" and a lone "\r" end a line,
 // bytes are UTF-8 with invalid sequences replaced. A line longer than
 // kMaxLineBytes is searched on its first kMaxLineBytes only, so memory stays
 // bounded whatever the file holds. With a prefilter only lines that contain
-// it reach the handler. False when the file cannot be opened.
+// it reach the handler. False when the file cannot be opened. shouldStop,
+// when given, is asked after every block, so that a huge file can be left.
 constexpr int kMaxLineBytes = 1 << 20;
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
-                   const std::function<void(int lineNumber, const QString& line)>& handler);
+                   const std::function<void(int lineNumber, const QString& line)>& handler,
+                   const std::function<bool()>& shouldStop = nullptr);
 
 // Lines of an editor's text in memory or of a file ("\n" or "\r\n" ends a
 // line; a line keeps at most kMaxLineBytes).
@@ -83,17 +91,21 @@ private:
 
 // Searches one file (or the editor lines given for it) and hands every
 // matching line's row to the sink, at most one row per line. Returns the
-// number of rows.
+// number of rows. A file is left when shouldStop returns true.
 int searchDocument(const QString& path, const QStringList* editorLines, FindMatcher& matcher,
-                   const std::function<void(const FindResultRow&)>& sink);
+                   const std::function<void(const FindResultRow&)>& sink,
+                   const std::function<bool()>& shouldStop = nullptr);
 
 // The files of a directory whose names match the name filter (wildcards,
 // letter case ignored; hidden entries left out; an empty filter takes all),
 // in the order the file system lists them, and with recursive the same for
 // every sub-directory after the directory's own files. Directories are
 // followed through symbolic links, but each directory is walked once, so a
-// link to an ancestor ends. The walk stops when shouldStop returns true
-// after a file.
+// link to an ancestor ends. Names that do not survive the conversion to text
+// (invalid in the local encoding) are left out, as no path of theirs could
+// name them. The walk stops when shouldStop returns true after a file or
+// after the listing of a directory, so that a walk that finds no files can
+// be stopped too.
 class DirectoryWalk {
 public:
     DirectoryWalk(const QString& nameFilter, std::function<bool()> shouldStop);

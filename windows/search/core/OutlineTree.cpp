@@ -1,5 +1,7 @@
 #include "OutlineTree.h"
 
+#include "FileSearch.h"
+
 #include "base/Numbers.h"
 #include "base/XMLData.h"
 #include "base/XMLElement.h"
@@ -608,8 +610,8 @@ void DeviceTreeOutline::readText(const QByteArray& text)
 
 bool DeviceTreeOutline::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!openRegularFile(path, file, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     // A line keeps its first maximumLineBytes; the rest is read past in
     // pieces, so one huge line never comes in whole.

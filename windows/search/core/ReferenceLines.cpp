@@ -1,6 +1,7 @@
 #include "ReferenceLines.h"
 
-#include <QFile>
+#include "qtx/FileHelpers.h"
+
 #include <QHash>
 #include <QPair>
 
@@ -8,10 +9,9 @@
 
 QList<QByteArray> readReferenceLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(path, kMaxReferenceFileBytes, true, bytes))
         return {};
-    QByteArray bytes = file.readAll();
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QVector>
 
-// The file's lines as bytes; empty when the file cannot be read.
+// The file's lines as bytes; empty when the file cannot be read, is not a
+// regular file (a FIFO is never waited on, a device never read) or holds
+// more than kMaxReferenceFileBytes.
+constexpr qint64 kMaxReferenceFileBytes = qint64(64) << 20;
 QList<QByteArray> readReferenceLines(const QString& path);
 
 // One listed reference: the line (UTF-8) without its leading white space,

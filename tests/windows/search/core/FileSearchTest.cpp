@@ -10,11 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "ReadWithin.h"
 #include "ZqPaths.h"
 
 #include <gtest/gtest.h>
@@ -366,27 +368,40 @@ TEST(FileLines, FifoAndDeviceAreSkipped)
     const QString fifo = dir.filePath(QStringLiteral("pipe.c"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
-        auto done = std::make_shared<std::promise<std::pair<bool, bool>>>();
-        std::future<std::pair<bool, bool>> result = done->get_future();
-        std::thread([path, done] {
-            const bool scanned = scanFileLines(path, QByteArray(), false, [](int, const QString&) {});
-            DocumentLineReader reader(path);
-            QString line;
-            const bool read = reader.readLine(line);
-            done->set_value({scanned, read});
-        }).detach();
-        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            // Let a reader stuck in open() go, then fail.
-            if (path == fifo) {
-                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
-                    ::close(writer);
-            }
+        const auto read = readWithin(
+            [path] {
+                const bool scanned = scanFileLines(path, QByteArray(), false, [](int, const QString&) {});
+                DocumentLineReader reader(path);
+                QString line;
+                return std::make_pair(scanned, reader.readLine(line));
+            },
+            fifo, std::chrono::seconds(10));
+        if (!read) {
             ADD_FAILURE() << path.toStdString() << " was waited on";
             continue;
         }
-        EXPECT_EQ(result.get(), std::make_pair(false, false)) << path.toStdString();
+        EXPECT_EQ(*read, std::make_pair(false, false)) << path.toStdString();
     }
+}
+
+// A sparse file of a tebibyte: the scan asks whether to stop between its
+// blocks, and ends when told, long before its end.
+TEST(FileLines, HugeFileScanStopsWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.c"));
+    writeFile(path, "needle\n");
+    ASSERT_EQ(truncate(QFile::encodeName(path).constData(), off_t(1) << 40), 0);
+    FindMatcher matcher(request(QStringLiteral("needle"), 0));
+    int asked = 0;
+    int rows = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const int found = searchDocument(
+        path, nullptr, matcher, [&](const FindResultRow&) { ++rows; }, [&] { return ++asked == 4; });
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(rows, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 QStringList walk(const QString& root, const QString& filter, bool recursive)
@@ -430,6 +445,45 @@ TEST(DirectoryWalkTest, FilesBeforeSubFoldersFiltersAndLinkLoops)
     // Every folder's own files come before its sub-folders' files.
     EXPECT_LT(std::max(all.indexOf(QStringLiteral("a.c")), all.indexOf(QStringLiteral("B.C"))), 2);
     EXPECT_TRUE(walk(root + QStringLiteral("/missing"), QString(), true).isEmpty());
+}
+
+// A link to "/" in a tree whose files all miss the filter: the walk asks
+// after every folder's listing, so that it can be stopped before it has been
+// through the whole file system.
+TEST(DirectoryWalkTest, StopEndsAWalkThatFindsNoFiles)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a/b"));
+    writeFile(dir.filePath(QStringLiteral("a/b/main.c")), "x");
+    ASSERT_EQ(symlink("/", QFile::encodeName(dir.filePath(QStringLiteral("a/everything"))).constData()), 0);
+    int asked = 0;
+    int visited = 0;
+    DirectoryWalk walker(QStringLiteral("*.no-such-suffix"), [&] { return ++asked == 5; });
+    const auto started = std::chrono::steady_clock::now();
+    walker.walk(dir.path(), true, [&](const QString&) { ++visited; });
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(visited, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// A name that is not valid in the local encoding would come back from text
+// as another name (here one that exists too): it is left out, and the file
+// that has the name is visited once.
+TEST(DirectoryWalkTest, NamesInvalidInTheEncodingAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QByteArray invalid = QFile::encodeName(dir.path()) + "/bad\xff.c";
+    const QString replaced = QFile::decodeName(invalid);
+    if (QFile::encodeName(replaced) == invalid)
+        GTEST_SKIP() << "the local encoding keeps every byte";
+    const int fd = ::open(invalid.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    writeFile(replaced, "x");
+    writeFile(dir.filePath(QStringLiteral("good.c")), "x");
+    QStringList visited = walk(dir.path(), QString(), true);
+    visited.sort();
+    EXPECT_EQ(visited, QStringList({QFileInfo(replaced).fileName(), QStringLiteral("good.c")}));
 }
 
 // Counts the files opened in a folder through inotify, so that a test sees

@@ -3,6 +3,7 @@
 // fdtget on a tree generated from a corpus SVD, the documentation-markup
 // reader, and hostile input (deep nesting, huge documents, long lines).
 #include "ProcessRun.h"
+#include "ReadWithin.h"
 #include "SanitizerOptions.h"
 #include "SvdDeviceTree.h"
 
@@ -16,10 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <memory>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace outlinetreetest {
 
@@ -451,6 +459,29 @@ TEST(DeviceTreeOutline, HugeLineInAFileIsCut)
     // The node after the long line keeps its own index.
     EXPECT_EQ(slash.children.back()->name, QStringLiteral("child"));
     EXPECT_EQ(slash.children.back()->line, 3);
+}
+
+// The outlined document's path may name a FIFO or a device by the time it
+// is read: neither opens, rather than waiting for a writer or reading
+// /dev/zero without end.
+TEST(DeviceTreeOutline, FifoAndDeviceAreNotRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("board.dts"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        const std::optional<bool> read = readWithin(
+            [path] {
+                DeviceTreeOutline reader;
+                return reader.readFile(path);
+            },
+            fifo, std::chrono::seconds(20));
+        if (!read) {
+            ADD_FAILURE() << path.toStdString() << " was waited on";
+            continue;
+        }
+        EXPECT_FALSE(*read) << path.toStdString();
+    }
 }
 
 TEST(DeviceTreeOutline, LongLinesAndDeepNestingStayBounded)

@@ -1,12 +1,23 @@
 // The references window's file lines, row texts with byte columns turned
 // into characters, and the order of replacements on one line.
 
+#include "ReadWithin.h"
+
 #include "windows/search/core/ReferenceLines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ReferenceLines, ReadsBytesUpToTheFirstZeroByteSplitAtLineFeeds)
 {
@@ -22,6 +33,32 @@ TEST(ReferenceLines, ReadsBytesUpToTheFirstZeroByteSplitAtLineFeeds)
     EXPECT_EQ(lines.at(1), QByteArray());
     EXPECT_EQ(lines.at(2), QByteArray("f(a);"));
     EXPECT_TRUE(readReferenceLines(dir.filePath("missing.c")).isEmpty());
+}
+
+// A reference may name a FIFO, a device or a huge file: each gives no lines
+// at once, never a wait for a writer, a read without end or the whole file
+// in memory.
+TEST(ReferenceLines, FifoDeviceAndHugeFileGiveNoLines)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.h");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath("huge.c");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int a;\n");
+    }
+    ASSERT_EQ(truncate(QFile::encodeName(huge).constData(), off_t(kMaxReferenceFileBytes) + 1), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), huge}) {
+        const std::optional<int> lines =
+            readWithin([path] { return readReferenceLines(path).size(); }, fifo, std::chrono::seconds(20));
+        if (!lines) {
+            ADD_FAILURE() << path.toStdString() << " was waited on";
+            continue;
+        }
+        EXPECT_EQ(*lines, 0) << path.toStdString();
+    }
 }
 
 TEST(ReferenceLines, RowTextDropsIndentationAndCountsCharacters)

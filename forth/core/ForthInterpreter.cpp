@@ -318,7 +318,7 @@ bool ForthInterpreter::openIncludeFile(const QString& fileName, const char* mode
     int open = 0;
     for (const FileSource* entry : includeSources)
         open += entry->file ? 1 : 0;
-    if (open >= maxOpenFiles) {
+    if (open >= maxOpenFiles || includeSources.size() >= maxFileIds) {
         errorNumber = EMFILE;
         return false;
     }

@@ -53,6 +53,9 @@ public:
     static constexpr int maxIncludeDepth = 64;
     // Files an interpreter may hold open at once; more fail with EMFILE.
     static constexpr int maxOpenFiles = 100;
+    // Files an interpreter may open in its life: ids are not used again and
+    // each keeps its entry, so that opening in a loop cannot take all memory.
+    static constexpr int maxFileIds = 1 << 14;
 
     ForthInterpreter();
     ForthInterpreter(const ForthInterpreter&) = delete;

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -136,6 +137,44 @@ TEST(FileWords, OpenFilesAreBounded)
     EXPECT_EQ(f.run("DROP DROP 1 CLOSE-FILE DROP"), "");
     EXPECT_EQ(f.runWith("S\" %1\" R/O OPEN-FILE", "a.txt"), "");
     EXPECT_EQ(f.stack(), std::to_string(ForthInterpreter::maxOpenFiles + 1) + " 0");
+}
+
+// Every open keeps an entry, so the ids an interpreter gives out are bounded:
+// opening and closing in a loop ends with EMFILE rather than all memory, and
+// a file that includes itself under CATCH runs out of ids and ends.
+TEST(FileWords, FileIdsAreBounded)
+{
+    // Runs a line, interrupted should it take more than ten seconds.
+    auto runBounded = [](FileFixture& f, const QByteArray& line) {
+        std::atomic<bool> done{false};
+        std::thread stopper([&] {
+            for (int i = 0; i < 1000 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            f.interp->requestInterrupt();
+        });
+        const std::string result = f.interp->evaluate(line).toStdString();
+        done = true;
+        stopper.join();
+        return result;
+    };
+    FileFixture f;
+    f.write("a.txt", "");
+    ASSERT_EQ(f.runWith(": T 0 DO S\" %1\" R/O OPEN-FILE DROP CLOSE-FILE DROP LOOP ;", "a.txt"), "");
+    EXPECT_EQ(runBounded(f, QByteArray::number(ForthInterpreter::maxFileIds + 10) + " T"), "");
+    EXPECT_EQ(f.interp->includeSources.size(), ForthInterpreter::maxFileIds);
+    EXPECT_EQ(f.runWith("S\" %1\" R/O OPEN-FILE", "a.txt"), "");
+    EXPECT_EQ(f.stack(), "0 " + std::to_string(EMFILE));
+
+    FileFixture g;
+    const QString self = g.path("self.fs");
+    const QByteArray include = "S\" " + self.toLocal8Bit() + "\" TRY ";
+    g.write("self.fs", include + include + "\n");
+    ASSERT_EQ(g.run(": TRY ['] INCLUDED CATCH IF DROP THEN ;"), "");
+    EXPECT_EQ(runBounded(g, include + "7"), "");
+    EXPECT_EQ(g.stack(), "7");
+    EXPECT_EQ(g.interp->includeSources.size(), ForthInterpreter::maxFileIds);
+    EXPECT_EQ(g.openEntries(), 0);
+    EXPECT_EQ(g.interp->includeDepth, 0);
 }
 
 TEST(FileWords, ErrorInAnIncludedFileEndsTheIncludingLine)

@@ -127,7 +127,7 @@ bool BinaryFileESClass::load(const QString& path)
 
 bool BinaryFileESClass::save(const QString& path, uint64_t offset, uint64_t length)
 {
-    int handle = openFileDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int handle = openHostWriteFile(path, false, 0600);
     if (handle < 0)
         return false;
     bool ok = true;

@@ -103,11 +103,14 @@ ESAtom* hssysElementAtom(ESContext* context, uint64_t index)
 // file cannot be opened or a write fails (a full disk included).
 bool hssysWriteText(const QString& path, const QString& text, bool append)
 {
-    QFile file(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
-    mode |= append ? QIODevice::Append : QIODevice::Truncate;
-    if (!file.open(mode))
+    const int handle = openHostWriteFile(path, append, 0666);
+    if (handle < 0)
         return false;
+    QFile file;
+    if (!file.open(handle, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        close(handle);
+        return false;
+    }
     QTextStream stream(&file);
     stream << text;
     stream.flush();
@@ -187,7 +190,7 @@ void HSSysESClass::call(ESContext* context, ESObject* function, ESObject* thisOb
     }
     case HSSysWriteByteArrayToFile: {
         QString path = text(0);
-        int handle = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int handle = openHostWriteFile(path, false, 0666);
         if (handle < 0) {
             result = esFalse;
             return;

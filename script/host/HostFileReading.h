@@ -9,7 +9,9 @@
 
 class ESContext;
 
-// A file opened for reading, closed when it goes.
+// A file opened for reading, closed when it goes. The open does not wait: a
+// FIFO or a socket is refused, and a device that has nothing to give fails
+// the read instead of blocking it.
 class HostReadFile {
 public:
     explicit HostReadFile(const QString& path);
@@ -26,6 +28,11 @@ public:
 private:
     int handle;
 };
+
+// A file opened for writing with the given mode bits, truncated or appended
+// to, or -1. As for reading, a FIFO or a socket is refused rather than waited
+// on, and a device that would block fails the write.
+int openHostWriteFile(const QString& path, bool append, mode_t permissions);
 
 // False when the file cannot be opened or read; throws ESFatalError once
 // bytesPerByte times the bytes read would pass the limit.

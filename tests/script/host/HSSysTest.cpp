@@ -4,11 +4,14 @@
 
 #include "script/host/ScriptQuestionInterface.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -205,6 +208,48 @@ TEST(HSSysESClass, EndlessFilesEndWithTheMemoryLimit)
         }
     }
     EXPECT_EQ(runner.run("HSSys.getRunStdout()"), "");
+}
+
+// A FIFO is refused at once, for reading and writing, instead of waiting for
+// its other end. A child opens that end after a while, so that a wait ends
+// late with a result of its own.
+TEST(HSSysESClass, FifosAreRefusedWithoutWaiting)
+{
+    HostRunner runner;
+    const QString fifo = runner.path("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const HSSysCase cases[] = {
+        {"HSSys.readStringFromFile(dir + '/fifo')", "undefined"},
+        {"HSSys.readByteArrayFromFile(dir + '/fifo')", "undefined"},
+        {"HSSys.fileSize(dir + '/fifo')", "0"},
+        {"HSSys.writeStringToFile(dir + '/fifo', 'x')", "false"},
+        {"HSSys.appendStringToFile(dir + '/fifo', 'x')", "false"},
+        {"HSSys.writeByteArrayToFile(dir + '/fifo', [1])", "false"},
+        {"BinaryFile.load(dir + '/fifo')", "false"},
+        {"BinaryFile.resize(2, 7); BinaryFile.save(dir + '/fifo')", "false"},
+    };
+    for (const HSSysCase& k : cases) {
+        QProcess other;
+        other.start("timeout", {"10", "sh", "-c", "sleep 2; exec 3<>\"$0\"; sleep 1", fifo});
+        ASSERT_TRUE(other.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(runner.run(QString::fromUtf8(k.script)), QString::fromUtf8(k.expected)) << k.script;
+        EXPECT_LT(timer.elapsed(), 1500) << k.script;
+        // timeout passes the signal on to the whole group.
+        other.terminate();
+        other.waitForFinished(10000);
+    }
+    // Regular files and devices that do not block still work.
+    hssysExpectRuns(runner, {
+                                {"HSSys.writeStringToFile('/dev/null', 'x')", "true"},
+                                {"HSSys.writeByteArrayToFile(dir + '/r', [5, 6])", "true"},
+                                {"BinaryFile.load(dir + '/r') + ' ' + BinaryFile.length()", "true 2"},
+                                {"BinaryFile.save(dir + '/s')", "true"},
+                                {"HSSys.readByteArrayFromFile(dir + '/s').join()", "5,6"},
+                            });
+    QFileInfo saved(runner.path("s"));
+    EXPECT_EQ(int(saved.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
 }
 
 TEST(HSSysESClass, Crc32AndPacking)

@@ -1,7 +1,8 @@
 #include "JavaScriptProcessObject.h"
 
 #include <QProcessEnvironment>
-#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 
@@ -12,10 +13,28 @@ QString processOutputText(const QByteArray& bytes)
     return QString::fromLatin1(bytes.constData());
 }
 
+char* emptyEnvironment[] = {nullptr};
+
+// A process that can start its child with nothing in the environment: QProcess
+// passes an empty one on as none, and the child would inherit ours.
+class ChildProcess : public QProcess {
+public:
+    explicit ChildProcess(QObject* parent) : QProcess(parent) {}
+    bool clearEnvironment = false;
+
+protected:
+    // In the child, just before the program is executed.
+    void setupChildProcess() override
+    {
+        if (clearEnvironment)
+            environ = emptyEnvironment;
+    }
+};
+
 } // namespace
 
 JavaScriptProcessObject::JavaScriptProcessObject(QObject* parent, bool inheritEnvironment)
-    : QObject(parent), process(new QProcess(this)), environmentGiven(inheritEnvironment)
+    : QObject(parent), process(new ChildProcess(this)), environmentGiven(inheritEnvironment)
 {
     if (inheritEnvironment)
         process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -29,17 +48,10 @@ JavaScriptProcessObject::~JavaScriptProcessObject() = default;
 
 bool JavaScriptProcessObject::start(const QString& program, const QStringList& arguments)
 {
-    if (environmentGiven && process->processEnvironment().isEmpty() && !program.isEmpty()) {
-        // QProcess lets a child with an empty environment inherit ours: the
-        // program starts through "env -i", which execs it in the same
-        // process with nothing set.
-        QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-        process->start(QStringLiteral("/usr/bin/env"),
-                       QStringList{QStringLiteral("-i"), path.isEmpty() ? program : path} + arguments,
-                       QIODevice::ReadWrite);
-    } else {
-        process->start(program, arguments, QIODevice::ReadWrite);
-    }
+    // The program and its arguments go to exec as they are; no other program
+    // reads them first.
+    static_cast<ChildProcess*>(process)->clearEnvironment = environmentGiven && process->processEnvironment().isEmpty();
+    process->start(program, arguments, QIODevice::ReadWrite);
     if (process->state() != QProcess::NotRunning)
         return true;
     return process->error() != QProcess::FailedToStart;

@@ -151,3 +151,38 @@ TEST_F(JavaScriptProcessObjectTest, KillFailedStartsAndWaitsWithoutAChild)
     ASSERT_TRUE(running->start("sleep", {"30"}));
     running.reset();
 }
+
+// The program and its arguments reach exec as given, also with an emptied
+// environment: a "=" in the program's name makes it no variable, and a
+// leading "-" no option, of another program that runs it.
+TEST_F(JavaScriptProcessObjectTest, ProgramNamesStayProgramsWithAnEmptiedEnvironment)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(QDir(directory.path()).mkdir("a=b"));
+    const QString program = directory.filePath("a=b/c=d");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"ran $* [$ZQ_PROCESS_PROBE]\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("ZQ_PROCESS_PROBE", "inherited");
+    const struct {
+        QString program;
+        QStringList arguments;
+        QString output;
+    } cases[] = {
+        {program, {"/bin/echo", "hijacked"}, "ran /bin/echo hijacked []\n"},
+        {"./c=d", {"/bin/echo", "hijacked"}, "ran /bin/echo hijacked []\n"},
+        {"-S", {"/bin/echo hijacked"}, ""},
+    };
+    for (const auto& k : cases) {
+        JavaScriptProcessObject process(nullptr, false);
+        process.setEnvironmentVariable("ONLY", "one");
+        process.removeEnvironmentVariable("ONLY");
+        process.setWorkingDirectory(directory.filePath("a=b"));
+        process.start(k.program, k.arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.readStandardOutput(), k.output) << k.program.toStdString();
+    }
+    qunsetenv("ZQ_PROCESS_PROBE");
+}

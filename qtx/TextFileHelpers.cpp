@@ -209,10 +209,12 @@ bool copyFile(const QString& source, const QString& target, bool makeFolders)
         }
     }
 
-    const int from = open(sourceBytes.constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is copied: the open does not wait for a pipe's
+    // writer, and a device, which could be read without end, is refused.
+    const int from = open(sourceBytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (from < 0)
         return false;
-    if (fstat(from, &sourceStatus) != 0) {
+    if (fstat(from, &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) {
         close(from);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "qtx/TextFileHelpers.h"
 
+#include "ReadWithin.h"
 #include "TestSupport.h"
 #include "base/Checksums.h"
 
@@ -256,6 +257,15 @@ TEST_F(CopyFileTest, FailedCopyLeavesTheTargetAlone)
     const QString folder = dir.filePath("folder");
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_FALSE(copyFile(folder, target, false));
+    EXPECT_EQ(readFileBytes(target), "precious");
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+    // A pipe without a writer is refused, never waited on.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::optional<bool> copied =
+        readWithin([fifo, target] { return copyFile(fifo, target, false); }, fifo, std::chrono::seconds(10));
+    ASSERT_TRUE(copied.has_value()) << "the copy waited for the pipe's writer";
+    EXPECT_FALSE(*copied);
     EXPECT_EQ(readFileBytes(target), "precious");
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
 }

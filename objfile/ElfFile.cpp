@@ -1,7 +1,5 @@
 #include "ElfFile.h"
 
-#include "RegularFile.h"
-
 #include "base/ByteReader.h"
 #include "base/HException.h"
 #include "qtx/FileHelpers.h"
@@ -543,14 +541,11 @@ bool isElfMagic(const uint8_t* bytes)
 
 bool isElfFile(const Path& path)
 {
-    FILE* file = openRegularFile(QFile::encodeName(path.toString()).constData());
-    if (!file)
+    QFile file;
+    if (!openRegularFile(file, path.toString()))
         return false;
     char bytes[sizeof(ElfHeader)];
-    const bool elf =
-        std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes && isElfMagic(reinterpret_cast<uint8_t*>(bytes));
-    std::fclose(file);
-    return elf;
+    return file.read(bytes, sizeof bytes) == qint64(sizeof bytes) && isElfMagic(reinterpret_cast<uint8_t*>(bytes));
 }
 
 bool isNotLtoSymbol(const ElfSymbol& symbol)

@@ -1,8 +1,7 @@
 #include "LoadFileReaders.h"
 
-#include "RegularFile.h"
-
 #include "base/HException.h"
+#include "qtx/FileHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,9 +19,13 @@ public:
     explicit InputFile(const char* path) : m_path(path ? path : "")
     {
         bool opened = false;
-        m_file = openRegularFile(m_path.c_str(), &opened);
-        if (!m_file)
+        const int fd = openRegularFileDescriptor(QFile::decodeName(m_path.c_str()), true, &opened);
+        m_file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+        if (!m_file) {
+            if (fd >= 0)
+                close(fd);
             throw HException((opened ? "cannot read " : "cannot open ") + m_path);
+        }
     }
     ~InputFile()
     {

@@ -198,17 +198,46 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions)
     return open(systemName(name).constData(), flags, permissions);
 }
 
+int openRegularFileDescriptor(const QString& name, bool followLinks, bool* opened)
+{
+    const int fd =
+        openFileDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0);
+    if (opened)
+        *opened = fd >= 0;
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool openRegularFile(QFile& file, const QString& name, QIODevice::OpenMode mode, bool* opened)
+{
+    file.close();
+    const int fd = openRegularFileDescriptor(name, true, opened);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
 RegularFileRead readRegularFileStatus(const QString& name, qint64 maximumSize, bool followLinks, QByteArray& bytes)
 {
     RegularFileRead result;
     bytes.clear();
-    const int fd = openFileDescriptor(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0);
+    const int fd = openRegularFileDescriptor(name, followLinks);
     if (fd < 0)
         return result;
     struct stat info;
     QFile file;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fstat(fd, &info) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
         return result;
     }

@@ -21,6 +21,15 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions);
 // appended to: never through a symbolic link put where it was, and only a
 // regular file. False, with the file closed, when that fails.
 bool openLogFile(QFile& file, const QString& name, bool truncate);
+// Opens a file named from outside for reading when it is a regular file:
+// the open never waits for a pipe's writer, and a device is refused. The
+// descriptor reads blocking again; -1 otherwise, opened telling a name that
+// opened but is no regular file from one that did not open at all.
+int openRegularFileDescriptor(const QString& name, bool followLinks = true, bool* opened = nullptr);
+// The same as file, opened in mode (read only, perhaps as text); false, with
+// the file closed, otherwise.
+bool openRegularFile(QFile& file, const QString& name, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                     bool* opened = nullptr);
 // How a read of a whole regular file ended: size is the file's size when it
 // is too large (or the bytes it had when it grew past the maximum), error
 // the reason a read failed.

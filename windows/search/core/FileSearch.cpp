@@ -1,5 +1,6 @@
 #include "FileSearch.h"
 
+#include "qtx/FileHelpers.h"
 #include "qtx/TextFileHelpers.h"
 #include "qtx/TextHelpers.h"
 
@@ -375,15 +376,13 @@ private:
     size_t m_size = 0;
 };
 
-// Opens a path for reading only when it names a regular file. The open does
-// not block, so a FIFO or a device listed in a project is skipped, never
-// waited on or read without end.
+// Opens a path for reading only when it names a regular file, so that a
+// FIFO or a device listed in a project is skipped, never waited on or read
+// without end.
 int openRegularFile(const QString& path, struct stat* status)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+    const int fd = openRegularFileDescriptor(path);
+    if (fd >= 0 && fstat(fd, status) != 0) {
         ::close(fd);
         return -1;
     }
@@ -391,20 +390,6 @@ int openRegularFile(const QString& path, struct stat* status)
 }
 
 } // namespace
-
-bool openRegularFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
-{
-    file.close();
-    struct stat status;
-    const int fd = openRegularFile(path, &status);
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
 
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
                    const std::function<void(int, const QString&)>& handler, const std::function<bool()>& shouldStop)
@@ -493,7 +478,7 @@ DocumentLineReader::DocumentLineReader(const QStringList& editorLines) : m_lines
 
 DocumentLineReader::DocumentLineReader(const QString& path) : m_file(std::make_unique<QFile>())
 {
-    if (!openRegularFile(path, *m_file, QIODevice::ReadOnly))
+    if (!openRegularFile(*m_file, path))
         m_file.reset();
 }
 

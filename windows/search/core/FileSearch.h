@@ -7,7 +7,6 @@
 #include "qtx/FindParameters.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QRegExp>
 #include <QString>
 #include <QStringList>
@@ -55,11 +54,6 @@ struct FindResultRow {
 };
 
 FindResultRow makeResultRow(int lineNumber, const QString& line, int position, int length);
-
-// Opens a path for reading only when it names a regular file: a FIFO is
-// never waited on and a device never read. False, with the file closed,
-// otherwise.
-bool openRegularFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
 
 // Lines of a file read in blocks: "\n", "\r\n" and a lone "\r" end a line,
 // bytes are UTF-8 with invalid sequences replaced. A line longer than

@@ -1,10 +1,9 @@
 #include "OutlineTree.h"
 
-#include "FileSearch.h"
-
 #include "base/Numbers.h"
 #include "base/XMLData.h"
 #include "base/XMLElement.h"
+#include "qtx/FileHelpers.h"
 
 #include <QFile>
 
@@ -611,7 +610,7 @@ void DeviceTreeOutline::readText(const QByteArray& text)
 bool DeviceTreeOutline::readFile(const QString& path)
 {
     QFile file;
-    if (!openRegularFile(path, file, QIODevice::ReadOnly | QIODevice::Text))
+    if (!openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     // A line keeps its first maximumLineBytes; the rest is read past in
     // pieces, so one huge line never comes in whole.

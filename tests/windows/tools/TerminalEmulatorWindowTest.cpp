@@ -25,7 +25,10 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -515,6 +518,30 @@ TEST_F(TerminalEmulatorTest, SendFile)
     EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().constData();
     EXPECT_TRUE(waitFor([&reported]() { return reported >= 0; }));
     EXPECT_EQ(reported, data.size());
+}
+
+TEST_F(TerminalEmulatorTest, SendFileSendsOnlyRegularFiles)
+{
+    QTemporaryDir files;
+    // The pipe's writer is held open, so that opening it would not wait.
+    const QString pipe = files.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "piped", 5), 5);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero"), files.path()}) {
+        // A window of its own each: one that took the file goes on sending.
+        window =
+            std::make_unique<TerminalEmulatorWindow>(QStringLiteral("Terminal Emulator"), QIcon(),
+                                                     QStringLiteral("TerminalEmulatorWindow"), nullptr, "terminal");
+        window->connectPort();
+        ASSERT_TRUE(window->ioImplementation()->isOpen());
+        messages.clear();
+        EXPECT_FALSE(window->startSendFile(path)) << path.toStdString();
+        EXPECT_FALSE(window->isSendingFile()) << path.toStdString();
+        EXPECT_EQ(messages.empty() ? QString() : messages[0].text, path + QStringLiteral(" is not a regular file"));
+    }
+    ::close(writer);
 }
 
 TEST_F(TerminalEmulatorTest, StalledFarEndStopsSendFileWithACount)

@@ -17,6 +17,7 @@
 #include "images/Pixmaps.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyClass.h"
+#include "qtx/FileHelpers.h"
 #include "qtx/q3/Q3Action.h"
 #include "qtx/widgets/SingleWidgetAction.h"
 
@@ -390,9 +391,13 @@ bool TerminalEmulatorWindow::startSendFile(const QString& path)
     }
     if (!io->isOpen())
         return false;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        showError(QStringLiteral("Send File"), QStringLiteral("cannot open ") + path);
+    // Only a regular file is sent: a pipe would block the window as it
+    // opens, a device such as /dev/zero would never end.
+    auto file = std::make_unique<QFile>();
+    bool opened = false;
+    if (!openRegularFile(*file, path, QIODevice::ReadOnly, &opened)) {
+        showError(QStringLiteral("Send File"),
+                  opened ? path + QStringLiteral(" is not a regular file") : QStringLiteral("cannot open ") + path);
         return false;
     }
     sendingFile = std::move(file);

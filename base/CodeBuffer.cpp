@@ -105,17 +105,18 @@ void RecordCodeBuffer::flush()
     m_recordStart = m_address;
 }
 
-SRecordBuffer::SRecordBuffer(const std::string& path) : RecordCodeBuffer(path)
+SRecordBuffer::SRecordBuffer(const std::string& path, const std::string& headerName) : RecordCodeBuffer(path)
 {
+    const std::string& name = headerName.empty() ? path : headerName;
     // The count byte holds the two address bytes, the text and the checksum.
-    const size_t length = path.size() > 252 ? 252 : path.size();
+    const size_t length = name.size() > 252 ? 252 : name.size();
     const unsigned count = static_cast<unsigned>(length) + 3;
     std::string line = "S0";
     appendByte(line, static_cast<unsigned char>(count));
     line += "0000";
     unsigned sum = count;
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
+        const unsigned char c = static_cast<unsigned char>(name[i]);
         appendByte(line, c);
         sum += c;
     }

@@ -68,12 +68,12 @@ protected:
     uint32_t m_recordStart = 0;
 };
 
-// Motorola S-record: an S0 header with the path, S1/S2/S3 data records by the
-// width of their address, and an S9, S8 or S7 end record by the width of the
-// start address.
+// Motorola S-record: an S0 header with the path (or the name given for it),
+// S1/S2/S3 data records by the width of their address, and an S9, S8 or S7
+// end record by the width of the start address.
 class SRecordBuffer : public RecordCodeBuffer {
 public:
-    explicit SRecordBuffer(const std::string& path);
+    explicit SRecordBuffer(const std::string& path, const std::string& headerName = std::string());
     void finish(unsigned start) override;
 
 private:

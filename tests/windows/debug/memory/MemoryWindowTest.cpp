@@ -42,7 +42,13 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using windowtest::MainWindowTest;
 
@@ -681,6 +687,135 @@ TEST_F(DisplayWindowTest, HugeBlocksReadOnlyTheReadableMemory)
         EXPECT_FALSE(QFileInfo::exists(name)) << c.message;
     }
     ram.claimedLength = 0;
+}
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A soft limit on the size of the files the process writes, as a full disk
+// would set one; writes past it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    bool set = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST(MemoryImageFiles, SavesReplaceTheFileWholeOrLeaveItAsItWas)
+{
+    QTemporaryDir dir;
+    QByteArray block(64 * 1024, '\0');
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7);
+    for (const QString& format : MemoryImageFiles::formatNames()) {
+        SCOPED_TRACE(format.toStdString());
+        // A pipe in the file's place, its other end held so that opening it
+        // would not wait: it is refused, not written into.
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const int held = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        EXPECT_THROW(MemoryImageFiles::writeImage(format, pipe, 0x20000000, block.left(64)), HException);
+        char drained[128];
+        EXPECT_LT(::read(held, drained, sizeof drained), 0) << "nothing was written into the pipe";
+        ::close(held);
+        EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+
+        // A disk that fills up: the previous file stays whole.
+        const QString name = dir.filePath(QStringLiteral("image.") + format);
+        {
+            QFile previous(name);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous\n");
+        }
+        bool refused = false;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.set);
+            try {
+                MemoryImageFiles::writeImage(format, name, 0x20000000, block);
+            } catch (const HException&) {
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(fileBytes(name), QByteArray("previous\n"));
+        EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".new")));
+
+        // With room, the new image replaces it.
+        ASSERT_NO_THROW(MemoryImageFiles::writeImage(format, name, 0x20000000, block));
+        EXPECT_NE(fileBytes(name), QByteArray("previous\n"));
+    }
+    // The images are what srec_cat reads, the S-record's header naming the
+    // file rather than where its text was made.
+    QProcess srecCat;
+    srecCat.start(QStringLiteral("srec_cat"), {dir.filePath(QStringLiteral("image.hex")), QStringLiteral("-intel"),
+                                               QStringLiteral("-offset"), QStringLiteral("-0x20000000"),
+                                               QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("-binary")});
+    if (!srecCat.waitForFinished(20000) || srecCat.exitCode() != 0)
+        GTEST_SKIP() << "srec_cat is not installed";
+    EXPECT_EQ(srecCat.readAllStandardOutput(), block);
+    const QString srec = dir.filePath(QStringLiteral("image.srec"));
+    QProcess srecInfo;
+    srecInfo.start(QStringLiteral("srec_info"), {srec});
+    ASSERT_TRUE(srecInfo.waitForFinished(20000));
+    ASSERT_EQ(srecInfo.exitCode(), 0) << srecInfo.readAllStandardError().constData();
+    const QByteArray info = srecInfo.readAllStandardOutput();
+    EXPECT_TRUE(info.contains("Header: \"" + QFile::encodeName(srec) + "\"")) << info.constData();
+}
+
+TEST(MemoryImageFiles, ABinaryImageLargerThanTheMemoryIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    QProcess truncate;
+    truncate.start(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("1G"), big});
+    ASSERT_TRUE(truncate.waitForFinished(10000));
+    ASSERT_EQ(truncate.exitCode(), 0);
+    FakeMemoryDebugger debugger(0x20000000, 0x10000);
+    // Reading the file whole would take a GiB: the address space may grow
+    // by a quarter of that while it loads.
+    std::string caught;
+    {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &previous), 0);
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        if (previous.rlim_cur != RLIM_INFINITY && previous.rlim_cur < limited.rlim_cur)
+            limited.rlim_cur = previous.rlim_cur;
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        try {
+            MemoryImageFiles::loadImage(QStringLiteral("bin"), big, &debugger, QString(), 0x20000000);
+        } catch (const HException& error) {
+            caught = error.message;
+        } catch (const std::bad_alloc&) {
+            caught = "out of memory";
+        }
+        setrlimit(RLIMIT_AS, &previous);
+    }
+    EXPECT_EQ(caught, "The section at 0x20000000 of 1073741824 bytes in big.bin is outside target memory");
+    EXPECT_TRUE(debugger.writes.empty());
 }
 
 TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)

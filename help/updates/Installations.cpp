@@ -2,6 +2,7 @@
 
 #include "base/BuildIdentity.h"
 #include "qtx/Directories.h"
+#include "qtx/FileHelpers.h"
 #include "qtx/VersionText.h"
 
 #include <QDir>
@@ -139,8 +140,9 @@ bool RezovoInstallations::addInstallation(const QString& name, const QString& ve
     if (!QFileInfo(executablePath).isFile())
         return false;
     auto* record = new InstallationRecord(name, versionText, executablePath);
-    QFile versionFile(QFileInfo(executablePath).absolutePath() + QStringLiteral("/version.txt"));
-    if (versionFile.open(QIODevice::ReadOnly)) {
+    QFile versionFile;
+    // Only a regular file: a pipe in its place would block the scan.
+    if (openRegularFile(versionFile, QFileInfo(executablePath).absolutePath() + QStringLiteral("/version.txt"))) {
         // A version is one short line; a long or binary file gives no more.
         const QString line = QString::fromUtf8(versionFile.readLine(256)).trimmed();
         if (!line.isEmpty())

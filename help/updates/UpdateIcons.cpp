@@ -7,9 +7,9 @@
 #include "images/Pixmaps.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "project/environment/UserDirectory.h"
+#include "qtx/FileHelpers.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -135,11 +135,12 @@ void ReleaseUpdateIcon::downloadFinished(const QString& path)
 
 void ReleaseUpdateIcon::readReleaseList(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe put in the copy's place would block.
+    QByteArray bytes;
+    if (!readRegularFile(path, kMaximumListSize, true, bytes))
         return;
     QList<ReleaseEntry> entries;
-    if (!readReleaseEntries(file.read(kMaximumListSize + 1), &entries))
+    if (!readReleaseEntries(bytes, &entries))
         return;
     QString url;
     VersionRecord version;

@@ -4,6 +4,8 @@
 #include "help/updates/Installations.h"
 #include "help/updates/RezovoChooserDialog.h"
 
+#include "ReadWithin.h"
+
 #include "base/BuildIdentity.h"
 #include "qtx/Directories.h"
 
@@ -15,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +122,31 @@ TEST(RezovoInstallations, VersionFileAndRunningReleaseAreHonoured)
     EXPECT_EQ(describe(installations), (QStringList{kOwn + QStringLiteral(" 4.41b"), kOwn + QStringLiteral(" 4.30"),
                                                     kGeneric + QLatin1Char(' ') + QString::fromUtf8(versionString())}));
     EXPECT_NE(installations.records()[2]->executablePath, applicationFilePath());
+}
+
+// A version file that is a pipe without a writer or a link to a device
+// gives no version: the scan neither waits nor reads the device.
+TEST(RezovoInstallations, AVersionFileThatIsNoRegularFileIsPassedOver)
+{
+    ApplicationsFolder applications;
+    const QString bin = applications.dir.path() + QLatin1Char('/') + kOwn + QStringLiteral(" 4.40/bin");
+    applications.install(kOwn + QStringLiteral(" 4.40"));
+    const QString versionFile = bin + QStringLiteral("/version.txt");
+    const QString fifo = applications.dir.path() + QStringLiteral("/fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& target : {fifo, QStringLiteral("/dev/zero")}) {
+        QFile::remove(versionFile);
+        ASSERT_TRUE(QFile::link(target, versionFile));
+        const QStringList folders = applications.folders();
+        const std::optional<QStringList> found = readWithin(
+            [folders] { return describe(RezovoInstallations(8, false, folders)); }, fifo, std::chrono::seconds(20));
+        if (!found) {
+            ADD_FAILURE() << target.toStdString() << " was waited on";
+            continue;
+        }
+        ASSERT_FALSE(found->isEmpty()) << target.toStdString();
+        EXPECT_EQ(found->first(), kOwn + QStringLiteral(" 4.40")) << target.toStdString();
+    }
 }
 
 class ChooserDialog : public ::testing::Test {

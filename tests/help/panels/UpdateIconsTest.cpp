@@ -4,6 +4,7 @@
 #include "help/updates/UpdateIcons.h"
 
 #include "NginxServer.h"
+#include "ReadWithin.h"
 
 #include "app/services/Services.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +160,37 @@ TEST_F(UpdateIcons, BrokenOrHugeListsOfferNothing)
     icon.readReleaseList(writeList(root.path() + QStringLiteral("/broken.xml"), download("4.42") + "<open>"));
     EXPECT_TRUE(icon.url().isEmpty());
     EXPECT_TRUE(icon.isHidden());
+}
+
+// The copy replaced by a pipe without a writer or a link to a device:
+// read with checks off, it offers nothing and never waits.
+TEST_F(UpdateIcons, ACopyThatIsNoRegularFileOffersNothing)
+{
+    setChecking(false);
+    const QString fifo = root.path() + QStringLiteral("/fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(releaseDownloadsDirectory()));
+    ReleaseUpdateIcon icon;
+    for (const QString& target : {fifo, QStringLiteral("/dev/zero")}) {
+        QFile::remove(localCopy());
+        ASSERT_TRUE(QFile::link(target, localCopy()));
+        // The list is read before anything of the widget is touched.
+        const QString copy = localCopy();
+        const std::optional<bool> read = readWithin(
+            [&icon, copy] {
+                icon.readReleaseList(copy);
+                return icon.url().isEmpty();
+            },
+            fifo, std::chrono::seconds(20));
+        if (!read) {
+            ADD_FAILURE() << target.toStdString() << " was waited on";
+            continue;
+        }
+        EXPECT_TRUE(*read) << target.toStdString();
+        icon.refresh();
+        EXPECT_TRUE(icon.isHidden()) << target.toStdString();
+        EXPECT_TRUE(packages.requests.isEmpty());
+    }
 }
 
 TEST_F(UpdateIcons, RefreshFetchesTheListFromTheServerOncePerCalendarDay)

@@ -215,6 +215,22 @@ int openRegularFileDescriptor(const QString& name, bool followLinks, bool* opene
     return fd;
 }
 
+int openWithoutWaiting(const char* name, int flags, mode_t permissions)
+{
+    const int fd = open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (S_ISREG(info.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool openRegularFile(QFile& file, const QString& name, QIODevice::OpenMode mode, bool* opened)
 {
     file.close();

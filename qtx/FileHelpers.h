@@ -30,6 +30,12 @@ int openRegularFileDescriptor(const QString& name, bool followLinks = true, bool
 // the file closed, otherwise.
 bool openRegularFile(QFile& file, const QString& name, QIODevice::OpenMode mode = QIODevice::ReadOnly,
                      bool* opened = nullptr);
+// Opens a file named from outside, its name in the system's bytes, without
+// waiting for the other end of a pipe: a pipe or a socket is refused with
+// ENXIO. A regular file then reads and writes blocking; a device stays
+// non-blocking, so that a read with nothing to give ends. -1, with errno
+// set, on failure.
+int openWithoutWaiting(const char* name, int flags, mode_t permissions);
 // How a read of a whole regular file ended: size is the file's size when it
 // is too large (or the bytes it had when it grew past the maximum), error
 // the reason a read failed.

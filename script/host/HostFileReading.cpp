@@ -1,5 +1,6 @@
 #include "HostFileReading.h"
 
+#include "qtx/FileHelpers.h"
 #include "script/engine/ESContext.h"
 
 #include <QFile>
@@ -11,29 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Opens without waiting for the other end of a FIFO; a FIFO or a socket is
-// closed again, a regular file goes back to blocking reads and writes.
-int openWithoutWaiting(const QString& path, int flags, mode_t permissions)
+HostReadFile::HostReadFile(const QString& path)
+    : handle(openWithoutWaiting(QFile::encodeName(path).constData(), O_RDONLY, 0))
 {
-    const int handle =
-        open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
-    if (handle < 0)
-        return -1;
-    struct stat status;
-    if (fstat(handle, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-        close(handle);
-        return -1;
-    }
-    if (S_ISREG(status.st_mode))
-        fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-    return handle;
 }
-
-} // namespace
-
-HostReadFile::HostReadFile(const QString& path) : handle(openWithoutWaiting(path, O_RDONLY, 0)) {}
 
 HostReadFile::~HostReadFile()
 {
@@ -52,7 +34,8 @@ ssize_t HostReadFile::read(void* buffer, size_t size)
 
 int openHostWriteFile(const QString& path, bool append, mode_t permissions)
 {
-    return openWithoutWaiting(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), permissions);
+    return openWithoutWaiting(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC),
+                              permissions);
 }
 
 bool readWholeFileForScript(ESContext* context, const QString& path, size_t bytesPerByte, QByteArray& out)

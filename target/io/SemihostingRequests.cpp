@@ -229,7 +229,7 @@ uint32_t SemihostingRequest::serveOpen()
     if (name == ":tt")
         return mode < 4 ? 0 : mode < 8 ? 1 : 2;
     errno = 0;
-    FILE* file = fopen(name.constData(), kOpenModes[mode]);
+    FILE* file = openHostFile(name.constData(), kOpenModes[mode]);
     if (!file)
         return fail(errno);
     const int handle = m_state.addFile(file);

@@ -626,7 +626,7 @@ void DebugIoRequest::serveOpen()
         failWith(EINVAL);
         return;
     }
-    enterFile(host([&] { return fopen(path, mode); }));
+    enterFile(host([&] { return openHostFile(path, mode); }));
 }
 
 void DebugIoRequest::serveGetLine()
@@ -781,8 +781,17 @@ void DebugIoRequest::serveReopen()
         failWith(EINVAL);
         return;
     }
-    // A null path keeps the file and changes its mode.
-    FILE* reopened = host([&] { return freopen(path, mode, file); });
+    // A null path keeps the file and changes its mode; a named file is
+    // opened as a new one would be, after the old stream's output is out, and
+    // the old stream is closed either way.
+    FILE* reopened = nullptr;
+    if (path) {
+        fflush(file);
+        reopened = host([&] { return openHostFile(path, mode); });
+        fclose(file);
+    } else {
+        reopened = host([&] { return freopen(nullptr, mode, file); });
+    }
     m_state.handles[handle] = reopened;
     m_state.directions[handle] = TargetIOState::Unused;
     setResult(reopened ? int64_t(handle) : -1);

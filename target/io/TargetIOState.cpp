@@ -2,11 +2,13 @@
 
 #include "project/environment/DebugTerminalSettings.h"
 #include "project/environment/EnvironmentPropertyValue.h"
+#include "qtx/FileHelpers.h"
 #include "target/TargetMemoryInterface.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,31 @@ TargetIOState& targetIOState()
 {
     static TargetIOState state;
     return state;
+}
+
+FILE* openHostFile(const char* path, const char* mode)
+{
+    if (!path || !mode || mode[0] == '\0' || !strchr("rwa", mode[0])) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = strchr(mode, '+') != nullptr;
+    int flags = update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w')
+        flags |= O_CREAT | O_TRUNC | (strchr(mode, 'x') ? O_EXCL : 0);
+    else if (mode[0] == 'a')
+        flags |= O_CREAT | O_APPEND;
+    const int handle = openWithoutWaiting(path, flags, 0666);
+    if (handle < 0)
+        return nullptr;
+    const char streamMode[] = {mode[0], update ? '+' : '\0', '\0'};
+    FILE* file = fdopen(handle, streamMode);
+    if (!file) {
+        const int error = errno;
+        close(handle);
+        errno = error;
+    }
+    return file;
 }
 
 void TargetIOState::reset(const QStringList& arguments)

@@ -105,6 +105,13 @@ public:
 
 TargetIOState& targetIOState();
 
+// Opens a host file a target program names, in an ISO C mode ("r", "w+b",
+// "wx", ...): the open never waits for the other end of a pipe, and a pipe or
+// a socket is refused with ENXIO. A regular file then reads and writes
+// blocking; a device stays non-blocking, so that a read of a terminal with no
+// input ends. Null, with errno set, on failure.
+FILE* openHostFile(const char* path, const char* mode);
+
 // Ends the request when it goes out of scope, also on an exception.
 class TargetIORequestScope {
 public:

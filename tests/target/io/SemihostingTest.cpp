@@ -1,5 +1,6 @@
 // The semihosting requests on a RAM target with a recording helper and a
 // terminal with typed input; host files in a temporary folder.
+#include "HostPeers.h"
 #include "TargetIODoubles.h"
 #include "TargetIOExercise.h"
 
@@ -229,6 +230,46 @@ TEST_F(SemihostingTest, FileRequestsAndLengthKeepsThePosition)
     // The name is length bytes, not up to a NUL beyond them.
     EXPECT_EQ(call(SysOpen, {put(pathOf("data.txtIGNORED")), 0, uint32_t(pathOf("data.txt").size())}), h + 1);
     EXPECT_EQ(call(SysClose, {h + 1}), 0);
+    EXPECT_EQ(call(SysClose, {h}), 0);
+}
+
+// A named pipe is refused without waiting for its other end; a terminal is
+// served, but a read with nothing typed ends at once.
+TEST_F(SemihostingTest, PipesAndTerminalsNeverKeepARequestWaiting)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray pipe = pathOf("pipe");
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    for (uint32_t mode : {0u, 2u, 4u, 8u}) {
+        SCOPED_TRACE(mode);
+        Release release([&] { touchPipe(pipe); });
+        EXPECT_EQ(open(pipe, mode), -1);
+        EXPECT_FALSE(release.finish()) << "the open waited for the pipe's other end";
+        EXPECT_EQ(errorNumber(), ENXIO);
+    }
+    EXPECT_EQ(openFiles(), 0);
+
+    PseudoTerminal tty;
+    ASSERT_FALSE(tty.name.isEmpty());
+    const int32_t handle = open(tty.name, 2);
+    ASSERT_GE(handle, 3);
+    const uint32_t h = uint32_t(handle);
+    {
+        Release release([&] { tty.type("\x04\x04\x04"); });
+        EXPECT_EQ(call(SysRead, {h, kBuffer, 16}), 16);
+        EXPECT_FALSE(release.finish()) << "the read waited for a line";
+    }
+    // A terminal's stream sends a whole line (the terminal adds a return).
+    EXPECT_EQ(write(h, "ok\n"), 0);
+    EXPECT_EQ(tty.written(), QByteArray("ok\r\n"));
+    tty.type("typed\n");
+    int32_t left = 16;
+    for (int attempt = 0; attempt < 200 && left == 16; ++attempt) {
+        usleep(5000);
+        left = call(SysRead, {h, kBuffer, 16});
+    }
+    EXPECT_EQ(left, 10);
+    EXPECT_EQ(bytesAt(kBuffer, 6), QByteArray("typed\n"));
     EXPECT_EQ(call(SysClose, {h}), 0);
 }
 

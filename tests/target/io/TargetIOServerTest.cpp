@@ -1,5 +1,6 @@
 // The target I/O server's debug I/O requests on a RAM target with a recording
 // helper and a terminal with typed input; host files in a temporary folder.
+#include "HostPeers.h"
 #include "TargetIODoubles.h"
 
 #include "project/environment/DebugTerminalSettings.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -425,6 +428,45 @@ TEST_F(TargetIOServerTest, OpenRefusesWhatIsNotAPlainPathAndMode)
     EXPECT_EQ(call(6, {word(str(good)), word(str("wbx"))}), 3);
     EXPECT_EQ(call(76, {word(str(good)), word(str("r,ccs=UTF-8")), word(3)}), -1);
     EXPECT_EQ(call(76, {word(str(good)), word(str("rb")), word(3)}), 3);
+}
+
+// Opening or reopening onto a named pipe is refused without waiting for its
+// other end; a terminal is served, but a read with nothing typed ends at once.
+TEST_F(TargetIOServerTest, PipesAndTerminalsNeverKeepARequestWaiting)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    for (const char* mode : {"r", "rb+", "w", "a+"}) {
+        SCOPED_TRACE(mode);
+        Release release([&] { touchPipe(pipe); });
+        EXPECT_EQ(call(6, {word(str(pipe)), word(str(mode))}), -1);
+        EXPECT_FALSE(release.finish()) << "the open waited for the pipe's other end";
+        EXPECT_EQ(errorNumber(), ENXIO);
+    }
+    ASSERT_EQ(open("plain", "w"), 3);
+    {
+        Release release([&] { touchPipe(pipe); });
+        EXPECT_EQ(call(76, {word(str(pipe)), word(str("r")), word(3)}), -1);
+        EXPECT_FALSE(release.finish()) << "the reopen waited for the pipe's other end";
+    }
+    EXPECT_EQ(targetIOState().fileOf(3), nullptr);
+
+    PseudoTerminal tty;
+    ASSERT_FALSE(tty.name.isEmpty());
+    const int64_t handle = call(6, {word(str(tty.name)), word(str("r+"))});
+    ASSERT_EQ(handle, 3);
+    {
+        Release release([&] { tty.type("\x04\x04\x04"); });
+        EXPECT_EQ(call(33, {word(kServerBuffer), word(1), word(16), word(handle)}), 0);
+        EXPECT_EQ(callOne(17, uint64_t(handle)), EOF);
+        EXPECT_FALSE(release.finish()) << "the read waited for a line";
+    }
+    memory.writeBytes(kServerBuffer, 2, reinterpret_cast<const uint8_t*>("ok"));
+    EXPECT_EQ(call(34, {word(kServerBuffer), word(1), word(2), word(handle)}), 2);
+    EXPECT_EQ(callOne(7, uint64_t(handle)), 0);
+    EXPECT_EQ(tty.written(), QByteArray("ok"));
+    EXPECT_EQ(callOne(8, uint64_t(handle)), 0);
 }
 
 TEST_F(TargetIOServerTest, BadHandlesGiveErrorNine)

@@ -16,7 +16,9 @@
 
 namespace {
 
-enum SemihostingOperation {
+// Scoped: a unity build puts other files' names, such as a Read, beside
+// these.
+enum class SemihostingOperation {
     Probe = 0x00,
     Open = 0x01,
     Close = 0x02,
@@ -161,54 +163,54 @@ void SemihostingRequest::writeTarget(uint32_t address, const QByteArray& bytes)
 
 uint32_t SemihostingRequest::serve(int operation)
 {
-    switch (operation) {
-    case Probe:
+    switch (SemihostingOperation(operation)) {
+    case SemihostingOperation::Probe:
         return 1;
-    case Open:
+    case SemihostingOperation::Open:
         return serveOpen();
-    case Close:
+    case SemihostingOperation::Close:
         return serveClose();
-    case WriteChar:
+    case SemihostingOperation::WriteChar:
         return serveWriteText(true);
-    case WriteText:
+    case SemihostingOperation::WriteText:
         return serveWriteText(false);
-    case Write:
+    case SemihostingOperation::Write:
         return serveWrite();
-    case Read:
+    case SemihostingOperation::Read:
         return serveRead();
-    case ReadChar:
+    case SemihostingOperation::ReadChar:
         return serveReadChar();
-    case IsError:
+    case SemihostingOperation::IsError:
         return 0;
-    case IsTty:
+    case SemihostingOperation::IsTty:
         return serveIsTty();
-    case Seek:
+    case SemihostingOperation::Seek:
         return serveSeek();
-    case SysFileLength:
+    case SemihostingOperation::SysFileLength:
         return serveFileLength();
-    case SysTemporaryName:
+    case SemihostingOperation::SysTemporaryName:
         return serveTemporaryName();
-    case Remove:
+    case SemihostingOperation::Remove:
         return serveRemove();
-    case Rename:
+    case SemihostingOperation::Rename:
         return serveRename();
-    case Clock:
+    case SemihostingOperation::Clock:
         return uint32_t(elapsedMs() / 10);
-    case SysTime:
+    case SemihostingOperation::SysTime:
         return uint32_t(time(nullptr));
-    case System:
+    case SemihostingOperation::System:
         return serveSystem();
-    case ErrorNumber:
+    case SemihostingOperation::ErrorNumber:
         return uint32_t(semihostingErrorNumber());
-    case CommandLine:
+    case SemihostingOperation::CommandLine:
         return serveCommandLine();
-    case SysExit:
+    case SemihostingOperation::SysExit:
         return serveExit();
-    case Elapsed:
+    case SemihostingOperation::Elapsed:
         return serveElapsed();
-    case TickFrequency:
+    case SemihostingOperation::TickFrequency:
         return 1000;
-    case Print:
+    case SemihostingOperation::Print:
         return servePrint();
     default:
         return kFailed;

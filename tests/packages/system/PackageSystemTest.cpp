@@ -335,8 +335,9 @@ TEST_F(PackageSystemTest, HugeListIsReadWhileTheLoopRuns)
         EXPECT_EQ(counts, (QList<int>{0, hugeListCount}));
         RecordProperty("longest_wait_ms", int(probe.longestGap()));
         // The one step on this thread takes about 40 ms here; the whole read
-        // about 3 s.
-        const qint64 budget = underAddressSanitizer ? 1000 : 200;
+        // about 3 s. The budget leaves room for a loaded two-core machine,
+        // where the step once took 223 ms, and still catches a read done here.
+        const qint64 budget = underAddressSanitizer ? 1000 : 500;
         EXPECT_LT(probe.longestGap(), budget) << "the timer waited " << probe.longestGap() << " ms";
     }
     setDownloadsWindow(nullptr);

@@ -198,26 +198,43 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions)
     return open(systemName(name).constData(), flags, permissions);
 }
 
-int openRegularFileDescriptor(const QString& name, bool followLinks, bool* opened)
+namespace {
+
+// Opens without waiting for the other end of a pipe and without taking a
+// terminal as the controlling one.
+int openNonBlocking(const char* name, int flags, mode_t permissions)
 {
-    const int fd =
-        openFileDescriptor(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0);
+    return open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+}
+
+bool setBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+} // namespace
+
+int openRegularFileDescriptor(const QString& name, bool followLinks, bool* opened, struct stat* status)
+{
+    const int fd = openNonBlocking(systemName(name).constData(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), 0);
     if (opened)
         *opened = fd >= 0;
     if (fd < 0)
         return -1;
     struct stat info;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !setBlocking(fd)) {
         close(fd);
         return -1;
     }
+    if (status)
+        *status = info;
     return fd;
 }
 
 int openWithoutWaiting(const char* name, int flags, mode_t permissions)
 {
-    const int fd = open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+    const int fd = openNonBlocking(name, flags, permissions);
     if (fd < 0)
         return -1;
     struct stat info;
@@ -227,7 +244,7 @@ int openWithoutWaiting(const char* name, int flags, mode_t permissions)
         return -1;
     }
     if (S_ISREG(info.st_mode))
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        setBlocking(fd);
     return fd;
 }
 
@@ -248,12 +265,12 @@ RegularFileRead readRegularFileStatus(const QString& name, qint64 maximumSize, b
 {
     RegularFileRead result;
     bytes.clear();
-    const int fd = openRegularFileDescriptor(name, followLinks);
+    struct stat info;
+    const int fd = openRegularFileDescriptor(name, followLinks, nullptr, &info);
     if (fd < 0)
         return result;
-    struct stat info;
     QFile file;
-    if (fstat(fd, &info) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
         return result;
     }

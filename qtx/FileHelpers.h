@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -24,8 +25,10 @@ bool openLogFile(QFile& file, const QString& name, bool truncate);
 // Opens a file named from outside for reading when it is a regular file:
 // the open never waits for a pipe's writer, and a device is refused. The
 // descriptor reads blocking again; -1 otherwise, opened telling a name that
-// opened but is no regular file from one that did not open at all.
-int openRegularFileDescriptor(const QString& name, bool followLinks = true, bool* opened = nullptr);
+// opened but is no regular file from one that did not open at all, and
+// status given the file's status.
+int openRegularFileDescriptor(const QString& name, bool followLinks = true, bool* opened = nullptr,
+                              struct stat* status = nullptr);
 // The same as file, opened in mode (read only, perhaps as text); false, with
 // the file closed, otherwise.
 bool openRegularFile(QFile& file, const QString& name, QIODevice::OpenMode mode = QIODevice::ReadOnly,

@@ -209,15 +209,11 @@ bool copyFile(const QString& source, const QString& target, bool makeFolders)
         }
     }
 
-    // Only a regular file is copied: the open does not wait for a pipe's
-    // writer, and a device, which could be read without end, is refused.
-    const int from = open(sourceBytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Only a regular file is copied: a pipe is never waited on, and a
+    // device, which could be read without end, is refused.
+    const int from = openRegularFileDescriptor(sourceName, true, nullptr, &sourceStatus);
     if (from < 0)
         return false;
-    if (fstat(from, &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) {
-        close(from);
-        return false;
-    }
 
     // Written under a short temporary name beside the target, so that the
     // target is replaced only by a complete copy.

@@ -376,26 +376,15 @@ private:
     size_t m_size = 0;
 };
 
-// Opens a path for reading only when it names a regular file, so that a
-// FIFO or a device listed in a project is skipped, never waited on or read
-// without end.
-int openRegularFile(const QString& path, struct stat* status)
-{
-    const int fd = openRegularFileDescriptor(path);
-    if (fd >= 0 && fstat(fd, status) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
                    const std::function<void(int, const QString&)>& handler, const std::function<bool()>& shouldStop)
 {
     struct stat status;
-    FileDescriptor file(openRegularFile(path, &status));
+    // Only a regular file: a FIFO or a device listed in a project is skipped,
+    // never waited on or read without end.
+    FileDescriptor file(openRegularFileDescriptor(path, true, nullptr, &status));
     if (file.get() < 0)
         return false;
     constexpr size_t kBlock = 256 * 1024;

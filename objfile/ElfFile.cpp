@@ -210,20 +210,17 @@ void ElfFile::load(const Path& path)
 {
     clear();
     // Only a regular file: a pipe would block the read, and a device has no
-    // size to trust.
-    QByteArray bytes;
-    switch (readRegularFileStatus(path.toString(), 0x7FFFFFFF, true, bytes).status) {
-    case RegularFileRead::Read:
-        break;
-    case RegularFileRead::NotOpened:
+    // size to trust. The bytes go straight into the image.
+    QFile file;
+    if (!openRegularFile(file, path.toString()))
         throw HException("cannot open " + pathText(path));
-    default:
+    const qint64 size = file.size();
+    if (size < 0 || size > 0x7FFFFFFF)
         throw HException("cannot read " + pathText(path));
-    }
-    const qint64 size = bytes.size();
     std::unique_ptr<uint8_t[]> image(new uint8_t[size ? size : 1]);
-    std::memcpy(image.get(), bytes.constData(), size_t(size));
-    bytes = QByteArray();
+    if (file.read(reinterpret_cast<char*>(image.get()), size) != size)
+        throw HException("cannot read " + pathText(path));
+    file.close();
     if (size < 4 || !isElfMagic(image.get()))
         throw HException("invalid ELF file: " + pathText(path));
     m_path = path;

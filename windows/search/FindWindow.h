@@ -24,6 +24,7 @@ class FileSelectorComboBox;
 class FindComboBox;
 class ProjectElement;
 class PropertyCheckBox;
+class QElapsedTimer;
 class QLabel;
 class QToolButton;
 class RezovoComboBoxQt4;
@@ -121,6 +122,10 @@ private:
     void beginSearch();
     void endSearch();
     bool processPendingEvents();
+    // Whether a long search is to end: stopped, or the window gone with the
+    // events taken when kEventInterval has passed since sinceEvents (alive
+    // then turns false, and nothing of the window is touched).
+    bool searchEnds(QElapsedTimer& sinceEvents, bool& alive);
     QStringList openDocumentPaths() const;
 
     RezovoWindow* m_mainWindow;

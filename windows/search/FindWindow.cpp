@@ -503,15 +503,6 @@ bool FindWindow::searchFiles(const QStringList& paths)
     return true;
 }
 
-bool FindWindow::searchEnds(QElapsedTimer& sinceEvents, bool& alive)
-{
-    if (alive && sinceEvents.hasExpired(kEventInterval)) {
-        alive = processPendingEvents();
-        sinceEvents.restart();
-    }
-    return !alive || !m_searching;
-}
-
 bool FindWindow::searchDirectory(const QString& directory, bool recursive)
 {
     bool alive = true;
@@ -519,7 +510,13 @@ bool FindWindow::searchDirectory(const QString& directory, bool recursive)
     // walk that finds nothing, such as one into a link to "/".
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    DirectoryWalk walk(m_nameFilter, [&] { return searchEnds(sinceEvents, alive); });
+    DirectoryWalk walk(m_nameFilter, [&] {
+        if (alive && sinceEvents.hasExpired(kEventInterval)) {
+            alive = processPendingEvents();
+            sinceEvents.restart();
+        }
+        return !alive || !m_searching;
+    });
     walk.walk(directory, recursive, [&](const QString& path) { alive = searchFile(path); });
     return alive;
 }
@@ -550,7 +547,13 @@ bool FindWindow::searchFile(const QString& path)
     bool alive = true;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    const auto shouldStop = [&] { return searchEnds(sinceEvents, alive); };
+    const auto shouldStop = [&] {
+        if (sinceEvents.hasExpired(kEventInterval)) {
+            alive = processPendingEvents();
+            sinceEvents.restart();
+        }
+        return !alive || !m_searching;
+    };
     const auto addRow = [&](const FindResultRow& row) {
         if (!matched) {
             matched = true;

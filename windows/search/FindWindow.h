@@ -24,7 +24,6 @@ class FileSelectorComboBox;
 class FindComboBox;
 class ProjectElement;
 class PropertyCheckBox;
-class QElapsedTimer;
 class QLabel;
 class QToolButton;
 class RezovoComboBoxQt4;
@@ -122,10 +121,6 @@ private:
     void beginSearch();
     void endSearch();
     bool processPendingEvents();
-    // Whether a long search is to end: stopped, or the window gone with the
-    // events taken when kEventInterval has passed since sinceEvents (alive
-    // then turns false, and nothing of the window is touched).
-    bool searchEnds(QElapsedTimer& sinceEvents, bool& alive);
     QStringList openDocumentPaths() const;
 
     RezovoWindow* m_mainWindow;

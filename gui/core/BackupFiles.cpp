@@ -19,10 +19,7 @@ void setBackupDepth(int newDepth)
 
 Path backupFileName(const Path& file, int n)
 {
-    QString name = file.toString() + QStringLiteral(".bak");
-    if (n >= 2)
-        name += QLatin1Char('.') + QString::number(n);
-    return Path(name);
+    return Edit::backupFileName(file, n);
 }
 
 void rotateBackupFiles(const Path& file)
@@ -31,12 +28,7 @@ void rotateBackupFiles(const Path& file)
     const int depth = backupDepth();
     if (depth <= 0 || name.isEmpty() || !QFile::exists(name))
         return;
-    QFile::remove(backupFileName(file, depth).toString());
-    for (int n = depth - 1; n >= 1; --n) {
-        const QString older = backupFileName(file, n).toString();
-        if (QFile::exists(older))
-            ::rename(QFile::encodeName(older).constData(), QFile::encodeName(backupFileName(file, n + 1).toString()));
-    }
+    ::rotateBackupFiles(name, depth);
     // A second name for the file costs nothing and leaves it in place; a
     // file system without hard links gets a copy.
     const QString newest = backupFileName(file, 1).toString();

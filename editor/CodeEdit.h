@@ -922,6 +922,7 @@ private:
     void addTransactionFor(int kind);
     void commitTransaction();
     void verticalMove(int direction, int flags);
+    void moveLinesFromSelection(int lines);
     void offerAutoRecoveryCopy(const Path& path, QTextCodec* codec);
     void dropAutoRecoveryCopy();
     // The write shared by save, saveTo and saveCopyTo; false after reporting.

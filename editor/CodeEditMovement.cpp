@@ -104,17 +104,30 @@ void CodeEdit::moveLineDown(int flags)
     verticalMove(1, flags);
 }
 
-void CodeEdit::lineUp()
+// A move by whole lines: a selection first collapses to its edge on the
+// side of the move.
+void CodeEdit::moveLinesFromSelection(int lines)
 {
-    recordCommand(58);
+    const bool up = lines < 0;
+    const int count = up ? -lines : lines;
+    const auto move = [this, up, count](int flags) {
+        for (int i = 0; i < count; ++i)
+            verticalMove(up ? -1 : 1, flags);
+    };
     if (!selecting()) {
-        moveLineUp(EditClearColumnSelection);
+        move(EditClearColumnSelection);
         return;
     }
     beginEdit(0, 0);
-    setCaretPosition(std::min(anchor, end));
-    moveLineUp(0);
+    setCaretPosition(up ? std::min(anchor, end) : std::max(anchor, end));
+    move(0);
     endEdit(EditClearSelection);
+}
+
+void CodeEdit::lineUp()
+{
+    recordCommand(58);
+    moveLinesFromSelection(-1);
 }
 
 void CodeEdit::lineUpExtend()
@@ -133,29 +146,13 @@ void CodeEdit::lineUpBlockExtend()
 void CodeEdit::lineUpChunk()
 {
     recordCommand(61);
-    if (!selecting()) {
-        for (int i = 0; i < 5; ++i)
-            moveLineUp(EditClearColumnSelection);
-        return;
-    }
-    beginEdit(0, 0);
-    setCaretPosition(std::min(anchor, end));
-    for (int i = 0; i < 5; ++i)
-        moveLineUp(0);
-    endEdit(EditClearSelection);
+    moveLinesFromSelection(-5);
 }
 
 void CodeEdit::lineDown()
 {
     recordCommand(62);
-    if (!selecting()) {
-        moveLineDown(EditClearColumnSelection);
-        return;
-    }
-    beginEdit(0, 0);
-    setCaretPosition(std::max(anchor, end));
-    moveLineDown(0);
-    endEdit(EditClearSelection);
+    moveLinesFromSelection(1);
 }
 
 void CodeEdit::lineDownExtend()
@@ -174,16 +171,7 @@ void CodeEdit::lineDownBlockExtend()
 void CodeEdit::lineDownChunk()
 {
     recordCommand(65);
-    if (!selecting()) {
-        for (int i = 0; i < 5; ++i)
-            moveLineDown(EditClearColumnSelection);
-        return;
-    }
-    beginEdit(0, 0);
-    setCaretPosition(std::max(anchor, end));
-    for (int i = 0; i < 5; ++i)
-        moveLineDown(0);
-    endEdit(EditClearSelection);
+    moveLinesFromSelection(5);
 }
 
 // Line boundaries.

@@ -19,24 +19,30 @@ QStringList fieldLines(const QPlainTextEdit* field)
 
 } // namespace
 
+void showLogoHeading(RezovoDialog* dialog, const QString& title)
+{
+    dialog->setHeaderTitle(QString(), 62);
+    MessageBoxTitleLabel* label = dialog->headerLabel();
+    if (!label)
+        return;
+    const QString picture = g_projectSystem
+                                ? g_projectSystem->expandMacros(
+                                      nullptr, QStringLiteral("$(RezovoDir)/html/images/dAZOvodevoLogo.png"), QString())
+                                : QString();
+    label->setPixmap(QPixmap(picture));
+    label->setFixedHeight(100);
+    QFont font = label->font();
+    font.setPixelSize(24);
+    label->setFont(font);
+    label->setText(title);
+}
+
 CMakeListsDialog::CMakeListsDialog(QWidget* parent, const QStringList& definitions,
                                    const QStringList& includeDirectories, const QStringList& compileOptions)
     : RezovoDialog(parent, "CMakeListsDialog", true, "CMake Lists Dialog", aspectSize(600, 2))
 {
     setCaption(QStringLiteral("CMakeLists.txt Options"));
-    setHeaderTitle(QString(), 62);
-    if (MessageBoxTitleLabel* label = headerLabel()) {
-        const QString picture =
-            g_projectSystem ? g_projectSystem->expandMacros(
-                                  nullptr, QStringLiteral("$(RezovoDir)/html/images/dAZOvodevoLogo.png"), QString())
-                            : QString();
-        label->setPixmap(QPixmap(picture));
-        label->setFixedHeight(100);
-        QFont font = label->font();
-        font.setPixelSize(24);
-        label->setFont(font);
-        label->setText(QStringLiteral("Set Compiler Defines, Includes and Options"));
-    }
+    showLogoHeading(this, QStringLiteral("Set Compiler Defines, Includes and Options"));
     auto* layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);

@@ -9,6 +9,9 @@
 
 class QPlainTextEdit;
 
+// The explorer dialogs' heading: the product logo beside a large title.
+void showLogoHeading(RezovoDialog* dialog, const QString& title);
+
 class CMakeListsDialog : public RezovoDialog {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "DTSEditDialog.h"
+#include "CMakeListsDialog.h"
 
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/MessageBoxTitleLabel.h"
@@ -48,19 +49,7 @@ DTSEditDialog::DTSEditDialog(QWidget* parent, const QByteArray& deviceTree, cons
     : RezovoDialog(parent, "DTSEditDialog", true, "DTS Edit Dialog", aspectSize(600, 2))
 {
     setCaption(QStringLiteral("Device Tree"));
-    setHeaderTitle(QString(), 62);
-    if (MessageBoxTitleLabel* label = headerLabel()) {
-        const QString picture =
-            g_projectSystem ? g_projectSystem->expandMacros(
-                                  nullptr, QStringLiteral("$(RezovoDir)/html/images/dAZOvodevoLogo.png"), QString())
-                            : QString();
-        label->setPixmap(QPixmap(picture));
-        label->setFixedHeight(100);
-        QFont font = label->font();
-        font.setPixelSize(24);
-        label->setFont(font);
-        label->setText(QStringLiteral("Edit Device Tree Properties"));
-    }
+    showLogoHeading(this, QStringLiteral("Edit Device Tree Properties"));
     auto* layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(5);

@@ -56,28 +56,6 @@ ushort* CodeEditAssemblyParser::nextToken(const ushort* line, ushort* output, in
         return out.finish();
     }
     int blankRuns = 0;
-    // The body of a string whose quote is the state; false when it ends the line.
-    auto stringBody = [&]() {
-        for (;;) {
-            if (!*p) {
-                state = 0;
-                return false;
-            }
-            if (*p == '\\') {
-                out.put(*p++);
-                if (!*p)
-                    return false;
-                out.put(*p++);
-                continue;
-            }
-            const ushort d = *p;
-            out.put(*p++);
-            if (d == state) {
-                state = 0;
-                return true;
-            }
-        }
-    };
     while (*p) {
         const ushort c = *p;
         if (state == 1 || (c == '/' && p[1] == '*')) {
@@ -97,13 +75,13 @@ ushort* CodeEditAssemblyParser::nextToken(const ushort* line, ushort* output, in
         } else if (state == 34 || state == 39) {
             switchTo(StyleLiteral);
             out.put(*p++);
-            if (!stringBody())
+            if (!copyQuotedBody(out, p, state))
                 break;
         } else if (c == '"' || c == '\'') {
             switchTo(StyleLiteral);
             state = c;
             out.put(*p++);
-            if (!stringBody())
+            if (!copyQuotedBody(out, p, state))
                 break;
         } else if ((c == '/' && p[1] == '/') || c == ';') {
             switchTo(StyleComment);

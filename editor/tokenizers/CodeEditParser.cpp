@@ -35,6 +35,29 @@ constexpr std::array<quint8, 256> latin1ClassTable()
 
 const std::array<quint8, 256> charclass::latin1Classes = latin1ClassTable();
 
+bool copyQuotedBody(TokenWriter& out, const ushort*& p, int& state)
+{
+    for (;;) {
+        if (!*p) {
+            state = 0;
+            return false;
+        }
+        if (*p == '\\') {
+            out.put(*p++);
+            if (!*p)
+                return false;
+            out.put(*p++);
+            continue;
+        }
+        const ushort c = *p;
+        out.put(*p++);
+        if (c == state) {
+            state = 0;
+            return true;
+        }
+    }
+}
+
 CodeEditParser::CodeEditParser(const QStringList& primary) : primaryKeywords(primary) {}
 
 CodeEditParser::CodeEditParser(const QStringList& primary, const QStringList& directives)

@@ -136,25 +136,8 @@ ushort* CodeEditStandardParser::nextToken(const ushort* line, ushort* output, in
             if (state == 0)
                 state = c;
             out.put(*p++);
-            for (;;) {
-                if (!*p) {
-                    state = 0;
-                    break;
-                }
-                if (*p == '\\') {
-                    out.put(*p++);
-                    if (!*p)
-                        return out.finish();
-                    out.put(*p++);
-                    continue;
-                }
-                const ushort d = *p;
-                out.put(*p++);
-                if (d == state) {
-                    state = 0;
-                    break;
-                }
-            }
+            if (!copyQuotedBody(out, p, state) && state != 0)
+                return out.finish();
             continue;
         }
         if (c == '#') {

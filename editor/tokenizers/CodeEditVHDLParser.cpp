@@ -18,25 +18,7 @@ bool copyLiteral(TokenWriter& out, const ushort*& p, int& state, int& style)
     if (state == 0)
         state = *p;
     out.put(*p++);
-    for (;;) {
-        if (!*p) {
-            state = 0;
-            return false;
-        }
-        if (*p == '\\') {
-            out.put(*p++);
-            if (!*p)
-                return false;
-            out.put(*p++);
-            continue;
-        }
-        const ushort c = *p;
-        out.put(*p++);
-        if (c == state) {
-            state = 0;
-            return true;
-        }
-    }
+    return copyQuotedBody(out, p, state);
 }
 
 } // namespace

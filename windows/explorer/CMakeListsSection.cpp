@@ -51,6 +51,19 @@ int commentStart(const QString& line)
     return -1;
 }
 
+// Where the comment of a block's first line starts. A quote in the name
+// before the bracket opens no string, so the part after the bracket is
+// searched on its own.
+int headerCommentStart(const QString& line)
+{
+    const int bracket = line.indexOf(QLatin1Char('('));
+    const int inName = commentStart(bracket < 0 ? line : line.left(bracket));
+    if (inName >= 0 || bracket < 0)
+        return inName;
+    const int afterBracket = commentStart(line.mid(bracket + 1));
+    return afterBracket < 0 ? -1 : bracket + 1 + afterBracket;
+}
+
 // Whether a block line ends the block, leaving in entry what stands before
 // the closing bracket.
 bool closesBlock(const QString& line, QString& entry)
@@ -153,7 +166,7 @@ void CMakeListsSection::read(const QByteArray& bytes, const QString& startMarker
         const Mode opened = mode == None ? blockOf(line) : None;
         // A comment after a header or a close is not an entry and does not
         // hide the close; it stays in the section as a line of its own.
-        const int comment = mode == None && opened == None ? -1 : commentStart(line);
+        const int comment = opened != None ? headerCommentStart(line) : mode == None ? -1 : commentStart(line);
         const QString code = comment < 0 ? line : line.left(comment);
         if (opened != None) {
             const int bracket = code.indexOf(QLatin1Char('('));

@@ -174,6 +174,9 @@ TEST(CMakeListsSection, MarkersAndBlocks)
          "#E"},
         // An end marker before the start marker does not end the section.
         {"#E\n#B\nb\n#E\n", "#B", "#E", {}, {}, {"b"}, "#E\n#B", "#E\n"},
+        // A quote in the command's name opens no string: the close and the
+        // comment after the bracket still count.
+        {"target_sources\"x(app a.c)# note\n", "", "", {"a.c"}, {}, {"# note"}, "", ""},
     };
     for (const auto& c : cases) {
         CMakeListsSection section;

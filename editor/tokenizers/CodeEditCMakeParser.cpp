@@ -149,25 +149,8 @@ bool CodeEditCMakeParser::quotedArgument(const ushort*& in, TokenWriter& out, us
     if (state == 0)
         state = quote;
     out.put(*in++);
-    for (;;) {
-        if (!*in) {
-            state = 0;
-            return true;
-        }
-        if (*in == escape) {
-            out.put(*in++);
-            if (!*in)
-                return true;
-            out.put(*in++);
-            continue;
-        }
-        const ushort c = *in;
-        out.put(*in++);
-        if (c == quote) {
-            state = 0;
-            return true;
-        }
-    }
+    copyQuotedBody(out, in, state, escape);
+    return true;
 }
 
 bool CodeEditCMakeParser::variableReference(const ushort*& in, TokenWriter& out)

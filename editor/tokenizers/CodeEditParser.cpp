@@ -35,14 +35,14 @@ constexpr std::array<quint8, 256> latin1ClassTable()
 
 const std::array<quint8, 256> charclass::latin1Classes = latin1ClassTable();
 
-bool copyQuotedBody(TokenWriter& out, const ushort*& p, int& state)
+bool copyQuotedBody(TokenWriter& out, const ushort*& p, int& state, ushort escape)
 {
     for (;;) {
         if (!*p) {
             state = 0;
             return false;
         }
-        if (*p == '\\') {
+        if (*p == escape) {
             out.put(*p++);
             if (!*p)
                 return false;

@@ -245,6 +245,6 @@ private:
 
 // The rest of a quoted literal whose quote character is state, from p on:
 // copies up to and including the closing quote (state := 0, true). At the
-// end of the line, false: state 0, or kept when a backslash ends the line,
-// which continues the literal.
-bool copyQuotedBody(TokenWriter& out, const ushort*& p, int& state);
+// end of the line, false: state 0, or kept when the escape character ends
+// the line, which continues the literal.
+bool copyQuotedBody(TokenWriter& out, const ushort*& p, int& state, ushort escape = '\\');

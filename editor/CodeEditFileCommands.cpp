@@ -106,7 +106,7 @@ bool CodeEdit::writeToFile(const Path& target, bool ownFile, QString* backupFail
         error = errno;
     }
     if (written && ownFile && hadFile && Edit::backupDepth() > 0) {
-        rotateBackupFiles(realName, Edit::backupDepth());
+        const QString rotation = rotateBackupFiles(realName, Edit::backupDepth());
         const QString backupName = Edit::backupFileName(Path(realName), 1).toString();
         const QByteArray backup = QFile::encodeName(backupName);
         ::unlink(backup.constData());
@@ -118,6 +118,8 @@ bool CodeEdit::writeToFile(const Path& target, bool ownFile, QString* backupFail
             *backupFailure =
                 QStringLiteral("Saved %1 without a backup: can't make %2: %3").arg(shown, backupName, reason);
         }
+        if (!rotation.isEmpty() && backupFailure && backupFailure->isEmpty())
+            *backupFailure = QStringLiteral("Saved %1 without its older backups: %2").arg(shown, rotation);
     }
     if (written && ::rename(sibling.constData(), name.constData()) != 0) {
         written = false;

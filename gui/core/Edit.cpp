@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 int theBackupDepth = 1;
@@ -59,17 +63,27 @@ Path Edit::backupFileName(const Path& file, int n)
     return Path(n <= 1 ? name : name + QLatin1Char('.') + QString::number(n));
 }
 
-void rotateBackupFiles(const QString& file, int depth)
+QString rotateBackupFiles(const QString& file, int depth)
 {
+    QString failure;
     if (depth <= 0)
-        return;
+        return failure;
     const Path path(file);
     QFile::remove(Edit::backupFileName(path, depth).toString());
     for (int n = depth - 1; n >= 1; --n) {
         const QString from = Edit::backupFileName(path, n).toString();
-        if (QFile::exists(from))
-            QFile::rename(from, Edit::backupFileName(path, n + 1).toString());
+        if (!QFile::exists(from))
+            continue;
+        const QString to = Edit::backupFileName(path, n + 1).toString();
+        // An older backup that could not move up is never written over.
+        const int error = QFile::exists(to) ? EEXIST
+                          : ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                              ? 0
+                              : errno;
+        if (error && failure.isEmpty())
+            failure = QStringLiteral("can't make %1: %2").arg(to, QString::fromLocal8Bit(std::strerror(error)));
     }
+    return failure;
 }
 
 void Edit::makeBackup(const Path& file)

@@ -87,8 +87,9 @@ public:
 };
 
 // Rotates F.bak ... F.bak.(depth - 1) one number up, dropping F.bak.depth;
-// F itself stays. Nothing for depth 0.
-void rotateBackupFiles(const QString& file, int depth);
+// F itself stays. Nothing for depth 0. Returns why a backup could not move
+// up (its next name too long, say), empty when every one did.
+QString rotateBackupFiles(const QString& file, int depth);
 
 // The document a window shows, or null for a tool window or no window.
 Edit* editOf(QWidget* window);

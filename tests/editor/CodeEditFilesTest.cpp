@@ -764,6 +764,41 @@ TEST_F(EditorFiles, ABackupNameTooLongWarnsAndTheSaveStillSucceeds)
     }
 }
 
+// From 250 bytes on "<name>.bak" fits and "<name>.bak.2" does not: the
+// older backup cannot move up, and the save says that it is gone.
+TEST_F(EditorFiles, AnOlderBackupThatCannotMoveUpIsReported)
+{
+    const struct {
+        int length;
+        bool warns;
+    } cases[] = {{249, false}, {250, true}, {251, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        BoxAnswers boxes;
+        Edit::setBackupDepth(2);
+        QTemporaryDir here;
+        const QString name = here.path() + QLatin1Char('/') + QString(c.length - 2, QLatin1Char('n')) + ".c";
+        writeBytes(name, "old\n");
+        auto edit = std::make_unique<DialogEdit>();
+        edit->options.defaultLineEnding = 1;
+        ASSERT_TRUE(edit->load(Path(name), QString()));
+        for (const char* text : {"first", "second"}) {
+            edit->setLines({text, ""});
+            EXPECT_TRUE(edit->save());
+        }
+        EXPECT_EQ(readBytes(name), "second\n");
+        EXPECT_EQ(readBytes(name + ".bak"), "first\n");
+        if (!c.warns) {
+            EXPECT_EQ(readBytes(name + ".bak.2"), "old\n");
+            EXPECT_TRUE(boxes.headings.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(boxes.headings, QStringList{"Can't make backup"});
+        EXPECT_EQ(boxes.texts.value(0),
+                  "Saved " + name + " without its older backups: can't make " + name + ".bak.2: File name too long");
+    }
+}
+
 TEST_F(EditorFiles, AutoRecoveryCopyNamesTimingAndContents)
 {
     EXPECT_EQ(CodeEdit::autoRecoveryFileName(Path("/p/q/main.c")),

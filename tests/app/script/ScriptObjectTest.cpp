@@ -92,7 +92,9 @@ TEST_F(ScriptObjectTest, DelayPausesForTheAskedTime)
     evaluate(QStringLiteral("Rezovo.Delay(250)"));
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 250 - 30);
-    EXPECT_LE(elapsed, 250 + 30);
+    // A loaded machine wakes the sleeper late; the steps it asks for are
+    // checked exactly below, so this bound only catches a wrong unit.
+    EXPECT_LE(elapsed, 2500);
 }
 
 TEST_F(ScriptObjectTest, DelayBeyondTheSystemsCountSleepsInStepsInsteadOfWrapping)

@@ -72,14 +72,10 @@ ushort* CodeEditAssemblyParser::nextToken(const ushort* line, ushort* output, in
             out.put(*p++);
             out.put(*p++);
             state = 0;
-        } else if (state == 34 || state == 39) {
+        } else if (state == 34 || state == 39 || c == '"' || c == '\'') {
             switchTo(StyleLiteral);
-            out.put(*p++);
-            if (!copyQuotedBody(out, p, state))
-                break;
-        } else if (c == '"' || c == '\'') {
-            switchTo(StyleLiteral);
-            state = c;
+            if (state == 0)
+                state = c;
             out.put(*p++);
             if (!copyQuotedBody(out, p, state))
                 break;

@@ -76,10 +76,11 @@ QString rotateBackupFiles(const QString& file, int depth)
             continue;
         const QString to = Edit::backupFileName(path, n + 1).toString();
         // An older backup that could not move up is never written over.
-        const int error = QFile::exists(to) ? EEXIST
-                          : ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
-                              ? 0
-                              : errno;
+        int error = 0;
+        if (QFile::exists(to))
+            error = EEXIST;
+        else if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            error = errno;
         if (error && failure.isEmpty())
             failure = QStringLiteral("can't make %1: %2").arg(to, QString::fromLocal8Bit(std::strerror(error)));
     }

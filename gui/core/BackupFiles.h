@@ -16,5 +16,8 @@ Path backupFileName(const Path& file, int n);
 // Drops the oldest backup, moves each younger one up a number and copies the
 // file to F.bak. The file itself stays where it is, so that a save that
 // fails afterwards leaves it whole; failures here never stop the save. A
-// file that does not exist gets no backup.
-void rotateBackupFiles(const Path& file);
+// file that does not exist gets no backup. Empty when every backup was made;
+// else the first one that was not, as the words after "Saved F " of a save
+// warning: "without a backup: can't make F.bak: <reason>" or "without its
+// older backups: can't make F.bak.<n>: <reason>".
+QString rotateBackupFiles(const Path& file);

@@ -156,6 +156,34 @@ TEST(BinaryEditDocument, SaveWithBackups)
     EXPECT_EQ(editor->loadTime(), QFileInfo(name).lastModified());
 }
 
+// A save that could not keep the older backups says so, and is still a save.
+TEST(BinaryEditDocument, SaveWarnsOfBackupsItCouldNotMake)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QLatin1Char('/') + QString(246, QLatin1Char('n')) + ".bin";
+    writeFile(name, QByteArray("0-"));
+    const int depth = Edit::backupDepth();
+    Edit::setBackupDepth(2);
+    auto editor = loadedEditor(name);
+    QStringList texts;
+    for (char digit : {'1', '2'}) {
+        editor->model().moveCursor(0);
+        editor->model().setTextMode(true);
+        editor->model().typeCharacter(digit);
+        BoxSeen seen;
+        if (digit == '2')
+            answerBox(seen, QStringLiteral("button1"));
+        ASSERT_TRUE(editor->save()) << digit;
+        texts << seen.name + ": " + plain(seen.text);
+    }
+    Edit::setBackupDepth(depth);
+    EXPECT_EQ(texts, QStringList({": ", "Save Warning: Saved " + name + " without its older backups: can't make " +
+                                            name + ".bak.2: File name too long"}));
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(readFile(name), QByteArray("2-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak")), QByteArray("1-"));
+}
+
 // The binary editor keeps as many backups as the editor settings ask of
 // every editor.
 TEST(BinaryEditDocument, SavesKeepTheEditorsBackupDepth)

@@ -156,6 +156,8 @@ bool BinaryEdit::save()
         showSaveWarning(QStringLiteral("Can not save file!\nTry Save As."));
         return false;
     }
+    if (!store()->saveWarning().isEmpty())
+        showSaveWarning(store()->saveWarning());
     const Path saved = store()->path();
     saved.refresh();
     m_fileTime = saved.lastModified();
@@ -170,6 +172,8 @@ bool BinaryEdit::saveAs(const Path& target)
         showSaveWarning(QStringLiteral("Can not save file!"));
         return false;
     }
+    if (!store()->saveWarning().isEmpty())
+        showSaveWarning(store()->saveWarning());
     target.refresh();
     m_fileTime = target.lastModified();
     m_model.clearHistory();

@@ -7,6 +7,7 @@
 #include "qtx/Path.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -45,4 +46,7 @@ public:
     // The first position from from up to, but not including, end at which
     // the bytes start and lie whole below end; -1 when there is none.
     virtual int indexOf(const QByteArray& bytes, int from, int end) const;
+    // What the last save, which succeeded, could not keep of the file's
+    // backups, as a sentence for the user; empty when it kept them all.
+    virtual QString saveWarning() const;
 };

@@ -27,6 +27,11 @@ bool BinaryEditInterface::insertBytes(uint32_t position, const QByteArray& bytes
     return true;
 }
 
+QString BinaryEditInterface::saveWarning() const
+{
+    return QString();
+}
+
 int BinaryEditInterface::indexOf(const QByteArray& bytes, int from, int end) const
 {
     end = std::min(end, size());
@@ -254,10 +259,14 @@ void FileBinaryEdit::setFixedSize(bool fixed)
 
 bool FileBinaryEdit::write(const Path& target)
 {
-    rotateBackupFiles(target);
+    const QString backups = rotateBackupFiles(target);
     QString reason;
-    if (saveFileAtomically(target.toString(), m_bytes, SaveBackup::None, &reason))
+    m_saveWarning.clear();
+    if (saveFileAtomically(target.toString(), m_bytes, SaveBackup::None, &reason)) {
+        if (!backups.isEmpty())
+            m_saveWarning = QStringLiteral("Saved %1 %2").arg(target.toString(), backups);
         return true;
+    }
     if (messageMask & 1)
         trace("error", 1, "Can't write %s: %s", QFile::encodeName(target.toString()).constData(),
               reason.toLocal8Bit().constData());

@@ -49,6 +49,8 @@ public:
     bool insertBytes(uint32_t position, const QByteArray& bytes) override;
     int indexOf(const QByteArray& bytes, int from, int end) const override;
 
+    QString saveWarning() const override { return m_saveWarning; }
+
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
@@ -57,6 +59,7 @@ private:
     bool write(const Path& target);
 
     QByteArray m_bytes;
+    QString m_saveWarning;
     Path m_path;
     bool m_readOnly = false;
     bool m_fixedSize = false;

@@ -7,6 +7,7 @@
 
 #include "SmallFileSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -214,6 +215,50 @@ TEST(FileBinaryEdit, ReadsFilesAndRefusesTooLargeOnes)
     EXPECT_TRUE(hugeStore.isReadOnly());
     EXPECT_FALSE(hugeStore.save());
     EXPECT_EQ(QFileInfo(huge).size(), 2LL * 1024 * 1024 * 1024);
+}
+
+// A backup that cannot be made (its name over the file system's 255 bytes,
+// or taken by a folder) is reported by the save, which saves all the same.
+TEST(FileBinaryEdit, BackupsThatCannotBeMadeAreReported)
+{
+    const struct {
+        int length;
+        int depth;
+        const char* folder;
+        const char* warning;
+    } cases[] = {{249, 2, "", ""},
+                 {250, 2, "", "without its older backups: can't make %1.bak.2: File name too long"},
+                 {251, 2, "", "without its older backups: can't make %1.bak.2: File name too long"},
+                 {20, 1, ".bak", "without a backup: can't make %1.bak: File exists"},
+                 {20, 2, ".bak.2", "without its older backups: can't make %1.bak.2: File exists"}};
+    const int depth = backupDepth();
+    for (const auto& c : cases) {
+        setBackupDepth(c.depth);
+        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(c.folder);
+        QTemporaryDir dir;
+        const QString name = dir.path() + QLatin1Char('/') + QString(c.length - 4, QLatin1Char('n')) + ".bin";
+        writeBytes(name, "v0");
+        if (*c.folder) {
+            ASSERT_TRUE(QDir().mkdir(name + c.folder));
+        }
+        FileBinaryEdit store{Path(name)};
+        for (const char* text : {"v1", "v2"}) {
+            store.setData(QByteArray(text));
+            ASSERT_TRUE(store.save());
+        }
+        EXPECT_EQ(fileBytes(name), "v2");
+        const QString warning = QString::fromLatin1(c.warning).replace("%1", name);
+        EXPECT_EQ(store.saveWarning().toStdString(),
+                  (warning.isEmpty() ? warning : "Saved " + name + ' ' + warning).toStdString());
+        if (qstrcmp(c.folder, ".bak") != 0) {
+            EXPECT_EQ(fileBytes(name + ".bak"), "v1");
+        }
+        if (c.length == 249) {
+            EXPECT_EQ(fileBytes(name + ".bak.2"), "v0");
+        }
+    }
+    setBackupDepth(depth);
 }
 
 TEST(FileBinaryEdit, SaveRotatesNumberedBackups)

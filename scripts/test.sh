@@ -27,12 +27,14 @@ sh scripts/check-format.sh
 
 # Line tables only (-g1): the traces of a failure keep their lines, and the
 # build spends a sixth less time writing debug information. -O1: this build
-# only runs the tests (their own code compiles at -O0), and the libraries,
-# tools and benchmarks compile in less CPU than at -O2 (the gui library in
-# batches of 32: 94 s of compiler CPU at -O2, 64 s at -O1).
+# only runs the tests (their own code compiles at -O0), and the libraries and
+# tools compile in less CPU than at -O2 (the gui library in batches of 32: 94 s
+# of compiler CPU at -O2, 64 s at -O1). The benchmarks only run once, on small
+# inputs: at -O0 their own code compiles in a sixth less CPU than at -O1.
 phase configure
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "$@"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -DZQ_BENCH_OPTIONS=-O0 "$@"
 phase build
 cmake --build "$BUILD_DIR"
 # On a machine of a few cores these tests wait more than they compute (X

@@ -61,8 +61,9 @@ cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CX
     -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
     -DZQ_FUZZ=ON -DZQ_BENCHMARKS=OFF -DZQ_WIDGET_TESTS=OFF "$@"
 # Only the test programs, the fuzz targets and what their tests run: the
-# application and the tools no test here starts are not built again.
-cmake --build "$CLANG_BUILD_DIR" --target test_programs
+# application and the tools no test here starts are not built again. The fuzz
+# targets' seeds (mostly a search of the corpus) are gathered beside them.
+cmake --build "$CLANG_BUILD_DIR" --target test_programs fuzz_seeds
 # The tests that build with the real toolchains spend their time in the cross
 # compilers and clang, which carry no sanitizer; the import and build steps
 # they drive are checked by the other tests of their libraries.
@@ -73,7 +74,6 @@ external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmN
 ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $((JOBS * 2)) -E "$external"
 
 phase fuzz
-cmake --build "$CLANG_BUILD_DIR" --target fuzz_seeds
 # New inputs go to fuzz-found/, which each run starts from again.
 for target in "$CLANG_BUILD_DIR"/fuzz/fuzz_*; do
     echo "$target"

@@ -408,8 +408,10 @@ endfunction()
 # (ZQ_TEST_DATA_DIR="<source>/tests/data", ZQ_IMAGEGEN="$<TARGET_FILE:...>")
 # makes every object of its program differ between two clones of the tree,
 # and the compiler cache misses them all. For each program, such values move
-# into one generated source defining zq_paths::get (tests/support/ZqPaths.h),
-# and the names become calls of it: only that source differs between clones.
+# into one generated source, the table of zq_paths::value
+# (tests/support/ZqPaths.h), and the names become calls of zq_paths::get: only
+# that source differs between clones. It holds C strings only: without
+# <string> it compiles in a sixth of the time, and every program has one.
 # Libraries keep their definitions as they are.
 function(zq_relocatable_paths)
   _zq_all_targets(${CMAKE_SOURCE_DIR} targets)
@@ -444,12 +446,11 @@ function(zq_relocatable_paths)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace zq_paths {
-std::string get(const char* name);
+const char* value(const char* name);
 
-std::string get(const char* name)
+const char* value(const char* name)
 {
     static const struct {
         const char* name;

@@ -10,5 +10,11 @@
 // tree. Write std::string(ZQ_TEST_DATA_DIR) + "/x", never a literal next to
 // the name.
 namespace zq_paths {
-std::string get(const char* name);
+// The program's table, in its generated source.
+const char* value(const char* name);
+
+inline std::string get(const char* name)
+{
+    return value(name);
 }
+} // namespace zq_paths

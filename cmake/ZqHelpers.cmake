@@ -27,6 +27,12 @@ endif()
 set(ZQ_TEST_SANITIZE_FLAGS ${ZQ_SANITIZE_FLAGS})
 list(REMOVE_ITEM ZQ_TEST_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
 
+# The Qt headers that the precompiled headers of widget programs hold beyond
+# their own lists: clang's widget tests, the fuzz targets and the widget
+# benchmarks.
+set(ZQ_WIDGET_PCH_HEADERS <QAction> <QDialog> <QEvent> <QHash> <QLabel> <QLineEdit> <QList> <QMap> <QMenu>
+    <QObject> <QPainter> <QPixmap> <QPushButton> <QTreeWidget> <QVector> <QWidget> <QXmlStreamReader>)
+
 include(GoogleTest)
 
 # CTest counts slots of half a core (scripts/test.sh runs twice as many slots
@@ -315,10 +321,10 @@ function(_zq_gui_executable name timeout_var registered_var prefix_var)
   _zq_gui_test_settings(${name}_tests)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   _zq_test_unity(${name}_tests)
-  # With GCC, the GoogleTest, standard and common Qt headers come precompiled,
-  # once for all widget test programs: most of them are one or two batches,
-  # and the headers were a quarter of each batch's CPU.
-  if(ZQ_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # The GoogleTest, standard and common Qt headers come precompiled, once for
+  # all widget test programs: most of them are one or two batches, and the
+  # headers were a quarter of each batch's CPU with GCC, two fifths with clang.
+  if(ZQ_PCH)
     _zq_gui_test_pch()
     target_precompile_headers(${name}_tests REUSE_FROM zq_gui_test_pch)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_autogen/mocs_compilation.cpp
@@ -345,10 +351,16 @@ function(_zq_gui_test_pch)
   if(TARGET zq_gui_test_pch)
     return()
   endif()
-  _zq_pch_donor(zq_gui_test_pch _zq_gui_test_settings
-    <gtest/gtest.h> <map> <memory> <string> <vector>
+  set(headers <gtest/gtest.h> <map> <memory> <string> <vector>
     <QApplication> <QByteArray> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QProcess> <QString>
     <QStringList> <QTemporaryDir> <QTimer>)
+  # clang reads only what a program uses of its header, GCC all of it: with
+  # clang the header takes the common widget headers as well (a widget test
+  # batch of 10.7 s of CPU: 8.5 s with the header above, 6.0 s with these).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND headers ${ZQ_WIDGET_PCH_HEADERS})
+  endif()
+  _zq_pch_donor(zq_gui_test_pch _zq_gui_test_settings ${headers})
 endfunction()
 
 # zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]
@@ -495,6 +507,34 @@ function(zq_test_programs)
   endforeach()
   add_custom_target(test_programs)
   add_dependencies(test_programs ${programs})
+endfunction()
+
+# _zq_uses(target pattern out): true in out when target takes the usage
+# requirements (definitions, include folders) of a library whose name matches
+# pattern: it links the library, or a library that links it publicly.
+function(_zq_uses target pattern out)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue item)
+    # A library's private links give it no usage requirements.
+    if(item MATCHES "^\\$<LINK_ONLY:")
+      continue()
+    endif()
+    if(item MATCHES "${pattern}")
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(${out} OFF PARENT_SCOPE)
 endfunction()
 
 function(_zq_all_targets dir out)

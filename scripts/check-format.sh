@@ -4,4 +4,5 @@
 set -e
 cd "$(dirname "$0")/.."
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format-14}
-sh scripts/sources.sh | xargs "$CLANG_FORMAT" --dry-run --Werror
+# In batches, one a core: a run over the whole tree is 15 s of CPU.
+sh scripts/sources.sh | xargs -P "$(nproc)" -n 100 "$CLANG_FORMAT" --dry-run --Werror

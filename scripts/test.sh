@@ -66,9 +66,11 @@ cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CX
 cmake --build "$CLANG_BUILD_DIR" --target test_programs fuzz_seeds
 # The tests that build with the real toolchains spend their time in the cross
 # compilers and clang, which carry no sanitizer; the import and build steps
-# they drive are checked by the other tests of their libraries.
+# they drive are checked by the other tests of their libraries. The layer
+# checks read the sources and the build's files with shell tools: no code of
+# this build runs in them.
 phase sanitizer-tests
-external='^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
+external='^layers\.|^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
 external="$external|^import\.ParallelBuildCli\.|^import\.Dialects/RootFolderBuild\."
 external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmNoneEabiGcc)Accepts"
 ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $((JOBS * 2)) -E "$external"

@@ -78,13 +78,21 @@ bool closesBlock(const QString& line, QString& entry)
 }
 
 // The items that follow "target_x(app PRIVATE" on a header line, split at
-// blanks with double-quoted items kept whole.
+// blanks with double-quoted items kept whole. A backslash escapes the next
+// character, as it does for commentStart: an escaped quote that toggled the
+// quoting here would make an item that reads back as a close and a comment.
 QStringList headerItems(const QString& rest)
 {
     QStringList items;
     QString current;
     bool quoted = false;
-    for (const QChar c : rest) {
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < rest.size()) {
+            current += c;
+            current += rest.at(++i);
+            continue;
+        }
         if (c == QLatin1Char('"'))
             quoted = !quoted;
         if (c.isSpace() && !quoted) {

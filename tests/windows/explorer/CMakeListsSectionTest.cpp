@@ -177,6 +177,9 @@ TEST(CMakeListsSection, MarkersAndBlocks)
         // A quote in the command's name opens no string: the close and the
         // comment after the bracket still count.
         {"target_sources\"x(app a.c)# note\n", "", "", {"a.c"}, {}, {"# note"}, "", ""},
+        // An escaped quote in a header's items ends no string there, as in
+        // the comment search: no item reads back as a close and a comment.
+        {"target_sources(app \"a\\\" b.c)# c\nd.c\n)\n", "", "", {"\"a\\\" b.c)# c", "d.c"}, {}, {}, "", ""},
     };
     for (const auto& c : cases) {
         CMakeListsSection section;

@@ -261,19 +261,21 @@ function(_zq_test_pch donor no_qt)
   endif()
 endfunction()
 
-# _zq_pch_donor(donor settings headers...): makes the program donor, one empty
-# file compiled with what the function settings gives its programs; it owns
-# the precompiled headers they reuse.
+# _zq_pch_donor(donor settings [BODY code] headers...): makes the program
+# donor, one file compiled with what the function settings gives its programs
+# (empty, or the code its link needs, without a semicolon: CMake would split
+# it); it owns the precompiled headers they reuse.
 function(_zq_pch_donor donor settings)
+  cmake_parse_arguments(ARG "" "BODY" "" ${ARGN})
   set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the test programs */\n")
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns a precompiled header */\n${ARG_BODY}\n")
   add_executable(${donor} ${source})
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
   cmake_language(CALL ${settings} ${donor})
   if(ZQ_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${donor} PRIVATE -Wno-subobject-linkage)
   endif()
-  target_precompile_headers(${donor} PRIVATE ${ARGN})
+  target_precompile_headers(${donor} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
 endfunction()
 
 # Widget code compiles several times faster as unity builds than one file at a

@@ -84,6 +84,7 @@ function(_zq_unity_write dir index extension files out)
 endfunction()
 
 function(_zq_unity_batches target)
+  _zq_automoc_where_needed(${target})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -152,6 +153,52 @@ function(_zq_unity_batches target)
   endforeach()
   list(REMOVE_DUPLICATES kept)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+endfunction()
+
+# Turns AUTOMOC off for target when none of its files, nor the headers beside
+# them, declares a meta-object or includes moc output: two of three programs
+# and libraries, whose moc step and empty moc file only cost time.
+function(_zq_automoc_where_needed target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    # A source made at build time is not read here: moc keeps it.
+    if(source MATCHES "^\\$<")
+      return()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    get_filename_component(stem ${path} NAME_WLE)
+    get_filename_component(folder ${path} DIRECTORY)
+    foreach(file ${path} ${folder}/${stem}.h ${folder}/${stem}_p.h)
+      if(NOT EXISTS ${file} OR IS_DIRECTORY ${file})
+        continue()
+      endif()
+      file(STRINGS ${file} lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|[.]moc[\">]|moc_")
+      if(lines)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# zq_automoc_where_needed(): called once at the end of the top-level
+# CMakeLists, when every program's sources are known; the unity batches take
+# the same decision before they are written (_zq_unity_batches).
+function(zq_automoc_where_needed)
+  _zq_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(queued ${target} ZQ_UNITY_QUEUED)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" OR queued)
+      continue()
+    endif()
+    _zq_automoc_where_needed(${target})
+  endforeach()
 endfunction()
 
 # zq_library(name SOURCES files... [DEPS libs...]): one static library of the

@@ -27,11 +27,12 @@ endif()
 set(ZQ_TEST_SANITIZE_FLAGS ${ZQ_SANITIZE_FLAGS})
 list(REMOVE_ITEM ZQ_TEST_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
 
-# The Qt headers that the precompiled headers of widget programs hold beyond
-# their own lists: clang's widget tests, the fuzz targets and the widget
-# benchmarks.
-set(ZQ_WIDGET_PCH_HEADERS <QAction> <QDialog> <QEvent> <QHash> <QLabel> <QLineEdit> <QList> <QMap> <QMenu>
-    <QObject> <QPainter> <QPixmap> <QPushButton> <QTreeWidget> <QVector> <QWidget> <QXmlStreamReader>)
+# The common Qt headers of the widget programs' precompiled headers: the fuzz
+# targets' and the widget benchmarks' and, with clang, the widget tests' beside
+# their own list.
+set(ZQ_WIDGET_PCH_HEADERS <QAction> <QApplication> <QByteArray> <QDialog> <QDir> <QEvent> <QFile> <QFileInfo>
+    <QHash> <QLabel> <QLineEdit> <QList> <QMap> <QMenu> <QObject> <QPainter> <QPixmap> <QPushButton> <QString>
+    <QStringList> <QTemporaryDir> <QTimer> <QTreeWidget> <QVector> <QWidget> <QXmlStreamReader>)
 
 include(GoogleTest)
 
@@ -408,6 +409,7 @@ function(_zq_gui_test_pch)
   # batch of 10.7 s of CPU: 8.5 s with the header above, 6.0 s with these).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND headers ${ZQ_WIDGET_PCH_HEADERS})
+    list(REMOVE_DUPLICATES headers)
   endif()
   _zq_pch_donor(zq_gui_test_pch _zq_gui_test_settings ${headers})
 endfunction()

@@ -125,16 +125,37 @@ void BuildLogItem::updateIcon()
         else if (notes > 0)
             setPixmap(0, *noteBubbleIcon());
     }
-    RezovoListViewItem::setText(0, message);
 }
 
 void BuildLogItem::setText(const QString& text)
 {
     message = text;
     updateIcon();
+    if (treeWidget())
+        emitDataChanged();
     widthChanged();
     if (wordWrap())
         updateHeight();
+}
+
+void BuildLogItem::setText(int column, const QString& text)
+{
+    if (column == 0)
+        setText(text);
+    else
+        RezovoListViewItem::setText(column, text);
+}
+
+QString BuildLogItem::text(int column) const
+{
+    return column == 0 ? message : RezovoListViewItem::text(column);
+}
+
+QVariant BuildLogItem::data(int column, int role) const
+{
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return message;
+    return RezovoListViewItem::data(column, role);
 }
 
 void BuildLogItem::setBookmark(const Bookmark& bookmark)

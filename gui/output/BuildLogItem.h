@@ -52,13 +52,16 @@ public:
     // The bookmark's kind := kind, the matching counters + 1, updateIcon.
     void addKind(int kind);
     // Chooses the icon of a childless row from its counters (a custom
-    // pixmap wins), then shows text in column 0.
+    // pixmap wins).
     void updateIcon();
 
+    // Column 0 shows the message, which the row keeps itself: the tree's
+    // own copy of it would cost each of thousands of rows two allocations.
     void setText(const QString& text);
     QString text() const { return message; }
-    using RezovoListViewItem::setText;
-    using RezovoListViewItem::text;
+    void setText(int column, const QString& text) override;
+    QString text(int column) const override;
+    QVariant data(int column, int role) const override;
 
     // Dragging is enabled exactly when the bookmark has a path.
     void setBookmark(const Bookmark& bookmark);

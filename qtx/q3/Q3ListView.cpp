@@ -282,6 +282,9 @@ void Q3ListViewItem::setPixmap(int column, const QPixmap& pixmap)
         return;
     if (column >= pixmaps.size())
         pixmaps.resize(column + 1);
+    // The same image again (a null one included) changes nothing on screen.
+    if (pixmaps[column].cacheKey() == pixmap.cacheKey())
+        return;
     const int oldHeight = pixmaps[column].height();
     pixmaps[column] = pixmap;
     if (configured && oldHeight != pixmap.height())

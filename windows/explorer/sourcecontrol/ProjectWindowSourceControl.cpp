@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include <algorithm>
@@ -470,7 +471,7 @@ void ProjectWindow::applySourceControlStatus(const QString& path, const SourceCo
                !(dynamic_cast<ProjectItem*>(up) && static_cast<ProjectItem*>(up)->kind() == ProjectItem::Project))
             up = up->parent();
         sourceControl().beginGroup(
-            QStringLiteral("Updating status for ") + shown + QStringLiteral(" in ") + up->text(0), 0);
+            QStringLiteral("Updating status for ") % shown % QStringLiteral(" in ") % up->text(0), 0);
         sourceControl().endGroup(QString());
     }
 }
@@ -493,7 +494,7 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
             if (!section.entered() || !provider) {
                 requestItemWork(item, ProjectItem::UpdateSourceControl);
             } else if (answersAtOnce(provider, name)) {
-                sourceControl().beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
+                sourceControl().beginGroup(QStringLiteral("Probing VCS successful for ") % path, 0x4000);
                 SourceControlFileStatus status;
                 provider->fileStatus(name.constData(), &status);
                 applySourceControlStatus(path, status);

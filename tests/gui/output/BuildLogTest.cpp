@@ -337,6 +337,32 @@ TEST_F(BuildLogFixture, ClearEmptiesAtOnceAndFreesTheRowsAfterwards)
     EXPECT_EQ(freed, 3011);
 }
 
+// A row keeps its message itself: the tree's model, its search and the Qt3
+// column form all read it, and a change reaches the view.
+TEST_F(BuildLogFixture, RowTextReachesTheTreeModel)
+{
+    log->show();
+    BuildLogItem* row = log->beginGroup(QStringLiteral("Build"), 0, -1);
+    row->setText(1, QStringLiteral("second column"));
+    QAbstractItemModel* model = log->listView()->model();
+    const QModelIndex index = model->index(0, 0);
+    EXPECT_EQ(model->data(index, Qt::DisplayRole).toString().toStdString(), "Build");
+    EXPECT_EQ(row->text(1).toStdString(), "second column");
+    EXPECT_EQ(log->listView()->findItems(QStringLiteral("Build"), Qt::MatchExactly).size(), 1);
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    row->setText(QStringLiteral("Rebuild"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), index);
+    // The Qt3 form of column 0 is the message.
+    row->setText(0, QStringLiteral("Clean"));
+    EXPECT_EQ(row->text().toStdString(), "Clean");
+    EXPECT_EQ(row->text(0).toStdString(), "Clean");
+    EXPECT_EQ(model->data(index, Qt::DisplayRole).toString().toStdString(), "Clean");
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_EQ(row->text(1).toStdString(), "second column");
+}
+
 TEST_F(BuildLogFixture, SeverityOrderVisitsFatalFirst)
 {
     const int kinds[] = {BookmarkWarning, BookmarkError, BookmarkFatal, BookmarkError, BookmarkNote};

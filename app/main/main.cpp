@@ -110,7 +110,11 @@ int main(int argc, char** argv)
     setClangEventPump(nullptr);
     delete g_clangInterface;
     g_clangInterface = nullptr;
-    if (RezovoApplication::restartRequested())
+    if (RezovoApplication::restartRequested()) {
+        // Else the new start can find this process still holding the
+        // instance, hand it nothing and end: no program comes back.
+        application.releaseInstance();
         QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    }
     return status;
 }

@@ -105,6 +105,14 @@ QtSingleApplication::~QtSingleApplication()
         m_server->close();
 }
 
+void QtSingleApplication::releaseInstance()
+{
+    // The socket goes first, while the lock still guards its name.
+    if (m_server)
+        m_server->close();
+    m_lock.reset();
+}
+
 bool QtSingleApplication::isRunning() const
 {
     return m_running;

@@ -27,6 +27,9 @@ public:
 
     // True when another process of the same id and user holds the lock.
     bool isRunning() const;
+    // Gives the instance up before the process ends: a start from now on
+    // runs as the instance itself instead of handing over to this one.
+    void releaseInstance();
     // Sends one message to the running instance; true when it answered
     // within the time. False in the instance that holds the lock, and for a
     // message longer than 4 KiB.

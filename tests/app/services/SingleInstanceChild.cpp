@@ -39,6 +39,11 @@ int main(int argc, char** argv)
         fflush(stdout);
     });
     printf("ready %lld %s\n", QCoreApplication::applicationPid(), application.serverName().toUtf8().constData());
+    // As a program about to end gives the instance to its successor.
+    if (qEnvironmentVariableIsSet("ZQ_SINGLE_INSTANCE_RELEASE")) {
+        application.releaseInstance();
+        printf("released instance\n");
+    }
     fflush(stdout);
     return application.exec();
 }

@@ -266,6 +266,31 @@ TEST_F(SingleInstanceTest, StartAfterTheFirstWasKilledTakesTheLockOver)
     EXPECT_EQ(next.line("message ", 5000), file);
 }
 
+// A program that restarts itself gives the instance up before it ends: its
+// successor, started while it still runs, is the instance and not a second
+// start that hands over nothing and ends.
+TEST_F(SingleInstanceTest, StartAfterTheFirstReleasedItRunsAsTheInstance)
+{
+    QProcessEnvironment releasing = environment;
+    releasing.insert(QStringLiteral("ZQ_SINGLE_INSTANCE_RELEASE"), QStringLiteral("1"));
+    Instance first(releasing, work.path());
+    first.start();
+    ASSERT_TRUE(first.waitReady());
+    ASSERT_EQ(first.line("released "), QStringLiteral("instance"));
+    EXPECT_FALSE(QFile::exists(first.serverName));
+
+    Instance successor(environment, work.path());
+    successor.start({makeFile(QStringLiteral("main.c"))});
+    ASSERT_TRUE(successor.waitReady());
+    EXPECT_EQ(successor.serverName, first.serverName);
+    EXPECT_EQ(lockOwner(successor.serverName).toLongLong(), successor.pid);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    // A later start hands its files to the successor.
+    const QString file = makeFile(QStringLiteral("x.c"));
+    EXPECT_EQ(secondStart({file}), 0);
+    EXPECT_EQ(successor.line("message "), file);
+}
+
 TEST_F(SingleInstanceTest, SocketLivesOnlyInAPrivateDirectory)
 {
     QTemporaryDir open;

@@ -186,16 +186,14 @@ namespace {
 // The element's name without resolving its path when the stored file name
 // already ends in it: a file named by a plain relative or absolute name.
 // Rows of a large paste resolve their paths later, when they are needed.
-QString elementTitleName(ProjectElement* element)
+QString elementTitleName(ProjectElement* element, const QString& file)
 {
-    if (element->isFile() && !element->hasProperty(QStringLiteral("Name"))) {
-        const QString file = element->fileName();
-        if (!file.isEmpty() && !file.contains(QLatin1Char('$')) && !file.contains(QLatin1Char('\\')) &&
-            !file.endsWith(QLatin1Char('/'))) {
-            const QString last = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-            if (last != QLatin1String(".") && last != QLatin1String(".."))
-                return last;
-        }
+    if (element->isFile() && !file.isEmpty() && !element->hasProperty(QStringLiteral("Name"))) {
+        const int slash = file.lastIndexOf(QLatin1Char('/'));
+        const QStringRef last = file.midRef(slash + 1);
+        if (!last.isEmpty() && !file.contains(QLatin1Char('$')) && !file.contains(QLatin1Char('\\')) &&
+            last != QLatin1String(".") && last != QLatin1String(".."))
+            return slash < 0 ? file : last.toString();
     }
     return element->name();
 }
@@ -214,6 +212,7 @@ void ProjectItem::setElement(ProjectElement* element)
     m_element = element;
     pendingWork = element ? UpdateOutputs | UpdateProperties : 0;
     const int oldGroup = sortGroup();
+    QString file;
     if (element) {
         switch (element->kind()) {
         case ProjectElement::SolutionKind:
@@ -231,13 +230,17 @@ void ProjectItem::setElement(ProjectElement* element)
         case ProjectElement::FileKind:
             m_kind = File;
             opensOnDoubleClick = false;
-            setSortGroup(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
+            file = element->fileName();
+            setSortGroup(ExplorerRules::isStarred(file, starredPatterns()) ? -1 : 1);
             break;
         default:
             break;
         }
     }
-    updateTitle();
+    if (m_kind == File)
+        updateTitle(file);
+    else
+        updateTitle();
     setRenameEnabled(0, element && (m_kind == Solution || m_kind == Project || m_kind == Folder));
     if (oldGroup != sortGroup() && listView() && listView()->sortColumn() >= 0) {
         if (parent())
@@ -256,7 +259,12 @@ void ProjectItem::updateTitle()
         }
         return;
     }
-    m_name = elementTitleName(m_element);
+    updateTitle(m_kind == File ? m_element->fileName() : QString());
+}
+
+void ProjectItem::updateTitle(const QString& fileName)
+{
+    m_name = elementTitleName(m_element, fileName);
     setText(0, ExplorerRules::title(m_kind, m_name, g_punctuationProvider));
 }
 
@@ -394,8 +402,32 @@ int ProjectItem::width(const QFontMetrics& fm, const Q3ListView* lv, int column)
     return RezovoListViewItem::width(fm, lv, column);
 }
 
+void ProjectItem::setText(int column, const QString& text)
+{
+    if (column != 0) {
+        RezovoListViewItem::setText(column, text);
+        return;
+    }
+    if (text == m_title)
+        return;
+    m_title = text;
+    if (treeWidget()) {
+        emitDataChanged();
+        widthChanged(0);
+    }
+}
+
+QVariant ProjectItem::data(int column, int role) const
+{
+    if (column == 0 && role == Qt::EditRole)
+        return m_title;
+    return RezovoListViewItem::data(column, role);
+}
+
 QString ProjectItem::text(int column) const
 {
+    if (column == 0)
+        return m_title;
     if (column == 1 || column == 2) {
         if (!statisticsShown())
             return QString();
@@ -439,7 +471,7 @@ const QPixmap* ProjectItem::pixmap(int column) const
         const QPixmap* base = iconForKind(
             g_projectSystem ? g_projectSystem->classifyFileByExtension(m_element, ProjectWindow::buildConfiguration())
                             : QString());
-        if (ExplorerRules::isStarred(RezovoListViewItem::text(0), starredPatterns()))
+        if (ExplorerRules::isStarred(m_title, starredPatterns()))
             base = favoriteIcon();
         else if (const QPixmap* swatch = flagSwatch(m_element, "file_flag"))
             base = swatch;

@@ -97,7 +97,9 @@ public:
     void saveOpenState(QDomDocument& document, QDomElement& parent, const QString& prefix);
 
     int width(const QFontMetrics& fm, const Q3ListView* lv, int column) const override;
+    void setText(int column, const QString& text) override;
     QString text(int column) const override;
+    QVariant data(int column, int role) const override;
     const QPixmap* pixmap(int column) const override;
     QString key(int column, bool ascending) const override;
     int compare(Q3ListViewItem* other, int column, bool ascending) const override;
@@ -117,11 +119,15 @@ protected:
 
 private:
     void initialize();
+    void updateTitle(const QString& fileName);
     bool isExcluded() const;
     // Marks the folders above as needing a new sum.
     void invalidateFolderSums();
 
     QString m_name;
+    // Column 0, held here rather than in the tree's per-column storage: a
+    // row of a large paste costs two allocations fewer.
+    QString m_title;
     QString m_outputPath;
     QDateTime m_outputTime;
     ProjectElement* m_element = nullptr;

@@ -656,6 +656,36 @@ bool ProjectWindow::sortBelow(ProjectItem* row, bool byNameOnly)
 
 namespace {
 
+template <typename Key, typename MakeKey, typename Compare>
+bool orderByKey(std::vector<ProjectItem*>& rows, int column, bool ascending, bool& moved, bool fresh,
+                const MakeKey& makeKey, const Compare& compare)
+{
+    struct Entry {
+        ProjectItem* row;
+        int group;
+        Key key;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (ProjectItem* row : rows) {
+        if (row->kind() == ProjectItem::Solution)
+            return false;
+        const bool named = fresh && (row->kind() == ProjectItem::File || row->kind() == ProjectItem::Folder);
+        entries.push_back({row, row->sortGroup(), makeKey(named ? row->name() : row->key(column, ascending))});
+    }
+    const auto less = [&compare](const Entry& a, const Entry& b) {
+        return a.group != b.group ? a.group < b.group : compare(a.key, b.key) < 0;
+    };
+    if (std::is_sorted(entries.begin(), entries.end(), less) && ascending)
+        return true;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Entry& a, const Entry& b) { return ascending ? less(a, b) : less(b, a); });
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i] = entries[i].row;
+    moved = true;
+    return true;
+}
+
 // Puts rows in the order ProjectItem::compare gives them by their names, with
 // each row's sort key made once instead of once per comparison. Only rows
 // without a solution among them, sorted by name: false leaves them as they
@@ -668,31 +698,16 @@ bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bo
         return false;
     if (rows.size() < 2)
         return true;
-    struct Entry {
-        ProjectItem* row;
-        int group;
-        QCollatorSortKey key;
-    };
     QCollator collator;
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    for (ProjectItem* row : rows) {
-        if (row->kind() == ProjectItem::Solution)
-            return false;
-        const bool named = fresh && (row->kind() == ProjectItem::File || row->kind() == ProjectItem::Folder);
-        entries.push_back({row, row->sortGroup(), collator.sortKey(named ? row->name() : row->key(column, ascending))});
-    }
-    const auto less = [](const Entry& a, const Entry& b) {
-        return a.group != b.group ? a.group < b.group : a.key.compare(b.key) < 0;
-    };
-    if (std::is_sorted(entries.begin(), entries.end(), less) && ascending)
-        return true;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const Entry& a, const Entry& b) { return ascending ? less(a, b) : less(b, a); });
-    for (size_t i = 0; i < entries.size(); ++i)
-        rows[i] = entries[i].row;
-    moved = true;
-    return true;
+    // The C locale's collator compares the UTF-16 code units, case
+    // sensitive, as QString does: the names are their own keys.
+    if (collator.locale().language() == QLocale::C)
+        return orderByKey<QString>(
+            rows, column, ascending, moved, fresh, [](const QString& name) { return name; },
+            [](const QString& a, const QString& b) { return QString::compare(a, b); });
+    return orderByKey<QCollatorSortKey>(
+        rows, column, ascending, moved, fresh, [&collator](const QString& name) { return collator.sortKey(name); },
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
 // Adds rows under parent in their order, in one step.

@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -261,6 +262,38 @@ TEST_F(ProjectWindowTest, OrderTitlesStarsAndHiddenElements)
     mainWindow.configuration = QStringLiteral("Common");
     EXPECT_NE(old->columnBrush(0), QColor(128, 128, 128));
     EXPECT_EQ(old->pixmap(0), cFileIcon());
+}
+
+// A row's title is what the tree's model shows, edits and finds; a new title
+// tells the model once, the same title not at all.
+TEST_F(ProjectWindowTest, TitlesReachTheTreeModel)
+{
+    ASSERT_TRUE(load(writeSolution()));
+    Q3ListView* view = window->listView();
+    QAbstractItemModel* model = view->model();
+    const QList<QTreeWidgetItem*> found =
+        view->findItems(QStringLiteral("main.c"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    ProjectItem* file = row(QStringLiteral("main.c"));
+    EXPECT_EQ(found.first(), file);
+    ProjectItem* project = row(QStringLiteral("Project ") + quoted("App"));
+    ASSERT_TRUE(project);
+    const QModelIndexList matches =
+        model->match(model->index(0, 0), Qt::DisplayRole, project->text(0), -1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(matches.size(), 1);
+    const QModelIndex index = matches.first();
+    EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), QStringLiteral("Project ") + quoted("App"));
+    EXPECT_EQ(model->data(index, Qt::EditRole).toString(), QStringLiteral("Project ") + quoted("App"));
+
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    project->updateTitle();
+    EXPECT_EQ(changed.size(), 0);
+    project->element()->setName(QStringLiteral("Main"));
+    project->updateTitle();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), index);
+    EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), QStringLiteral("Project ") + quoted("Main"));
+    EXPECT_EQ(project->name(), QStringLiteral("Main"));
 }
 
 // The purple frame marks a file outside its project only with its setting;

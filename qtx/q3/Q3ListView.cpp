@@ -229,8 +229,8 @@ void Q3ListViewItem::setup()
     Q3ListView* lv = listView();
     if (!lv)
         return;
-    int pixmapHeight = 0;
-    for (const QPixmap& pm : pixmaps)
+    int pixmapHeight = firstPixmap.height();
+    for (const QPixmap& pm : laterPixmaps)
         pixmapHeight = qMax(pixmapHeight, pm.height());
     int h = qMax(lv->fontMetrics().height(), pixmapHeight) + 2 * lv->itemMargin();
     h = qMax(h, QApplication::globalStrut().height());
@@ -280,13 +280,14 @@ void Q3ListViewItem::setPixmap(int column, const QPixmap& pixmap)
 {
     if (column < 0)
         return;
-    if (column >= pixmaps.size())
-        pixmaps.resize(column + 1);
+    if (column > 0 && column > laterPixmaps.size())
+        laterPixmaps.resize(column);
+    QPixmap& held = column == 0 ? firstPixmap : laterPixmaps[column - 1];
     // The same image again (a null one included) changes nothing on screen.
-    if (pixmaps[column].cacheKey() == pixmap.cacheKey())
+    if (held.cacheKey() == pixmap.cacheKey())
         return;
-    const int oldHeight = pixmaps[column].height();
-    pixmaps[column] = pixmap;
+    const int oldHeight = held.height();
+    held = pixmap;
     if (configured && oldHeight != pixmap.height())
         setup();
     else
@@ -295,9 +296,11 @@ void Q3ListViewItem::setPixmap(int column, const QPixmap& pixmap)
 
 const QPixmap* Q3ListViewItem::pixmap(int column) const
 {
-    if (column < 0 || column >= pixmaps.size() || pixmaps[column].isNull())
+    if (column == 0)
+        return firstPixmap.isNull() ? nullptr : &firstPixmap;
+    if (column < 0 || column > laterPixmaps.size() || laterPixmaps[column - 1].isNull())
         return nullptr;
-    return &pixmaps[column];
+    return &laterPixmaps[column - 1];
 }
 
 QString Q3ListViewItem::key(int column, bool) const
@@ -1143,9 +1146,14 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
         repaintingAll = true;
         return;
     }
+    // From the back, against the plain index: a row repainted again is
+    // mostly the last one queued, and contains() would make a persistent
+    // index of it (the model's table, in and out) for every call.
     const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
-    if (!repaintQueue.contains(index))
-        repaintQueue.append(index);
+    for (auto queued = repaintQueue.crbegin(); queued != repaintQueue.crend(); ++queued)
+        if (*queued == index)
+            return;
+    repaintQueue.append(index);
 }
 
 void Q3ListView::repaintQueuedItems()

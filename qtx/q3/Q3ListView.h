@@ -115,7 +115,10 @@ private:
     void place(Q3ListView* view, Q3ListViewItem* parentItem, Q3ListViewItem* after, bool hasAfter);
     void setTexts(const QString* texts, int count);
 
-    QVector<QPixmap> pixmaps;
+    // Column 0's image in the item, the others' (from column 1) apart: most
+    // rows show one image, and a vector for it costs each row an allocation.
+    QPixmap firstPixmap;
+    QVector<QPixmap> laterPixmaps;
     unsigned renameColumns = 0;
     int ownHeight = 0;
     bool configured = false;

@@ -187,6 +187,36 @@ TEST_F(ListViewFixture, ARepaintedRowIsPaintedAgainAndOneDeletedMeanwhileIsSkipp
     EXPECT_TRUE(QTest::qWaitFor([&] { return top->paints > 0; }, 2000));
 }
 
+// Each column keeps its own image, and the tallest of them, in any column,
+// sets the row's height.
+TEST_F(ListViewFixture, PixmapsOfEveryColumnAndTheTallestSetsTheHeight)
+{
+    view.addColumn(QStringLiteral("Third"));
+    auto* item = new Q3ListViewItem(&view, QStringLiteral("row"));
+    const int plain = item->height();
+    QPixmap small(8, 8);
+    small.fill(Qt::red);
+    QPixmap tall(8, plain + 30);
+    tall.fill(Qt::blue);
+    EXPECT_FALSE(item->pixmap(0));
+    item->setPixmap(2, tall);
+    EXPECT_FALSE(item->pixmap(0));
+    EXPECT_FALSE(item->pixmap(1));
+    ASSERT_TRUE(item->pixmap(2));
+    EXPECT_EQ(item->pixmap(2)->cacheKey(), tall.cacheKey());
+    EXPECT_FALSE(item->pixmap(3));
+    EXPECT_GE(item->height(), plain + 30);
+    item->setPixmap(0, small);
+    ASSERT_TRUE(item->pixmap(0));
+    EXPECT_EQ(item->pixmap(0)->cacheKey(), small.cacheKey());
+    EXPECT_GE(item->height(), plain + 30);
+    item->setPixmap(2, QPixmap());
+    EXPECT_FALSE(item->pixmap(2));
+    EXPECT_EQ(item->height(), plain);
+    item->setPixmap(0, tall);
+    EXPECT_GE(item->height(), plain + 30);
+}
+
 TEST_F(ListViewFixture, DoubleClickEmitsTheQt3SignalsAndToggles)
 {
     view.setSorting(-1);

@@ -155,6 +155,23 @@ void BM_LanguageSettings(benchmark::State& state)
 }
 BENCHMARK(BM_LanguageSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The first showing of a suggestion popup, with its rows: on the offscreen
+// platform the shown popup can take the activation, and the editor's focus
+// loss closes it again within the same turn of the event loop, before a
+// poll of its visibility.
+class PopupShowing : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && rows < 0)
+            if (auto* popup = qobject_cast<SuggestionPopup*>(watched))
+                rows = popup->suggestionList()->count();
+        return false;
+    }
+
+    int rows = -1;
+};
+
 // The imported example's active configuration, as the main window gives it.
 class DebugWindow : public MainWindowInterface {
 public:
@@ -214,14 +231,16 @@ void BM_CompletionLatency(benchmark::State& state)
             CodeEdit::closeSuggestions();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             edit.setCaretPosition(CodeBufferPosition(85, 11));
+            PopupShowing showing;
+            qApp->installEventFilter(&showing);
             QElapsedTimer timer;
             timer.start();
             edit.findSuggestions();
-            auto popup = [] { return qobject_cast<SuggestionPopup*>(CodeEdit::currentSuggestionPopup.data()); };
-            while (!(popup() && popup()->isVisible()) && timer.elapsed() < 60000)
+            while (showing.rows < 0 && timer.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             own += timer.nsecsElapsed() / 1e9;
-            rows = popup() ? popup()->suggestionList()->count() : 0;
+            qApp->removeEventFilter(&showing);
+            rows = std::max(showing.rows, 0);
             anchor += timeProgram(argv.data());
         }
         state.SetIterationTime(own);

@@ -237,7 +237,7 @@ void ProjectItem::setElement(ProjectElement* element)
             break;
         }
     }
-    if (m_kind == File)
+    if (element && m_kind == File)
         updateTitle(file);
     else
         updateTitle();

@@ -42,8 +42,7 @@ cmake --build "$BUILD_DIR"
 # cores there (two cores, a tenth of the tests: 189 s and 235 s at -j2, 120 s
 # and 142 s at -j4). A test that computes takes two of CTest's slots, an x11
 # test one (ZQ_COMPUTING_TEST_SLOTS), and the random order puts the x11
-# tests, which mostly wait, beside the others rather than all in a row. The
-# sanitized tests below keep their cores busy: one a core.
+# tests, which mostly wait, beside the others rather than all in a row.
 TEST_JOBS=$JOBS
 if [ "$JOBS" -le 4 ]; then
     TEST_JOBS=$((JOBS * 2))
@@ -73,7 +72,14 @@ phase sanitizer-tests
 external='^layers\.|^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
 external="$external|^import\.ParallelBuildCli\.|^import\.Dialects/RootFolderBuild\."
 external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmNoneEabiGcc)Accepts"
-ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $((JOBS * 2)) -E "$external"
+# Two sanitized tests a core, three on a machine of a few cores: a good part
+# of them waits for child processes, deadlines and timers (on two cores 493 s
+# at -j4, 453 s at -j6, 456 s at -j8).
+SANITIZED_JOBS=$((JOBS * 2))
+if [ "$JOBS" -le 4 ]; then
+    SANITIZED_JOBS=$((JOBS * 3))
+fi
+ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $SANITIZED_JOBS -E "$external"
 
 phase fuzz
 # New inputs go to fuzz-found/, which each run starts from again.

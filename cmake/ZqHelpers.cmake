@@ -8,6 +8,13 @@ endif()
 set(ZQ_SANITIZE_FLAGS)
 if(ZQ_SANITIZE OR ZQ_FUZZ)
   set(ZQ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang 14's run time leaves the use-after-return check off
+    # (detect_stack_use_after_return) and nothing here turns it on: its
+    # instrumentation, a fake frame for every function with locals on the
+    # stack, only costs compile time (5% of a sanitized batch) and speed.
+    list(APPEND ZQ_SANITIZE_FLAGS -fsanitize-address-use-after-return=never)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports false maybe-uninitialized warnings under the sanitizers.
     list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)

@@ -38,14 +38,15 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 phase build
 cmake --build "$BUILD_DIR"
 # On a machine of a few cores these tests wait more than they compute (X
-# servers, child processes, timers): twice as many tests that compute as
-# cores there (two cores, a tenth of the tests: 189 s and 235 s at -j2, 120 s
-# and 142 s at -j4). A test that computes takes two of CTest's slots, an x11
-# test one (ZQ_COMPUTING_TEST_SLOTS), and the random order puts the x11
-# tests, which mostly wait, beside the others rather than all in a row.
+# servers, child processes, timers): three times as many tests that compute
+# as cores there (two cores, a tenth of the tests: 189 s and 235 s at -j2,
+# 120 s and 142 s at -j4; all of them 586 s at -j8 and 474 s at -j12). A test
+# that computes takes two of CTest's slots, an x11 test one
+# (ZQ_COMPUTING_TEST_SLOTS), and the random order puts the x11 tests, which
+# mostly wait, beside the others rather than all in a row.
 TEST_JOBS=$JOBS
 if [ "$JOBS" -le 4 ]; then
-    TEST_JOBS=$((JOBS * 2))
+    TEST_JOBS=$((JOBS * 3))
 fi
 phase tests
 ctest --test-dir "$BUILD_DIR" --output-on-failure --schedule-random -j $((TEST_JOBS * 2))

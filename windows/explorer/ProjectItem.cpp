@@ -237,7 +237,8 @@ void ProjectItem::setElement(ProjectElement* element)
             break;
         }
     }
-    if (element && m_kind == File)
+    // Only a file has a stored name here; the other kinds take theirs.
+    if (element)
         updateTitle(file);
     else
         updateTitle();

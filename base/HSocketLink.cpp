@@ -19,6 +19,9 @@
 
 namespace {
 
+// The least time between the starts of two connection attempts.
+constexpr uint32_t kRetryPauseMs = 20;
+
 // Waits for `event` on fd for up to timeoutMs, repeating an interrupted wait
 // with the time that is left; poll's result.
 int waitFor(int fd, short event, int timeoutMs)
@@ -197,11 +200,17 @@ HClientSocketLink::HClientSocketLink(int port, const char* host, int timeoutSeco
     const uint32_t start = nowMs();
     std::string error;
     for (;;) {
+        const uint32_t attempt = nowMs();
         m_socket = connectOnce(port, host, error);
         if (m_socket >= 0)
             return;
         if (static_cast<long long>((nowMs() - start) / 1000) > timeoutSeconds)
             break;
+        // A refused connection fails at once: waiting for a server to start
+        // would spin a processor, the one the server needs, without a pause.
+        const uint32_t spent = nowMs() - attempt;
+        if (spent < kRetryPauseMs)
+            sleepMs(kRetryPauseMs - spent);
     }
     throw HException(error);
 }

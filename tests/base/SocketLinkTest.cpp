@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -110,12 +111,15 @@ TEST(SocketLinkConnect, FailuresCarryTheirMessagesAndLeakNoSockets)
     EXPECT_EQ(messageOf([&] { HClientSocketLink(port, "127.0.0.1", -1); }), refused);
     EXPECT_LT(msSince(start), 1000);
 
-    // Attempts go on while the whole seconds elapsed are at most 2.
+    // Attempts go on while the whole seconds elapsed are at most 2, without
+    // spinning the processor between refusals.
     start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     EXPECT_EQ(messageOf([&] { HClientSocketLink(port, "127.0.0.1", 2); }), refused);
     const long waited = msSince(start);
     EXPECT_GE(waited, 2900);
     EXPECT_LT(waited, 4500);
+    EXPECT_LT(double(std::clock() - cpuStart) / CLOCKS_PER_SEC, 0.5);
 
     EXPECT_EQ(messageOf([] { HClientSocketLink(80, "no-such-host.invalid", -1); }),
               "unknown host no-such-host.invalid");

@@ -80,7 +80,9 @@ const LookupStop& stopAt(const Program& program, const std::string& breakpoint,
                           " -ex " + shellQuote("dump binary memory " + ram + " 0x20000000 0x20010000");
     for (const std::string& expression : expressions)
         command += " -ex 'echo @@>' -ex " + shellQuote("output " + expression) + " -ex 'echo \\n'";
-    command += " " + shellQuote(program.elf()) + " 2>&1";
+    // Killed, qemu ends at once; a detached one runs the program on until
+    // gdb gives up waiting for it, five seconds later.
+    command += " -ex kill " + shellQuote(program.elf()) + " 2>&1";
     const std::string output = commandOutput(command);
     size_t next = 0;
     for (const std::string& line : lines(output)) {

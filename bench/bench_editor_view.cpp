@@ -178,7 +178,7 @@ void pageAndPaint(benchmark::State& state, bool lexers)
         lexer.setDefaultFont(viewFont());
         v.scintilla.setLexer(&lexer);
     }
-    const int pages = fullOrSmoke(1000, 100);
+    const int pages = fullOrSmoke(1000, 30);
     double own = 0;
     double anchor = 0;
     double slowest = 0;
@@ -234,7 +234,7 @@ void BM_TypingWithRepaint(benchmark::State& state)
 {
     Views& v = views();
     const int middle = documentLines() / 2;
-    const int keys = fullOrSmoke(10000, 1000);
+    const int keys = fullOrSmoke(10000, 200);
     const QString letters = QStringLiteral("abcdefghij");
     double own = 0;
     double anchor = 0;

@@ -275,7 +275,10 @@ TEST_F(EditorTest, AHundredThousandEventsOfEveryKeyMatchTheRecordedEdits)
             popup->close();
     });
     closer.start(0);
-    const int batches = 50;
+    // Under the sanitizers a fifth of the batches, the one with the pasted
+    // ten megabytes among them: each kind of event still comes thousands of
+    // times, and the fifty batches cost a sanitized run 40 s of processor.
+    const int batches = underAddressSanitizer ? 10 : 50;
     const int perBatch = 2000;
     for (int batch = 0; batch < batches; ++batch) {
         auto edit = makeEditor(original);

@@ -4,6 +4,7 @@
 #include "DwarfBytes.h"
 #include "DwarfFixtures.h"
 #include "DwarfOracles.h"
+#include "GdbSnapshot.h"
 #include "ImageEvaluator.h"
 #include "Tools.h"
 
@@ -30,9 +31,6 @@ namespace {
 
 using dwarffixtures::LoadedProgram;
 using dwarffixtures::Program;
-
-constexpr quint32 ramStart = 0x20000000;
-constexpr quint32 ramSize = 0x10000;
 
 // A stop of a fixture under qemu: the registers, the frame's call frame
 // address, the RAM and gdb's "output" of each expression asked.
@@ -67,45 +65,27 @@ const LookupStop& stopAt(const Program& program, const std::string& breakpoint,
     if (known != stops.end())
         return known->second;
     LookupStop& stop = stops[key];
-    stop.error = missingProgram({"gdb-multiarch", "qemu-system-arm"});
+    stop.error = gdbsnapshot::missingTools();
     if (!stop.error.empty())
         return stop;
-    TempDir dir("zq-lookup");
-    const std::string ram = dir.path("ram.bin");
-    std::string command = "timeout 120 gdb-multiarch -nx -batch -ex 'set remotetimeout 30' -ex " +
-                          shellQuote("target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
-                                     "-serial null -monitor none -kernel " +
-                                     program.elf()) +
-                          " -ex " + shellQuote("break " + breakpoint) + " -ex c -ex 'info registers' -ex 'info frame'" +
-                          " -ex " + shellQuote("dump binary memory " + ram + " 0x20000000 0x20010000");
-    for (const std::string& expression : expressions)
-        command += " -ex 'echo @@>' -ex " + shellQuote("output " + expression) + " -ex 'echo \\n'";
-    // Killed, qemu ends at once; a detached one runs the program on until
-    // gdb gives up waiting for it, five seconds later.
-    command += " -ex kill " + shellQuote(program.elf()) + " 2>&1";
-    const std::string output = commandOutput(command);
-    size_t next = 0;
-    for (const std::string& line : lines(output)) {
-        char name[8];
-        unsigned value = 0;
-        if (std::sscanf(line.c_str(), "%7s 0x%x", name, &value) == 2) {
-            const std::string text = name;
-            const int index = text == "sp" ? 13 : text == "lr" ? 14 : text == "pc" ? 15 : -1;
-            if (index >= 0)
-                stop.registers[size_t(index)] = value;
-            else if (text.size() >= 2 && text[0] == 'r' && std::atoi(text.c_str() + 1) < 13)
-                stop.registers[size_t(std::atoi(text.c_str() + 1))] = value;
-        }
-        const size_t frame = line.find("frame at 0x");
-        if (frame != std::string::npos && line.compare(0, 11, "Stack level") == 0)
-            stop.cfa = quint32(std::strtoul(line.c_str() + frame + 9, nullptr, 16));
-        if (line.compare(0, 3, "@@>") == 0 && next < expressions.size())
-            stop.outputs[expressions[next++]] = line.substr(3);
+    gdbsnapshot::Stop asked;
+    asked.breakpoint = breakpoint;
+    asked.expressions = expressions;
+    const gdbsnapshot::Session session = gdbsnapshot::run(program.elf(), {}, {asked});
+    if (!session.error.empty()) {
+        stop.error = session.error;
+        return stop;
     }
-    const std::string bytes = readFile(ram);
-    if (bytes.size() != ramSize || !stop.cfa || next != expressions.size())
-        stop.error = "gdb gave no stop at " + breakpoint + ":\n" + output;
-    stop.ram.assign(bytes.begin(), bytes.end());
+    const gdbsnapshot::Stop& reached = session.stops.front();
+    if (reached.outputs.size() != expressions.size()) {
+        stop.error = "gdb answered " + std::to_string(reached.outputs.size()) + " of the " +
+                     std::to_string(expressions.size()) + " expressions at " + breakpoint;
+        return stop;
+    }
+    stop.registers = reached.registers;
+    stop.cfa = reached.frameAddress;
+    stop.ram = reached.ram;
+    stop.outputs = reached.outputs;
     return stop;
 }
 
@@ -114,7 +94,7 @@ std::unique_ptr<ImageEvaluator> stoppedEvaluator(const Program& program, const L
 {
     const LoadedProgram& program_ = dwarffixtures::sharedProgram(program);
     auto evaluator = std::make_unique<ImageEvaluator>(program_.elf.get(), program_.dwarf.get());
-    evaluator->addRam(ramStart, stop.ram);
+    evaluator->addRam(gdbsnapshot::ramStart, stop.ram);
     evaluator->stopAt(stop.registers, stop.cfa);
     return evaluator;
 }

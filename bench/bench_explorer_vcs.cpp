@@ -26,6 +26,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,15 +66,22 @@ bool runGit(const QString& directory, const QStringList& arguments)
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+// Writes the file and dates it the given seconds back: a working copy whose
+// files all changed within the second git writes its index in stays "racy",
+// and every status hashes every file again until a later status rewrites
+// the index, which makes git's time depend on where the second boundaries
+// fall. Files edited a while ago, as in a real working copy, are not.
+bool writeFile(const QString& path, const QByteArray& bytes, int secondsAgo)
 {
     QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
 }
 
 // The working copy with its solution, committed, then every twentieth file
-// changed.
+// changed, all of it dated before the index.
 const QString& workingCopy()
 {
     static BenchTempDir dir("bench-explorer-vcs");
@@ -92,7 +100,7 @@ const QString& workingCopy()
             solution += "    <folder Name=\"d" + QByteArray::number(d) + "\">\n";
             for (int f = 0; f < filesPerFolder(); ++f) {
                 const QString name = QStringLiteral("d%1/file%2.c").arg(d).arg(f);
-                if (!writeFile(path + "/" + name, "int x;\n"))
+                if (!writeFile(path + "/" + name, "int x;\n", 120))
                     return QString();
                 if (f == 0)
                     changed << name;
@@ -101,11 +109,11 @@ const QString& workingCopy()
             solution += "    </folder>\n";
         }
         solution += "  </project>\n</solution>\n";
-        if (!writeFile(path + "/Tree.qvProject", solution) || !runGit(path, {"init", "-q", "-b", "main"}) ||
+        if (!writeFile(path + "/Tree.qvProject", solution, 120) || !runGit(path, {"init", "-q", "-b", "main"}) ||
             !runGit(path, {"add", "-A"}) || !runGit(path, {"commit", "-q", "-m", "tree"}))
             return QString();
         for (const QString& name : changed)
-            if (!writeFile(path + "/" + name, "int y;\n"))
+            if (!writeFile(path + "/" + name, "int y;\n", 60))
                 return QString();
         return path;
     }();

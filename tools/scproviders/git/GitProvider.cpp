@@ -516,11 +516,10 @@ private:
 
     void revisions(const std::string& name)
     {
-        const std::string path = dotted(name.c_str());
         auto found = m_revisions.find(name);
         if (found == m_revisions.end()) {
             Revisions known;
-            if (run({"log", "-1", "--format=%h%n%an", "HEAD", "--", path}) == 0) {
+            if (run({"log", "-1", "--format=%h%n%an", "HEAD", "--", dotted(name.c_str())}) == 0) {
                 const auto& lines = m_host->standardOutput();
                 auto line = lines.begin();
                 if (line != lines.end())
@@ -537,7 +536,7 @@ private:
         auto remote = m_remoteRevisions.find(name);
         if (remote == m_remoteRevisions.end()) {
             std::string revision;
-            if (run({"log", "-1", "--format=%h", "@{u}", "--", path}) == 0)
+            if (run({"log", "-1", "--format=%h", "@{u}", "--", dotted(name.c_str())}) == 0)
                 revision = firstLine(m_host->standardOutput());
             remote = m_remoteRevisions.emplace(name, revision).first;
         }

@@ -118,6 +118,30 @@ const SourceControlItemStatus& ProjectItem::sourceControlRecord()
     return sourceControl;
 }
 
+namespace {
+
+// One field of the provider's records, whose text mostly repeats from file
+// to file (one revision, one author): equal bytes give the string made last.
+class RepeatedProviderText {
+public:
+    QString text(const char* bytes)
+    {
+        if (!bytes || !*bytes)
+            return QString();
+        if (m_bytes != bytes) {
+            m_bytes = bytes;
+            m_text = explorersc::providerText(bytes);
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+} // namespace
+
 void ProjectItem::applySourceControlStatus(const SourceControlFileStatus& status)
 {
     if (!(status.flags & SourceControlControlled)) {
@@ -125,10 +149,11 @@ void ProjectItem::applySourceControlStatus(const SourceControlFileStatus& status
         return;
     }
     sourceControl.flags = status.flags;
-    sourceControl.providerStatus = explorersc::providerText(status.providerStatus);
-    sourceControl.localRevision = explorersc::providerText(status.localRevision);
-    sourceControl.remoteRevision = explorersc::providerText(status.remoteRevision);
-    sourceControl.lastAuthor = explorersc::providerText(status.lastAuthor);
+    static RepeatedProviderText statusTexts, localRevisions, remoteRevisions, authors;
+    sourceControl.providerStatus = statusTexts.text(status.providerStatus);
+    sourceControl.localRevision = localRevisions.text(status.localRevision);
+    sourceControl.remoteRevision = remoteRevisions.text(status.remoteRevision);
+    sourceControl.lastAuthor = authors.text(status.lastAuthor);
     if (g_projectWindow)
         g_projectWindow->countSourceControlResult();
     setSourceControlState(SourceControlItemStatus::Controlled);

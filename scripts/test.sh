@@ -83,7 +83,10 @@ fi
 ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j $SANITIZED_JOBS -E "$external"
 
 phase fuzz
-# New inputs go to fuzz-found/, which each run starts from again.
+# New inputs go to fuzz-found/, which each run starts from again. libFuzzer
+# stops once more whole seconds than -max_total_time have passed, a second
+# late: one less keeps each run to FUZZ_SECONDS (0 would mean no limit).
+fuzz_limit=$((FUZZ_SECONDS > 1 ? FUZZ_SECONDS - 1 : 1))
 for target in "$CLANG_BUILD_DIR"/fuzz/fuzz_*; do
     echo "$target"
 done | xargs -P "$JOBS" -I TARGET sh -c '
@@ -93,6 +96,6 @@ done | xargs -P "$JOBS" -I TARGET sh -c '
     TARGET -max_total_time=$2 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$found" "$1/fuzz-seeds/$name" \
         >"$1/fuzz-$name.log" 2>&1 || { tail -60 "$1/fuzz-$name.log"; exit 255; }
     echo "fuzz_$name: $(grep -m1 "stat::number_of_executed_units" "$1/fuzz-$name.log")"
-' sh "$CLANG_BUILD_DIR" "$FUZZ_SECONDS"
+' sh "$CLANG_BUILD_DIR" "$fuzz_limit"
 phase end
 rm -f "$times_file"

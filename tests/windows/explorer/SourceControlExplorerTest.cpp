@@ -37,6 +37,8 @@ using namespace sctest;
 // "Unknown at Present" for all of them; the cycle reports once.
 TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
 {
+    writeFile(work + "/src/d.c", lines("d") + "committed\n");
+    git(work, {"commit", "-q", "-am", "d"});
     writeFile(other + "/src/c.c", lines("c") + "pushed\n");
     git(other, {"commit", "-q", "-am", "pushed"});
     git(other, {"push", "-q"});
@@ -65,6 +67,20 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
         EXPECT_EQ(item->sourceControl.flags & 0x7e, row.flags) << row.name;
     }
     EXPECT_EQ(fileRow("a.c", "Again")->sourceControl.flags & 0x7e, 0x04);
+    // Each row's record has its own file's texts, though the rows before it
+    // had others: the commit and author git names for the file, and a remote
+    // revision only where the upstream changed it.
+    for (const char* name : {"a.c", "c.c", "d.c"}) {
+        const QString file = QStringLiteral("src/") + name;
+        const SourceControlItemStatus& record = fileRow(name)->sourceControl;
+        EXPECT_EQ(record.localRevision, gitOut(work, {"log", "-1", "--format=%h", "HEAD", "--", file})) << name;
+        EXPECT_EQ(record.lastAuthor, gitOut(work, {"log", "-1", "--format=%an", "HEAD", "--", file})) << name;
+        const QString upstream =
+            file == "src/c.c" ? gitOut(work, {"log", "-1", "--format=%h", "@{u}", "--", file}) : QString();
+        EXPECT_EQ(record.remoteRevision, upstream) << name;
+    }
+    EXPECT_FALSE(fileRow("c.c")->sourceControl.remoteRevision.isEmpty());
+    EXPECT_NE(fileRow("d.c")->sourceControl.localRevision, fileRow("a.c")->sourceControl.localRevision);
     EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
     EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
     // The record the pending changes and the dialogs list has the row's icon.

@@ -127,7 +127,7 @@ public:
     QString text(const char* bytes)
     {
         if (!bytes || !*bytes)
-            return QString();
+            return explorersc::providerText(bytes);
         if (m_bytes != bytes) {
             m_bytes = bytes;
             m_text = explorersc::providerText(bytes);

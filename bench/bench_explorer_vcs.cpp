@@ -68,7 +68,7 @@ bool runGit(const QString& directory, const QStringList& arguments)
 
 // Writes the file and dates it the given seconds back: a working copy whose
 // files all changed within the second git writes its index in stays "racy",
-// and every status hashes every file again until a later status rewrites
+// and every status examines every file again until a later status rewrites
 // the index, which makes git's time depend on where the second boundaries
 // fall. Files edited a while ago, as in a real working copy, are not.
 bool writeFile(const QString& path, const QByteArray& bytes, int secondsAgo)

@@ -344,6 +344,8 @@ void Q3ListViewItem::sort()
 
 void Q3ListViewItem::setOpen(bool open)
 {
+    if (open)
+        makeDeferredChildrenNow();
     setExpanded(open);
 }
 
@@ -395,6 +397,12 @@ void Q3ListViewItem::paintFocus(QPainter* p, const QPalette& cg, const QRect& r)
 }
 
 Q3ListViewItem* Q3ListViewItem::firstChild() const
+{
+    makeDeferredChildrenNow();
+    return firstMadeChild();
+}
+
+Q3ListViewItem* Q3ListViewItem::firstMadeChild() const
 {
     if (Q3ListView* lv = listView())
         lv->enforceSortOrder();
@@ -478,6 +486,25 @@ void Q3ListViewItem::setExpandable(bool expandable)
 bool Q3ListViewItem::isExpandable() const
 {
     return childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void Q3ListViewItem::setChildrenDeferred(bool deferred)
+{
+    if (deferred == deferredChildren)
+        return;
+    deferredChildren = deferred;
+    setExpandable(deferred);
+}
+
+void Q3ListViewItem::makeDeferredChildren() {}
+
+void Q3ListViewItem::makeDeferredChildrenNow() const
+{
+    if (!deferredChildren)
+        return;
+    auto* self = const_cast<Q3ListViewItem*>(this);
+    self->setChildrenDeferred(false);
+    self->makeDeferredChildren();
 }
 
 void Q3ListViewItem::repaint() const
@@ -763,8 +790,10 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
             emit selectionChanged(selectedItem());
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (Q3ListViewItem* i = itemOf(item))
+        if (Q3ListViewItem* i = itemOf(item)) {
+            i->makeDeferredChildrenNow();
             emit expanded(i);
+        }
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (Q3ListViewItem* i = itemOf(item))

@@ -69,6 +69,9 @@ public:
     virtual void paintFocus(QPainter* p, const QPalette& cg, const QRect& r);
 
     Q3ListViewItem* firstChild() const;
+    // The first of the rows made so far below this one; deferred rows stay
+    // deferred.
+    Q3ListViewItem* firstMadeChild() const;
     Q3ListViewItem* nextSibling() const;
     Q3ListViewItem* parent() const;
     Q3ListViewItem* itemAbove() const;
@@ -79,6 +82,11 @@ public:
     bool isSelectable() const;
     virtual void setExpandable(bool expandable);
     bool isExpandable() const;
+    // Rows below this one made when first needed: by firstChild(), by
+    // opening the row, or when the view opens it. Meanwhile the row shows
+    // that it can open.
+    void setChildrenDeferred(bool deferred);
+    bool childrenDeferred() const { return deferredChildren; }
     void repaint() const;
     virtual void sort();
     void moveItem(Q3ListViewItem* after);
@@ -109,9 +117,13 @@ protected:
     bool activatedPos(QPoint& pos) const;
     virtual void okRename(int column);
     virtual void cancelRename(int column);
+    // Makes the deferred rows below this one; runs once, after the deferral
+    // has ended.
+    virtual void makeDeferredChildren();
 
 private:
     friend class Q3ListView;
+    void makeDeferredChildrenNow() const;
     void place(Q3ListView* view, Q3ListViewItem* parentItem, Q3ListViewItem* after, bool hasAfter);
     void setTexts(const QString* texts, int count);
 
@@ -124,6 +136,7 @@ private:
     bool configured = false;
     bool settingUp = false;
     bool selectable = true;
+    bool deferredChildren = false;
 };
 
 // A check box or radio button in column 0 that toggles on a click.

@@ -49,6 +49,19 @@ public:
     int paints = 0;
 };
 
+// Makes two rows below itself when asked, counting the calls.
+class LaterItem : public Q3ListViewItem {
+public:
+    LaterItem(Q3ListView* owner, const QString& text) : Q3ListViewItem(owner, text) { setChildrenDeferred(true); }
+    void makeDeferredChildren() override
+    {
+        ++made;
+        new Q3ListViewItem(this, QStringLiteral("b"));
+        new Q3ListViewItem(this, QStringLiteral("a"));
+    }
+    int made = 0;
+};
+
 struct ListViewFixture : ::testing::Test {
     ListViewFixture()
     {
@@ -97,6 +110,37 @@ TEST_F(ListViewFixture, SelectingARowInSingleSelectionUnselectsTheOther)
     view.setSelected(a, true);
     EXPECT_TRUE(a->isSelected());
     EXPECT_TRUE(b->isSelected());
+}
+
+// Deferred rows are made once, by whichever comes first: a walk from
+// firstChild(), opening the row, or the view opening it.
+TEST_F(ListViewFixture, DeferredRowsAreMadeOnceWhenFirstNeeded)
+{
+    auto* walked = new LaterItem(&view, QStringLiteral("walked"));
+    auto* opened = new LaterItem(&view, QStringLiteral("opened"));
+    auto* expanded = new LaterItem(&view, QStringLiteral("expanded"));
+    for (LaterItem* item : {walked, opened, expanded}) {
+        EXPECT_TRUE(item->isExpandable());
+        EXPECT_FALSE(item->firstMadeChild());
+        EXPECT_EQ(item->made, 0);
+    }
+    ASSERT_TRUE(walked->firstChild());
+    QStringList children;
+    for (Q3ListViewItem* child = walked->firstChild(); child; child = child->nextSibling())
+        children << child->text(0);
+    EXPECT_EQ(children, (QStringList{"a", "b"}));
+    opened->setOpen(true);
+    EXPECT_TRUE(opened->isOpen());
+    view.expandItem(expanded);
+    for (LaterItem* item : {walked, opened, expanded}) {
+        EXPECT_EQ(item->made, 1) << item->text(0).toStdString();
+        EXPECT_FALSE(item->childrenDeferred());
+        EXPECT_FALSE(item->isExpandable());
+        EXPECT_EQ(item->childCount(), 2);
+    }
+    opened->setOpen(false);
+    opened->setOpen(true);
+    EXPECT_EQ(opened->made, 1);
 }
 
 TEST_F(ListViewFixture, ItemWithoutAfterBecomesTheFirstChild)

@@ -44,7 +44,7 @@ public:
     }
     bool addFileToProject(ProjectElement* folder, const QString& file, bool ask) override
     {
-        ProjectItem* item = explorer && folder ? folder->explorerItem() : nullptr;
+        ProjectItem* item = explorer && folder ? explorer->itemForElement(folder) : nullptr;
         return item && ::addFileToProject(explorer, item, file, !ask);
     }
     void focusProperties() override
@@ -155,7 +155,8 @@ public:
     }
     ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter) override
     {
-        ProjectItem* row = explorer && parent ? explorer->addFolderItem(parent->explorerItem(), name, filter) : nullptr;
+        ProjectItem* row =
+            explorer && parent ? explorer->addFolderItem(explorer->itemForElement(parent), name, filter) : nullptr;
         return row ? row->element() : nullptr;
     }
     ProjectElement* findFileElement(const Path& path) const override

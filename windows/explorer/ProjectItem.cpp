@@ -303,6 +303,11 @@ bool ProjectItem::isExcluded() const
                                                 ProjectWindow::buildConfiguration()) == QLatin1String("Yes");
 }
 
+void ProjectItem::makeDeferredChildren()
+{
+    ProjectWindow::createDeferredRows(this);
+}
+
 void ProjectItem::invalidateFolderSums()
 {
     for (Q3ListViewItem* up = parent(); up; up = up->parent()) {

@@ -116,6 +116,7 @@ public:
 
 protected:
     void cancelRename(int column) override;
+    void makeDeferredChildren() override;
 
 private:
     void initialize();

@@ -503,9 +503,9 @@ void ProjectWindow::selectFileItem(const Path& path)
         element = g_projectSystem->findElementByPath(m_activeProjectItem->element(), configuration, path.toString());
     if (!element)
         element = g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
-    if (!element || !element->explorerItem())
+    ProjectItem* item = itemForElement(element);
+    if (!item)
         return;
-    ProjectItem* item = element->explorerItem();
     m_view->setCurrentItem(item);
     if (sync)
         m_view->ensureItemVisible(item);
@@ -576,7 +576,12 @@ ProjectItem* ProjectWindow::findItemByNamePath(const QString& path) const
 
 ProjectItem* ProjectWindow::itemForElement(ProjectElement* element) const
 {
-    return element ? element->explorerItem() : nullptr;
+    if (!element || element->explorerItem())
+        return element ? element->explorerItem() : nullptr;
+    ProjectItem* parent = itemForElement(element->parentElement());
+    if (parent && parent->childrenDeferred())
+        parent->firstChild();
+    return element->explorerItem();
 }
 
 void ProjectWindow::selectElementItem(ProjectElement* element)

@@ -117,7 +117,12 @@ public:
     static int countProjects(ProjectElement* first);
     static bool hasChildNamed(ProjectElement* element, const QString& name);
     ProjectItem* findItemByNamePath(const QString& path) const;
+    // The element's row; rows left to be made above it are made first.
     ProjectItem* itemForElement(ProjectElement* element) const;
+    // Makes the rows deferred below row, one level: the view's order by
+    // name, before the rows generated below it; folders among them defer
+    // their own.
+    static void createDeferredRows(ProjectItem* row);
     void selectElementItem(ProjectElement* element);
     void closeSolution();
     void collapseToKind(int kind);
@@ -507,6 +512,8 @@ private:
     // each level made whole and added at once; for the sort column 0 in the
     // view's order by name. False when some level waits for the view's sort.
     bool createDetachedItems(ProjectElement* first, ProjectItem* parent, int sortColumn, bool ascending);
+    // Leaves the rows below a new folder row to be made when first needed.
+    static void deferChildRows(ProjectItem* row);
     static bool sortChildrenByName(Q3ListViewItem* item, int column, bool ascending);
     // Sorts the rows below row; byNameOnly leaves what only the view can sort
     // and says whether there was any.

@@ -454,6 +454,9 @@ void ProjectWindow::paste()
         target = dynamic_cast<ProjectItem*>(target->parent());
     if (!target || !target->element())
         return;
+    // The rows waiting below the target come first, without the copy.
+    if (target->childrenDeferred())
+        target->firstChild();
     const QString configuration = buildConfiguration();
     ProjectElement* copy = g_projectSystem->copyElementTree(m_clipboard);
     if (copy->isFile()) {
@@ -492,8 +495,14 @@ void ProjectWindow::paste()
     // and its title tell no model, and go in with one insertion.
     target->takeItem(row);
     const bool sorting = m_sortSuspension == 1 && m_savedSortColumn >= 0;
-    const bool ordered = createDetachedItems(g_projectSystem->firstChildElement(copy), row,
-                                             sorting ? m_savedSortColumn : -1, m_savedSortAscending);
+    // A folder opens closed: its rows wait until it opens or a walk
+    // reaches them.
+    bool ordered = true;
+    if (copy->isFolder())
+        deferChildRows(row);
+    else
+        ordered = createDetachedItems(g_projectSystem->firstChildElement(copy), row, sorting ? m_savedSortColumn : -1,
+                                      m_savedSortAscending);
     resumeSortingBelow(target, row, ordered);
     if (copy->isFolder() || copy->isFile()) {
         scheduleQuietBuild(row, 7);
@@ -541,12 +550,15 @@ ProjectItem* ProjectWindow::addFolderItem(ProjectItem* parent, const QString& na
 {
     if (!parent || !parent->element() || !g_projectSystem)
         return nullptr;
+    // The rows waiting below the parent come first, without the new one.
+    if (parent->childrenDeferred())
+        parent->firstChild();
     ProjectElement* folder = g_projectSystem->addFolder(parent->element(), name, filter);
     if (!folder)
         return nullptr;
     if (ProjectItem* existing = folder->explorerItem())
         return existing;
-    ProjectItem* parentRow = folder->parentElement() ? folder->parentElement()->explorerItem() : parent;
+    ProjectItem* parentRow = folder->parentElement() ? itemForElement(folder->parentElement()) : parent;
     if (!parentRow)
         parentRow = parent;
     auto* row = new ProjectItem(parentRow, nullptr, folder);
@@ -768,6 +780,57 @@ bool ProjectWindow::createDetachedItems(ProjectElement* first, ProjectItem* pare
         return ordered;
     addRowsInOrder(parent, rows);
     return ordered;
+}
+
+void ProjectWindow::deferChildRows(ProjectItem* row)
+{
+    ProjectElement* first = row->element() ? g_projectSystem->firstChildElement(row->element()) : nullptr;
+    for (ProjectElement* element = first; element; element = g_projectSystem->nextSiblingElement(element)) {
+        if (!element->isConfiguration() && !g_projectSystem->isHiddenElement(element)) {
+            row->setChildrenDeferred(true);
+            return;
+        }
+    }
+}
+
+void ProjectWindow::createDeferredRows(ProjectItem* row)
+{
+    if (!row->element() || !g_projectSystem)
+        return;
+    std::vector<ProjectItem*> rows;
+    Q3ListViewItem* const outside = nullptr;
+    for (ProjectElement* element = g_projectSystem->firstChildElement(row->element()); element;
+         element = g_projectSystem->nextSiblingElement(element)) {
+        // A row added since, by a command on this element, stays.
+        if (element->isConfiguration() || g_projectSystem->isHiddenElement(element) || element->explorerItem())
+            continue;
+        auto* item = new ProjectItem(outside, nullptr, element);
+        item->linkElement();
+        if (element->isFolder())
+            deferChildRows(item);
+        rows.push_back(item);
+    }
+    if (rows.empty())
+        return;
+    Q3ListView* view = row->listView();
+    const int column = view ? view->sortColumn() : -1;
+    const bool ascending = !view || view->sortOrder() == Qt::AscendingOrder;
+    bool moved = false;
+    const bool ordered = column < 0 || orderByName(rows, column, ascending, moved, true);
+    const bool alone = row->childCount() == 0;
+    QList<QTreeWidgetItem*> children;
+    children.reserve(int(rows.size()));
+    for (ProjectItem* item : rows)
+        children << item;
+    // Rows coming into a sorted view would have it sort the whole tree.
+    if (column >= 0)
+        view->Q3ListView::setSorting(-1);
+    row->insertChildren(0, children);
+    if (column >= 0) {
+        view->restoreSorting(column, ascending);
+        if (!ordered || !alone)
+            row->sortChildItems(column, ascending);
+    }
 }
 
 void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,

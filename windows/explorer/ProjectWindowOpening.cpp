@@ -492,11 +492,16 @@ ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QS
     const QString stored = FileNameRules::storedFileName(
         fileName, macros, [](const QString& name) { return lookupMacro(systemMacroTable, name); },
         project ? project->directory() : QString());
+    // The rows waiting below the folder come first, without the new one.
+    if (item->childrenDeferred())
+        item->firstChild();
     ProjectElement* element = g_projectSystem->addFile(item->element(), stored);
     if (!element)
         return nullptr;
     ProjectElement* parentElement = element->parentElement();
-    ProjectItem* parentRow = parentElement && parentElement->explorerItem() ? parentElement->explorerItem() : item;
+    ProjectItem* parentRow = window->itemForElement(parentElement);
+    if (!parentRow)
+        parentRow = item;
     auto* row = new ProjectItem(parentRow, nullptr, element);
     row->linkElement();
     window->recordStep(parentRow, row, QString(), ProjectUndoStep::ItemInserted);

@@ -25,10 +25,12 @@ int settingChoice(EnvironmentPropertyValue* EnvironmentSettings::*field, const Q
     return position >= 0 ? position : (store->*field)->intValue();
 }
 
+// The rows below item that exist: the generated rows sought here are never
+// deferred, and a search for them makes no rows.
 QList<ProjectItem*> childRows(ProjectItem* item)
 {
     QList<ProjectItem*> children;
-    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+    for (Q3ListViewItem* child = item->firstMadeChild(); child; child = child->nextSibling())
         if (auto* row = dynamic_cast<ProjectItem*>(child))
             children << row;
     return children;
@@ -37,7 +39,7 @@ QList<ProjectItem*> childRows(ProjectItem* item)
 ProjectItem* lastChild(ProjectItem* item)
 {
     Q3ListViewItem* last = nullptr;
-    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+    for (Q3ListViewItem* child = item->firstMadeChild(); child; child = child->nextSibling())
         last = child;
     return static_cast<ProjectItem*>(last);
 }

@@ -24,11 +24,19 @@
 
 namespace {
 
+// The explorer's row of the target, made if it waits below a pasted folder.
+ProjectItem* targetRow(ProjectElement* target)
+{
+    if (!target)
+        return nullptr;
+    return g_projectWindow ? g_projectWindow->itemForElement(target) : target->explorerItem();
+}
+
 class ProjectDialogs : public DialogService {
 public:
     bool newFile(QWidget* parent, ProjectElement* target) override
     {
-        NewFileDialog dialog(parent, target ? target->explorerItem() : nullptr);
+        NewFileDialog dialog(parent, targetRow(target));
         QObject owner;
         for (const ::NewFileTemplate& entry : newFileTemplates(true, QString()))
             dialog.addTemplate(new projectdialogs::NewFileTemplate(&owner, entry.group, entry.title, entry.description,
@@ -104,7 +112,7 @@ void runDynamicFolderEditor(QWidget* parent, ProjectElement* folder)
 
 QString runNewCFileDialog(QWidget* parent, ProjectElement* target)
 {
-    NewFileDialog dialog(parent, target ? target->explorerItem() : nullptr);
+    NewFileDialog dialog(parent, targetRow(target));
     projectdialogs::MyNewFileTemplate cFile(nullptr, QStringLiteral("C"), QStringLiteral("C File"),
                                             QStringLiteral("Creates a C source file."), QStringLiteral("c"),
                                             *cFileLargeIcon());

@@ -150,7 +150,10 @@ TEST_F(EditingTest, PastedRowsTakeTheViewsOrder)
         QList<Q3ListViewItem*> open{top};
         while (!open.isEmpty()) {
             Q3ListViewItem* item = open.takeFirst();
-            // As the rows stand, without the sort a view's own walk enforces.
+            // As the rows stand, without the sort a view's own walk enforces;
+            // rows left for later made as opening their parent makes them.
+            if (item->childrenDeferred())
+                item->setOpen(true);
             for (int i = 0; i < item->childCount(); ++i) {
                 auto* child = static_cast<Q3ListViewItem*>(item->child(i));
                 shown << child->text(0);
@@ -172,11 +175,87 @@ TEST_F(EditingTest, PastedRowsTakeTheViewsOrder)
             pasted = static_cast<ProjectItem*>(app->child(i));
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->listView(), window->listView());
+    EXPECT_TRUE(pasted->childrenDeferred());
     EXPECT_EQ(texts(pasted), loaded);
     window->undo();
     EXPECT_FALSE(row("Copy of Mixed"));
     window->redo();
     EXPECT_EQ(texts(row("Copy of Mixed")), loaded);
+}
+
+// A pasted folder's rows are made when first needed, once: by the view
+// opening it, by a search for one of its elements' rows, or before a command
+// adds to it.
+TEST_F(EditingTest, RowsOfAPastedFolderAreMadeOnceWhenFirstNeeded)
+{
+    const auto rowsBelow = [](Q3ListViewItem* item) {
+        QStringList titles;
+        for (int i = 0; i < item->childCount(); ++i)
+            titles << item->child(i)->text(0);
+        return titles;
+    };
+    const auto rowsMatchElements = [this](ProjectItem* item) {
+        return item->childCount() == childNames(item->element()).size();
+    };
+    write(dir.path() + "/app/extra.c", "int extra;\n");
+    ProjectElement* app = project("App");
+    ProjectElement* src = system->findFolder(app, "Src");
+    ASSERT_TRUE(system->addFolder(src, "Deep", QString()));
+    ASSERT_TRUE(system->addFile(system->findFolder(src, "Deep"), "deep.c"));
+    select(window->itemForElement(src));
+    window->copy();
+    ProjectItem* appRow = window->itemForElement(app);
+    const auto paste = [&] {
+        select(appRow);
+        window->paste();
+        return app->childElements().last()->explorerItem();
+    };
+
+    // The view opening the row.
+    ProjectItem* first = paste();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->childrenDeferred());
+    EXPECT_EQ(first->childCount(), 0);
+    EXPECT_TRUE(first->isExpandable());
+    window->listView()->expandItem(first);
+    EXPECT_FALSE(first->childrenDeferred());
+    EXPECT_EQ(rowsBelow(first), QStringList({"Deep", "main.c"}));
+    EXPECT_TRUE(static_cast<ProjectItem*>(first->child(0))->childrenDeferred());
+
+    // A search for a row two levels down.
+    ProjectItem* second = paste();
+    ASSERT_TRUE(second);
+    ProjectElement* deep = system->findFolder(second->element(), "Deep");
+    ASSERT_TRUE(deep);
+    ProjectItem* deepFile = window->itemForElement(system->firstChildElement(deep));
+    ASSERT_TRUE(deepFile);
+    EXPECT_EQ(deepFile->text(0), "deep.c");
+    EXPECT_EQ(deepFile->parent(), window->itemForElement(deep));
+    EXPECT_EQ(deepFile->parent()->parent(), second);
+    EXPECT_TRUE(rowsMatchElements(second));
+
+    // Pasting into one, and adding a file and a folder to others: each row
+    // once, the new one last as for rows made at once.
+    ProjectItem* target = paste();
+    select(target);
+    window->paste();
+    EXPECT_TRUE(rowsMatchElements(target));
+    EXPECT_EQ(rowsBelow(target).count("Src"), 1);
+    ProjectItem* forFile = paste();
+    ASSERT_TRUE(addFileToProject(window.get(), forFile, dir.path() + "/app/extra.c", true));
+    EXPECT_TRUE(rowsMatchElements(forFile));
+    EXPECT_EQ(rowsBelow(forFile).count("extra.c"), 1);
+    ProjectItem* forFolder = paste();
+    ASSERT_TRUE(window->addFolderItem(forFolder, "New", QString()));
+    EXPECT_TRUE(rowsMatchElements(forFolder));
+    EXPECT_EQ(rowsBelow(forFolder).count("New"), 1);
+
+    // Undone and redone, and saved: the elements are all there.
+    window->undo();
+    window->redo();
+    const QByteArray text = saved();
+    EXPECT_EQ(text.count("file_name=\"deep.c\""), 7);
+    EXPECT_EQ(text.count("file_name=\"extra.c\""), 1);
 }
 
 TEST_F(EditingTest, PastedFoldersTakeFreeNamesThatTheFileKeeps)

@@ -416,7 +416,7 @@ ProjectItem* ProjectWindow::findItemForPath(const Path& path)
         return nullptr;
     ProjectElement* element =
         g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
-    return element ? element->explorerItem() : nullptr;
+    return itemForElement(element);
 }
 
 void ProjectWindow::fileSaved(const Path& path)

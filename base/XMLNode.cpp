@@ -25,12 +25,12 @@ namespace {
 // stale node pointers are caught.
 constexpr bool pooled = XML_NODE_POOL;
 
-// Size classes in steps of 8 bytes up to 128; larger nodes use the global
+// Size classes in steps of 8 bytes up to 256; larger nodes use the global
 // allocator. Slabs are never returned: their blocks stay on the free lists.
 // A thread's slabs double in size up to the largest, which is given large
 // pages: a read document has many nodes.
 constexpr size_t granule = 8;
-constexpr size_t classCount = 16;
+constexpr size_t classCount = 32;
 constexpr size_t firstSlabSize = 64 * 1024;
 constexpr size_t largestSlabSize = 4 * 1024 * 1024;
 constexpr size_t largePageSize = 2 * 1024 * 1024;

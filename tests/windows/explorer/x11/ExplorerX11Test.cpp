@@ -323,6 +323,63 @@ TEST_F(ExplorerX11, RenameTypedWithKeysReturnKeepsEscapeAbandons)
     EXPECT_TRUE(row(QStringLiteral("Src")));
 }
 
+// A pasted folder's rows are made when the pointer opens it by its expander,
+// or the Right key does.
+TEST_F(ExplorerX11, PastedFolderOpensByItsExpanderAndByKey)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n      <file file_name=\"util.c\"/>\n"
+                "    </folder>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    window->setGeometry(100, 100, 400, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    window->listView()->expandAll();
+    QTest::qWait(200);
+    ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
+    window->listView()->setCurrentItem(row(QStringLiteral("Src")));
+    window->copy();
+    const auto paste = [&] {
+        window->listView()->setCurrentItem(app->explorerItem());
+        window->paste();
+        return app->childElements().last()->explorerItem();
+    };
+    ProjectItem* byPointer = paste();
+    ProjectItem* byKey = paste();
+    ASSERT_TRUE(byPointer && byKey);
+    QTest::qWait(200);
+    Q3ListView* view = window->listView();
+    for (ProjectItem* pasted : {byPointer, byKey}) {
+        EXPECT_TRUE(pasted->childrenDeferred());
+        EXPECT_EQ(pasted->childCount(), 0);
+    }
+    const QRect first = view->visualItemRect(byPointer);
+    const QPoint expander(first.left() - view->indentation() / 2, first.center().y());
+    gui::Xdotool click;
+    click.moveTo(view->viewport()->mapToGlobal(expander)).sleep(100).click(1).sleep(300);
+    ASSERT_TRUE(click.run());
+    QTest::qWait(300);
+    EXPECT_TRUE(byPointer->isOpen());
+    ASSERT_EQ(byPointer->childCount(), 2);
+    EXPECT_EQ(byPointer->child(0)->text(0), QStringLiteral("main.c"));
+    EXPECT_EQ(byPointer->child(1)->text(0), QStringLiteral("util.c"));
+    EXPECT_TRUE(byKey->childrenDeferred());
+
+    const QRect second = view->visualItemRect(byKey);
+    gui::Xdotool keys;
+    keys.moveTo(view->viewport()->mapToGlobal(second.center())).sleep(100).click(1).sleep(200).key("Right").sleep(300);
+    ASSERT_TRUE(keys.run());
+    QTest::qWait(300);
+    EXPECT_TRUE(byKey->isOpen());
+    EXPECT_EQ(byKey->childCount(), 2);
+    gui::saveScreenshot(window.get(), QStringLiteral("explorer-pasted-folder"));
+}
+
 // Rows dragged with the pointer inside the tree: a file onto another
 // folder moves there, a folder onto itself or onto a folder below it
 // stays where it is.

@@ -51,7 +51,27 @@ private:
     QPoint pressed;
 };
 
-class ExplorerX11 : public ExplorerTest {};
+class ExplorerX11 : public ExplorerTest {
+protected:
+    // Loads solution S, whose project App holds the given folders, and shows
+    // it on the screen with every row open.
+    void showApp(const QByteArray& folders)
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        const QString path = dir.path() + "/S.qvProject";
+        write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                    "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                    "    <configuration Name=\"Common\" project_directory=\"app\"/>\n" +
+                        folders + "  </project>\n</solution>\n");
+        ASSERT_TRUE(load(path));
+        window->setGeometry(100, 100, 400, 500);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        window->listView()->expandAll();
+        QTest::qWait(200);
+    }
+};
 
 TEST_F(ExplorerX11, DroppedSolutionFilesOpenTheFirst)
 {
@@ -257,20 +277,9 @@ TEST_F(ExplorerX11, ContextMenuEntryChosenByKeys)
 // and a typed name in use is refused with its box.
 TEST_F(ExplorerX11, RenameTypedWithKeysReturnKeepsEscapeAbandons)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QString path = dir.path() + "/S.qvProject";
-    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
-                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
-                "    <folder Name=\"Lib\"/>\n    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n"
-                "    </folder>\n  </project>\n</solution>\n");
-    ASSERT_TRUE(load(path));
-    window->setGeometry(100, 100, 400, 500);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    window->listView()->expandAll();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(
+        showApp("    <folder Name=\"Lib\"/>\n    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n"
+                "    </folder>\n"));
     QStringList boxes;
     setMessageBoxTestHook([&](const QString& heading, const QString& text) {
         boxes << heading + QLatin1Char('|') + text;
@@ -327,20 +336,9 @@ TEST_F(ExplorerX11, RenameTypedWithKeysReturnKeepsEscapeAbandons)
 // or the Right key does.
 TEST_F(ExplorerX11, PastedFolderOpensByItsExpanderAndByKey)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QString path = dir.path() + "/S.qvProject";
-    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
-                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
-                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n      <file file_name=\"util.c\"/>\n"
-                "    </folder>\n  </project>\n</solution>\n");
-    ASSERT_TRUE(load(path));
-    window->setGeometry(100, 100, 400, 500);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    window->listView()->expandAll();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(
+        showApp("    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n      <file file_name=\"util.c\"/>\n"
+                "    </folder>\n"));
     ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
     window->listView()->setCurrentItem(row(QStringLiteral("Src")));
     window->copy();
@@ -385,21 +383,8 @@ TEST_F(ExplorerX11, PastedFolderOpensByItsExpanderAndByKey)
 // stays where it is.
 TEST_F(ExplorerX11, RowsDraggedOntoFoldersButNotIntoThemselves)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QString path = dir.path() + "/S.qvProject";
-    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
-                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
-                "    <folder Name=\"Lib\">\n      <folder Name=\"Inner\"/>\n    </folder>\n"
-                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n    </folder>\n"
-                "  </project>\n</solution>\n");
-    ASSERT_TRUE(load(path));
-    window->setGeometry(100, 100, 400, 500);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    window->listView()->expandAll();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(showApp("    <folder Name=\"Lib\">\n      <folder Name=\"Inner\"/>\n    </folder>\n"
+                                    "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n    </folder>\n"));
     ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
     const auto parentOf = [&](const QString& name) {
         ProjectItem* item = row(name);

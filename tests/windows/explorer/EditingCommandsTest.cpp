@@ -194,7 +194,7 @@ TEST_F(EditingTest, RowsOfAPastedFolderAreMadeOnceWhenFirstNeeded)
             titles << item->child(i)->text(0);
         return titles;
     };
-    const auto rowsMatchElements = [this](ProjectItem* item) {
+    const auto rowsMatchElements = [](ProjectItem* item) {
         return item->childCount() == childNames(item->element()).size();
     };
     write(dir.path() + "/app/extra.c", "int extra;\n");

@@ -250,11 +250,20 @@ TEST_F(EditingTest, RowsOfAPastedFolderAreMadeOnceWhenFirstNeeded)
     EXPECT_TRUE(rowsMatchElements(forFolder));
     EXPECT_EQ(rowsBelow(forFolder).count("New"), 1);
 
+    // The view painting a folder's size, which sums its rows.
+    set(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay, QStringLiteral("Yes"));
+    ProjectItem* summed = paste();
+    window->listView()->resize(400, 2000);
+    window->listView()->viewport()->grab();
+    EXPECT_FALSE(summed->childrenDeferred());
+    EXPECT_TRUE(rowsMatchElements(summed));
+    set(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay, QStringLiteral("No"));
+
     // Undone and redone, and saved: the elements are all there.
     window->undo();
     window->redo();
     const QByteArray text = saved();
-    EXPECT_EQ(text.count("file_name=\"deep.c\""), 7);
+    EXPECT_EQ(text.count("file_name=\"deep.c\""), 8);
     EXPECT_EQ(text.count("file_name=\"extra.c\""), 1);
 }
 

@@ -38,4 +38,19 @@ TEST_F(EditorTest, EditScriptsKeepTheEditorsPromises)
     }
 }
 
+// A block selection over every line takes a text of six line breaks at each
+// of its lines and grows with it, so each insert multiplies the lines by
+// seven: twelve would make billions. The script ends once its document is
+// large, within the same second.
+TEST_F(EditorTest, AnEditScriptThatMultipliesItsLinesEnds)
+{
+    QByteArray input("\x05\x02\x03\x06\x03\x01", 6);
+    for (int i = 0; i < 12; ++i)
+        input += QByteArray("\x10\x00\x06\x0b\x0b\x0b\x0b\x0b\x0b", 9);
+    const std::clock_t start = std::clock();
+    QString failure;
+    EXPECT_TRUE(editscript::runEditScript(input, &failure)) << failure.toStdString();
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
+}
+
 } // namespace

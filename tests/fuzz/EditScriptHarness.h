@@ -172,6 +172,8 @@ inline bool invariantsHold(const CodeEdit& edit)
            (edit.end.isValid() || edit.end == CodeBufferPosition::none());
 }
 
+constexpr int kMostLines = 1000;
+
 // failure, when given, tells which operation broke which promise.
 inline bool runEditScript(const QByteArray& input, QString* failure = nullptr)
 {
@@ -185,7 +187,9 @@ inline bool runEditScript(const QByteArray& input, QString* failure = nullptr)
     Model model(start);
     Reader reader(input);
     int operations = 0;
-    while (!reader.atEnd() && operations++ < 300) {
+    // A script ends once its document passes kMostLines: inserts in a column
+    // multiply the lines, and every operation compares them all.
+    while (!reader.atEnd() && operations++ < 300 && edit.lineCount() <= kMostLines) {
         const int opcode = reader.byte() % 19;
         bool primitive = true;
         switch (opcode) {

@@ -87,6 +87,8 @@ public:
     // that it can open.
     void setChildrenDeferred(bool deferred);
     bool childrenDeferred() const { return deferredChildren; }
+    // Makes the deferred rows now, when there are any.
+    void makeDeferredChildrenNow() const;
     void repaint() const;
     virtual void sort();
     void moveItem(Q3ListViewItem* after);
@@ -123,7 +125,6 @@ protected:
 
 private:
     friend class Q3ListView;
-    void makeDeferredChildrenNow() const;
     void place(Q3ListView* view, Q3ListViewItem* parentItem, Q3ListViewItem* after, bool hasAfter);
     void setTexts(const QString* texts, int count);
 

@@ -576,11 +576,11 @@ ProjectItem* ProjectWindow::findItemByNamePath(const QString& path) const
 
 ProjectItem* ProjectWindow::itemForElement(ProjectElement* element) const
 {
-    if (!element || element->explorerItem())
-        return element ? element->explorerItem() : nullptr;
-    ProjectItem* parent = itemForElement(element->parentElement());
-    if (parent && parent->childrenDeferred())
-        parent->firstChild();
+    if (!element)
+        return nullptr;
+    if (!element->explorerItem())
+        if (ProjectItem* parent = itemForElement(element->parentElement()))
+            parent->makeDeferredChildrenNow();
     return element->explorerItem();
 }
 

@@ -455,8 +455,7 @@ void ProjectWindow::paste()
     if (!target || !target->element())
         return;
     // The rows waiting below the target come first, without the copy.
-    if (target->childrenDeferred())
-        target->firstChild();
+    target->makeDeferredChildrenNow();
     const QString configuration = buildConfiguration();
     ProjectElement* copy = g_projectSystem->copyElementTree(m_clipboard);
     if (copy->isFile()) {
@@ -551,8 +550,7 @@ ProjectItem* ProjectWindow::addFolderItem(ProjectItem* parent, const QString& na
     if (!parent || !parent->element() || !g_projectSystem)
         return nullptr;
     // The rows waiting below the parent come first, without the new one.
-    if (parent->childrenDeferred())
-        parent->firstChild();
+    parent->makeDeferredChildrenNow();
     ProjectElement* folder = g_projectSystem->addFolder(parent->element(), name, filter);
     if (!folder)
         return nullptr;
@@ -722,14 +720,18 @@ bool orderByName(std::vector<ProjectItem*>& rows, int column, bool ascending, bo
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
-// Adds rows under parent in their order, in one step.
-void addRowsInOrder(QTreeWidgetItem* parent, const std::vector<ProjectItem*>& rows)
+// Adds rows under parent in their order, in one step: after its rows, or
+// before the one at index at.
+void addRowsInOrder(QTreeWidgetItem* parent, const std::vector<ProjectItem*>& rows, int at = -1)
 {
     QList<QTreeWidgetItem*> children;
     children.reserve(int(rows.size()));
     for (ProjectItem* row : rows)
         children << row;
-    parent->addChildren(children);
+    if (at < 0)
+        parent->addChildren(children);
+    else
+        parent->insertChildren(at, children);
 }
 
 } // namespace
@@ -818,14 +820,10 @@ void ProjectWindow::createDeferredRows(ProjectItem* row)
     bool moved = false;
     const bool ordered = column < 0 || orderByName(rows, column, ascending, moved, true);
     const bool alone = row->childCount() == 0;
-    QList<QTreeWidgetItem*> children;
-    children.reserve(int(rows.size()));
-    for (ProjectItem* item : rows)
-        children << item;
     // Rows coming into a sorted view would have it sort the whole tree.
     if (column >= 0)
         view->Q3ListView::setSorting(-1);
-    row->insertChildren(0, children);
+    addRowsInOrder(row, rows, 0);
     if (column >= 0) {
         view->restoreSorting(column, ascending);
         if (!ordered || !alone)

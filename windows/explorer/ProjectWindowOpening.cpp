@@ -493,8 +493,7 @@ ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QS
         fileName, macros, [](const QString& name) { return lookupMacro(systemMacroTable, name); },
         project ? project->directory() : QString());
     // The rows waiting below the folder come first, without the new one.
-    if (item->childrenDeferred())
-        item->firstChild();
+    item->makeDeferredChildrenNow();
     ProjectElement* element = g_projectSystem->addFile(item->element(), stored);
     if (!element)
         return nullptr;

@@ -569,6 +569,15 @@ public:
         QFile file(m_prefix.filePath(QString::fromLatin1(name)));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // nginx logs a request once it is done with it, which may be just after
+    // the client has its answer: the access log once a line matches, or
+    // after two seconds.
+    QString accessLogOnceMatching(const QRegularExpression& line) const
+    {
+        QString access;
+        waitFor([&] { return line.match(access = log("access.log")).hasMatch(); }, 2000);
+        return access;
+    }
     // Trusted by the toolkit's default configuration from now on.
     void trustInToolkit() const
     {
@@ -631,10 +640,10 @@ TEST(HttpsDownloads, TlsOnTheAddressesPortAndOnlyWithATrustedCertificate)
     ASSERT_TRUE(fetched.run(third.get(), secure));
     EXPECT_FALSE(fetched.error);
     EXPECT_EQ(fetched.body, server.body);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|%1").arg(port))
-                    .match(server.log("access.log"))
-                    .hasMatch())
-        << server.log("access.log").toStdString();
+    const QRegularExpression fetchedLine(
+        QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|%1").arg(port));
+    const QString logged = server.accessLogOnceMatching(fetchedLine);
+    EXPECT_TRUE(fetchedLine.match(logged).hasMatch()) << logged.toStdString();
 }
 
 // An "https" address without a port goes to 443, over TLS, with both
@@ -668,10 +677,9 @@ TEST(HttpsDownloads, AnAddressWithoutAPortGoesTo443)
     ASSERT_TRUE(fetched.run(toolkit.get(), secure));
     EXPECT_FALSE(fetched.error);
     EXPECT_EQ(fetched.body, server.body);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|443"))
-                    .match(server.log("access.log"))
-                    .hasMatch())
-        << server.log("access.log").toStdString();
+    const QRegularExpression fetchedLine(QStringLiteral("GET /secret.bin HTTP/1.1\\|200\\|TLSv1\\.[23]\\|443"));
+    const QString logged = server.accessLogOnceMatching(fetchedLine);
+    EXPECT_TRUE(fetchedLine.match(logged).hasMatch()) << logged.toStdString();
 
     settings.use(QStringLiteral("Curl"), false);
     Transfer refused;

@@ -56,12 +56,15 @@ void moveTo(int fd, int target)
 // is close-on-exec; only the given ones become 1 and 2, the files after the
 // pipes. A child that could not execute tells so through a close-on-exec
 // pipe and counts as never started.
-pid_t startChild(char* const* argv, const char* directory, int inFile, int outPipe, int errPipe, int outFile,
-                 int errFile)
+pid_t startChild(char* const* argv, char* const* envp, const char* directory, int inFile, int outPipe, int errPipe,
+                 int outFile, int errFile, int* startError)
 {
+    *startError = 0;
     int started[2] = {-1, -1};
-    if (pipe2(started, O_CLOEXEC) != 0)
+    if (pipe2(started, O_CLOEXEC) != 0) {
+        *startError = errno;
         return -1;
+    }
     const pid_t pid = vfork();
     if (pid == 0) {
         if (inFile >= 0)
@@ -75,15 +78,19 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
         if (errFile >= 0)
             moveTo(errFile, 2);
         // Running a command in the wrong directory could harm files there.
-        if (!directory || chdir(directory) == 0)
-            execvp(argv[0], argv);
+        if (!directory || chdir(directory) == 0) {
+            if (envp)
+                execvpe(argv[0], argv, envp);
+            else
+                execvp(argv[0], argv);
+        }
         const int error = errno;
         (void)!write(started[1], &error, sizeof error);
         _exit(255);
     }
     // vfork returns once the child has executed or ended.
+    int error = pid < 0 ? errno : 0;
     close(started[1]);
-    int error = 0;
     ssize_t got = 0;
     if (pid > 0) {
         do
@@ -92,8 +99,10 @@ pid_t startChild(char* const* argv, const char* directory, int inFile, int outPi
     }
     const bool failed = got == ssize_t(sizeof error);
     close(started[0]);
-    if (failed) {
+    if (failed)
         waitpid(pid, nullptr, 0);
+    if (failed || pid < 0) {
+        *startError = error;
         return -1;
     }
     return pid;
@@ -238,6 +247,22 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     for (const char* word : args)
         argv.push_back(const_cast<char*>(word ? word : ""));
     argv.push_back(nullptr);
+    // Made before the fork: the child of vfork may not allocate.
+    std::vector<char*> envp;
+    if (!m_environment.empty()) {
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const char* equals = std::strchr(*entry, '=');
+            const size_t length = equals ? size_t(equals - *entry) + 1 : 0;
+            const bool replaced = std::any_of(m_environment.begin(), m_environment.end(), [&](const std::string& set) {
+                return length && set.compare(0, length, *entry, length) == 0;
+            });
+            if (!replaced)
+                envp.push_back(*entry);
+        }
+        for (const std::string& set : m_environment)
+            envp.push_back(const_cast<char*>(set.c_str()));
+        envp.push_back(nullptr);
+    }
 
     int out[2] = {-1, -1}, err[2] = {-1, -1};
     if (capture && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
@@ -250,8 +275,8 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     }
 
     int input = m_nullInput ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
-    const pid_t pid = startChild(argv.data(), directory, input, capture ? out[1] : -1, capture ? err[1] : -1,
-                                 m_file[Out], m_file[Err]);
+    const pid_t pid = startChild(argv.data(), envp.empty() ? nullptr : envp.data(), directory, input,
+                                 capture ? out[1] : -1, capture ? err[1] : -1, m_file[Out], m_file[Err], &m_startError);
     closeFd(input);
 
     closeRedirections();

@@ -3,6 +3,7 @@
 // output redirections itself and hands the child's output back line by line.
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Process {
@@ -37,6 +38,12 @@ public:
     // With true, children read end-of-file at once instead of the caller's
     // standard input, so none can wait for typed input.
     void setNullInput(bool nullInput) { m_nullInput = nullInput; }
+    // "NAME=VALUE" words set for the children alone, over the caller's
+    // environment; the program is still found on the caller's PATH.
+    void setEnvironment(std::vector<std::string> assignments) { m_environment = std::move(assignments); }
+
+    // errno of the last start that failed, 0 once one started.
+    int startError() const { return m_startError; }
 
     static int currentProcessId();
     // With true, every later run or execute fails with -1 before opening a
@@ -73,7 +80,9 @@ private:
     bool m_reaped = false;
     bool m_hungUp = false; // kill() was called during a waiting run
     bool m_nullInput = false;
-    int m_status = -1;        // result of the last ended child
+    std::vector<std::string> m_environment;
+    int m_status = -1; // result of the last ended child
+    int m_startError = 0;
     int m_pipe[2] = {-1, -1}; // read ends of stdout and stderr
     int m_pidfd = -1;         // readable once a stepped child ends
     std::vector<char> m_block;

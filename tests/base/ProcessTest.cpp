@@ -272,6 +272,24 @@ TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
     EXPECT_EQ(p.lines, (std::vector<Line>{{true, cwd}}));
 }
 
+TEST_F(ProcessTest, EnvironmentWordsReachTheChildAlone)
+{
+    ASSERT_EQ(setenv("ZQ_PROCESS_KEPT", "kept", 1), 0);
+    ASSERT_EQ(setenv("ZQ_PROCESS_REPLACED", "old", 1), 0);
+    RecordingProcess p;
+    p.setEnvironment({"ZQ_PROCESS_REPLACED=new value", "ZQ_PROCESS_ADDED=a=b"});
+    ArgumentWords words = {"sh", "-c",
+                           "printf '%s|%s|%s\\n' \"$ZQ_PROCESS_KEPT\" \"$ZQ_PROCESS_REPLACED\" \"$ZQ_PROCESS_ADDED\"; "
+                           "env | grep -c '^ZQ_PROCESS_REPLACED='"};
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    EXPECT_EQ(p.lines, (std::vector<Line>{{true, "kept|new value|a=b"}, {true, "1"}}));
+    // The caller's own environment is unchanged.
+    EXPECT_STREQ(getenv("ZQ_PROCESS_REPLACED"), "old");
+    EXPECT_EQ(getenv("ZQ_PROCESS_ADDED"), nullptr);
+    unsetenv("ZQ_PROCESS_KEPT");
+    unsetenv("ZQ_PROCESS_REPLACED");
+}
+
 TEST_F(ProcessTest, ShortCommandsDoNotWaitForThePollTimeOut)
 {
     RecordingProcess p;

@@ -14,8 +14,11 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -61,6 +64,20 @@ QString libraryInside(const QString& binDirectory, const QString& file)
     return path;
 }
 
+// NAME=VALUE, with a name of letters, digits and underscores.
+bool isEnvironmentAssignment(const char* word)
+{
+    if (!word || !(std::isalpha(static_cast<unsigned char>(*word)) || *word == '_'))
+        return false;
+    for (const char* at = word; *at; ++at) {
+        if (*at == '=')
+            return true;
+        if (!std::isalnum(static_cast<unsigned char>(*at)) && *at != '_')
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 SourceControlProvider::SourceControlProvider() = default;
@@ -89,7 +106,27 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
         m_messages << words.join(QLatin1Char(' '));
     }
     std::list<const char*> copy(args);
+    // "env NAME=VALUE... program": the program runs with the variables set,
+    // without a process for env itself; one that cannot start is reported as
+    // env would.
+    bool withoutEnv = false;
+    if (copy.size() > 1 && copy.front() && std::strcmp(copy.front(), "env") == 0) {
+        auto word = std::next(copy.begin());
+        std::vector<std::string> assignments;
+        while (word != copy.end() && isEnvironmentAssignment(*word))
+            assignments.push_back(*word++);
+        if (!assignments.empty() && word != copy.end() && *word && **word && **word != '-' &&
+            !std::strchr(*word, '=')) {
+            copy.erase(copy.begin(), word);
+            m_lastProcess->setEnvironment(std::move(assignments));
+            withoutEnv = true;
+        }
+    }
+    const std::string program = copy.empty() || !copy.front() ? std::string() : copy.front();
     const int result = m_lastProcess->run(copy, true, workingDir, true, true);
+    if (withoutEnv && result == -1 && m_lastProcess->startError() != 0)
+        m_lastProcess->outputLine(false,
+                                  ("env: '" + program + "': " + std::strerror(m_lastProcess->startError())).c_str());
     // Output cut at the limit never counts as a success.
     return m_lastProcess->outputLimitReached() && result == 0 ? -1 : result;
 }

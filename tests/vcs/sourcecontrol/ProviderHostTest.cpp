@@ -173,6 +173,34 @@ TEST_F(ProviderHostTest, CommandServicesKeepTheLastCommandsLinesAndLogInsideGrou
     EXPECT_TRUE(host.takeMessages().isEmpty());
 }
 
+TEST_F(ProviderHostTest, EnvAssignmentsRunTheProgramWithTheVariablesSet)
+{
+    SourceCodeControlSystem host;
+    const auto output = [&] {
+        QStringList texts;
+        for (const char* line : host.standardOutput())
+            texts << QString::fromUtf8(line);
+        return texts;
+    };
+    // What env itself would give, the program found on PATH.
+    EXPECT_EQ(
+        host.runCommand(
+            {"env", "ZQ_HOST_A=one", "ZQ_HOST_B=two words", "sh", "-c", "echo \"$ZQ_HOST_A/$ZQ_HOST_B\"; exit 4"}, ""),
+        4);
+    EXPECT_EQ(output(), QStringList({"one/two words"}));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZQ_HOST_A"));
+    // Forms that only env understands go to env: an option, no program.
+    EXPECT_EQ(host.runCommand({"env", "-u", "HOME", "ZQ_HOST_A=1", "sh", "-c", "echo \"${HOME-unset}$ZQ_HOST_A\""}, ""),
+              0);
+    EXPECT_EQ(output(), QStringList({"unset1"}));
+    EXPECT_EQ(host.runCommand({"env", "ZQ_HOST_C=only"}, ""), 0);
+    EXPECT_TRUE(output().contains(QStringLiteral("ZQ_HOST_C=only")));
+    // A program that is missing fails, and says so, as under env.
+    EXPECT_NE(host.runCommand({"env", "ZQ_HOST_A=1", "zq-no-such-program"}, ""), 0);
+    ASSERT_EQ(host.standardError().size(), 1u);
+    EXPECT_STREQ(host.standardError().front(), "env: 'zq-no-such-program': No such file or directory");
+}
+
 TEST_F(ProviderHostTest, HostileCommandOutputStaysBoundedAndFails)
 {
     SourceCodeControlSystem host;

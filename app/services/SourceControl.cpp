@@ -107,6 +107,11 @@ void SourceControl::endGroup(const QString& text)
     }
 }
 
+void SourceControl::addClosedGroup(const QString& text, int flags)
+{
+    ensureLog()->addClosedGroup(text, flags);
+}
+
 void SourceControl::clearLog()
 {
     if (m_log) {

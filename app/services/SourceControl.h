@@ -40,6 +40,8 @@ public:
     BuildLog* log() const { return m_log; }
     BuildLogItem* beginGroup(const QString& text, int flags);
     void endGroup(const QString& text);
+    // A group opened and ended at once under the current group.
+    void addClosedGroup(const QString& text, int flags);
     void clearLog();
     // Whether the log has an open group; safe from the status thread.
     bool hasOpenGroup() const { return m_openGroups.load() > 0; }

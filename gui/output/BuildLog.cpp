@@ -180,6 +180,8 @@ bool BuildLog::isMainLog() const
 BuildLogItem* BuildLog::createItem(BuildLogItem* parent, bool follow)
 {
     if (parent) {
+        // After the rows the parent still has to make.
+        parent->makeDeferredChildrenNow();
         auto* row = new BuildLogItem(parent, parent->lastChild());
         // Under a held row: out of the list, which numbers the rows it has.
         if (!row->treeWidget())
@@ -329,6 +331,20 @@ BuildLogItem* BuildLog::beginGroup(BuildLogItem* parent, const QString& title, i
     return row;
 }
 
+void BuildLog::addClosedGroup(const QString& title, int flags)
+{
+    // Timed, opening and styled rows take their look when made.
+    const int made =
+        BuildLogItem::Timed | BuildLogItem::OpenRow | BuildLogItem::SuccessStyle | BuildLogItem::FailureStyle;
+    if (group && !(flags & made) && !buildLogRowOpen(group)) {
+        addPlainOutput(-1, title);
+        group->deferClosedRow(title, flags, entryCount());
+        return;
+    }
+    beginGroup(title, flags, -1);
+    endGroup(QString(), QString());
+}
+
 void BuildLog::endGroup(const QString& status, const QString& summary)
 {
     BuildLogItem* row = group;
@@ -342,7 +358,7 @@ void BuildLog::endGroup(BuildLogItem* row, const Bookmark& located)
     if (!row)
         return;
     endGroup(row, QString(), QString());
-    if (row->childCount() == 0)
+    if (!row->hasRows())
         row->setBookmark(located);
 }
 
@@ -356,7 +372,7 @@ void BuildLog::endGroup(BuildLogItem* row, const QString& status, const QString&
         text->append(status + QLatin1Char('\n'));
     }
     if (!summary.isNull())
-        row->setSummary(QString(summary).replace(QLatin1String("%1"), QString::number(row->childCount())));
+        row->setSummary(QString(summary).replace(QLatin1String("%1"), QString::number(row->rowCount())));
     if (row->parent() && row->customPixmap().isNull()) {
         const QPixmap* icon = greenDotIcon();
         if (row->fatalCount() > 0 || row->errorCount() > 0)
@@ -928,7 +944,7 @@ void BuildLog::taskMouseButtonPressed(int button, Q3ListViewItem* item, const QP
     if (button != Qt::LeftButton || column != 0)
         return;
     BuildLogItem* row = dynamic_cast<BuildLogItem*>(item);
-    if (!row || row->parent() || row->childCount() == 0)
+    if (!row || row->parent() || !row->hasRows())
         return;
     if (mapFromGlobal(point).x() < 30)
         row->setOpen(!row->isOpen());

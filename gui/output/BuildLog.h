@@ -126,6 +126,11 @@ public slots:
     BuildLogItem* beginGroup(const QString& text, int flags, int builderIndex);
     // Opens a group under parent; the current group stays.
     BuildLogItem* beginGroup(BuildLogItem* parent, const QString& text, int flags, int builderIndex = -1);
+    // A group opened under the current group and ended at once, without
+    // rows of its own: its line goes to the text page now, and under a row
+    // that is closed its row is made when that row first needs its rows
+    // (opened, walked, or showing its last row as a banner).
+    void addClosedGroup(const QString& text, int flags);
     // Ends the current group; its parent becomes current.
     void endGroup(const QString& status = QString(), const QString& summary = QString()) override;
     // Ends row; a row without children takes the located bookmark.

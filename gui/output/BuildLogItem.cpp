@@ -115,7 +115,7 @@ void BuildLogItem::addKind(int kind)
 
 void BuildLogItem::updateIcon()
 {
-    if (childCount() == 0 && custom.isNull()) {
+    if (!hasRows() && custom.isNull()) {
         if (fatals > 0 || errors > 0)
             setPixmap(0, *errorIcon());
         else if (warnings > 0)
@@ -323,6 +323,7 @@ QString BuildLogItem::bannerStatusLine() const
 {
     if (!statusText.isEmpty())
         return statusText;
+    makeDeferredChildrenNow();
     if (Q3ListViewItem* last = lastChild())
         return last->text(0);
     if (totalSteps == 0 && doneSteps == 0 && (flagWord & Timed))
@@ -337,6 +338,27 @@ bool BuildLogItem::isBanner() const
     return !parent() && !(flagWord & NestedLook);
 }
 
+void BuildLogItem::deferClosedRow(const QString& text, int flags, int index)
+{
+    deferredRows.append(DeferredRow{text, flags, index});
+    setChildrenDeferred(true);
+}
+
+void BuildLogItem::makeDeferredChildren()
+{
+    QVector<DeferredRow> rows;
+    rows.swap(deferredRows);
+    // As the log makes a group and ends it at once.
+    for (const DeferredRow& made : rows) {
+        auto* row = new BuildLogItem(this, lastChild());
+        row->entryIndex = made.entryIndex;
+        row->setText(made.text);
+        row->applyFlags(made.flags);
+        row->setPixmap(0, *greenDotIcon());
+        row->setCompleted();
+    }
+}
+
 Q3ListViewItem* BuildLogItem::lastChild() const
 {
     const int count = childCount();
@@ -348,7 +370,7 @@ QString BuildLogItem::badgeText(int column, int index) const
 {
     if (column != 0)
         return QString();
-    const bool hasChildren = childCount() > 0;
+    const bool hasChildren = hasRows();
     switch (index) {
     case 0:
         if (!summaryText.isEmpty())
@@ -582,6 +604,6 @@ void BuildLogItem::paintBannerTitle(QPainter* p, const QPalette& cg, int width)
             Qt::AlignLeft | Qt::AlignVCenter, -1, 5, 0, 7, 0);
     }
 
-    if (childCount() > 0)
+    if (hasRows())
         p->drawPixmap(20, h - 16, isOpen() ? *branchExpandedIcon() : *branchCollapsedIcon());
 }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -131,6 +132,9 @@ public:
     bool isBanner() const;
     // The last child row, or null.
     Q3ListViewItem* lastChild() const;
+    // Rows below this one, made or still to be made.
+    bool hasRows() const { return childCount() > 0 || childrenDeferred(); }
+    int rowCount() const { return childCount() + deferredRows.size(); }
 
     int rtti() const override { return entryIndex; }
     // The row's background style code, else the framework's column fill.
@@ -143,8 +147,20 @@ public:
     // The time text of t milliseconds: 3.4s, 10s, 2:05s.
     static QString formatDuration(qint64 milliseconds);
 
+protected:
+    void makeDeferredChildren() override;
+
 private:
     friend class BuildLog;
+    // A completed group without rows of its own, made as the last row below
+    // this one when this row first needs its rows.
+    struct DeferredRow {
+        QString text;
+        int flags;
+        int entryIndex;
+    };
+    void deferClosedRow(const QString& text, int flags, int entryIndex);
+
     void initialize();
     void paintBannerStatus(QPainter* p, const QPalette& cg, int width);
     void paintBannerTitle(QPainter* p, const QPalette& cg, int width);
@@ -171,6 +187,7 @@ private:
     Bookmark located;
     std::unique_ptr<RezovoLinearGradient> background;
     const QPixmap* spinner = nullptr;
+    QVector<DeferredRow> deferredRows;
 };
 
 // The size style of "Environment/Size Display Unit" (0 when unset).

@@ -637,6 +637,122 @@ TEST_F(BuildLogFixture, HeldRowsJoinAsIfAddedOneByOne)
     EXPECT_EQ(dynamic_cast<BuildLogItem*>(log->listView()->firstChild())->text(), QStringLiteral("Probing 1"));
 }
 
+TEST_F(BuildLogFixture, ClosedGroupsGiveTheRowsOfAGroupOpenedAndEnded)
+{
+    // Each script once with a group opened and ended, once with a closed
+    // group: once walked, both logs hold the same rows and lines.
+    using Closed = std::function<void(BuildLog*, const QString&, int)>;
+    const Closed opened = [](BuildLog* l, const QString& text, int flags) {
+        l->beginGroup(text, flags, -1);
+        l->endGroup(QString());
+    };
+    const Closed closed = [](BuildLog* l, const QString& text, int flags) { l->addClosedGroup(text, flags); };
+    using Script = std::function<void(BuildLog*, const Closed&)>;
+    const struct {
+        const char* name;
+        Script script;
+    } cases[] = {
+        {"under closed banners, with later rows after them",
+         [](BuildLog* l, const Closed& add) {
+             for (int i = 0; i < 3; ++i) {
+                 l->beginGroup(QStringLiteral("Probing %1").arg(i), BuildLogItem::Timed, -1);
+                 add(l, QStringLiteral("Updating %1").arg(i), 0);
+                 add(l, QStringLiteral("Updating %1 again").arg(i), BuildLogItem::Bold);
+                 if (i == 1)
+                     l->addWarning(QStringLiteral("a warning after them"));
+                 l->endGroup(QString(), QStringLiteral("%1 rows"));
+             }
+         }},
+        {"at the top and under an open row",
+         [](BuildLog* l, const Closed& add) {
+             add(l, QStringLiteral("top level"), 0);
+             l->beginGroup(QStringLiteral("open"), BuildLogItem::OpenRow, -1);
+             add(l, QStringLiteral("inside the open row"), 0);
+             l->endGroup(QString());
+         }},
+        {"timed and styled rows",
+         [](BuildLog* l, const Closed& add) {
+             l->beginGroup(QStringLiteral("outer"), 0, -1);
+             add(l, QStringLiteral("timed"), BuildLogItem::Timed);
+             add(l, QStringLiteral("styled"), BuildLogItem::SuccessStyle);
+             l->endGroup(QString());
+         }},
+        {"while rows are held",
+         [](BuildLog* l, const Closed& add) {
+             l->holdRows();
+             l->beginGroup(QStringLiteral("held"), 0, -1);
+             add(l, QStringLiteral("under the held row"), 0);
+             l->endGroup(QString());
+             l->releaseRows();
+         }},
+    };
+    const auto dump = [](BuildLog* l) {
+        QStringList lines;
+        std::function<void(Q3ListViewItem*, int)> walk = [&](Q3ListViewItem* row, int depth) {
+            for (; row; row = row->nextSibling()) {
+                auto* item = dynamic_cast<BuildLogItem*>(row);
+                lines << QStringLiteral("%1%2 [%3] open=%4 entry=%5 icon=%6 flags=%7 done=%8 summary=%9")
+                             .arg(QString(depth * 2, QLatin1Char(' ')), item->text(), item->status())
+                             .arg(int(item->isOpen()))
+                             .arg(item->rtti())
+                             .arg(item->pixmap(0) ? item->pixmap(0)->cacheKey() : 0)
+                             .arg(item->flags())
+                             .arg(int(item->isCompleted()))
+                             .arg(item->summary());
+                walk(row->firstChild(), depth + 1);
+            }
+        };
+        walk(l->listView()->firstChild(), 0);
+        for (int i = 0; i < l->textView()->lineCount(); ++i)
+            lines << l->textView()->plainLineText(i);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildLog plain(nullptr, "plain-log");
+        BuildLog deferring(nullptr, "deferring-log");
+        for (BuildLog* l : {&plain, &deferring}) {
+            l->resize(600, 400);
+            l->show();
+        }
+        c.script(&plain, opened);
+        c.script(&deferring, closed);
+        EXPECT_EQ(dump(&deferring), dump(&plain));
+    }
+
+    // Under a closed row nothing is made until the row needs its rows; it
+    // shows an expander meanwhile. Opening it, walking it and a banner
+    // showing its last row each make them, once.
+    const std::function<void(BuildLogItem*)> ways[] = {
+        [](BuildLogItem* row) { row->setOpen(true); },
+        [](BuildLogItem* row) { EXPECT_TRUE(row->firstChild()); },
+        [](BuildLogItem* row) { EXPECT_EQ(row->bannerStatusLine(), QStringLiteral("second")); },
+    };
+    for (const auto& way : ways) {
+        log->clear();
+        BuildLogItem* row = log->beginGroup(QStringLiteral("running"), 0, -1);
+        log->addClosedGroup(QStringLiteral("first"), 0);
+        log->addClosedGroup(QStringLiteral("second"), 0);
+        EXPECT_EQ(row->childCount(), 0);
+        EXPECT_TRUE(row->isExpandable());
+        EXPECT_TRUE(row->hasRows());
+        EXPECT_EQ(row->rowCount(), 2);
+        way(row);
+        ASSERT_EQ(row->childCount(), 2);
+        EXPECT_EQ(row->child(0)->text(0), QStringLiteral("first"));
+        EXPECT_EQ(row->child(1)->text(0), QStringLiteral("second"));
+        row->setOpen(true);
+        EXPECT_EQ(row->childCount(), 2);
+        log->endGroup(QString());
+    }
+    // A row ended with a bookmark keeps it only without rows of its own.
+    log->clear();
+    BuildLogItem* located = log->beginGroup(QStringLiteral("located"), 0, -1);
+    log->addClosedGroup(QStringLiteral("inside"), 0);
+    log->endGroup(located, buildLogDiagnostic(QStringLiteral("/src/a.c"), 3, BookmarkWarning, QStringLiteral("w")));
+    EXPECT_TRUE(located->bookmark().path.isEmpty());
+}
+
 TEST_F(BuildLogFixture, LeftPressNearTheEdgeTogglesABanner)
 {
     log->show();

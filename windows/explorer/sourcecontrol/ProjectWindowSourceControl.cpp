@@ -470,9 +470,8 @@ void ProjectWindow::applySourceControlStatus(const QString& path, const SourceCo
         while (up->parent() &&
                !(dynamic_cast<ProjectItem*>(up) && static_cast<ProjectItem*>(up)->kind() == ProjectItem::Project))
             up = up->parent();
-        sourceControl().beginGroup(
+        sourceControl().addClosedGroup(
             QStringLiteral("Updating status for ") % shown % QStringLiteral(" in ") % up->text(0), 0);
-        sourceControl().endGroup(QString());
     }
 }
 

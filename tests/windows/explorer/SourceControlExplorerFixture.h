@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QThread>
@@ -94,6 +95,15 @@ public:
                        const QString& header) override
     {
         diffs << first + "|" + second + "|" + header;
+    }
+    // Takes events for a while, as a modal dialog does.
+    bool runSwitchBranchDialog(QWidget*) override
+    {
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return false;
     }
 
     bool answerDialogs = true;

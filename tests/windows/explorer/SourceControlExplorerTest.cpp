@@ -27,6 +27,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -171,6 +173,21 @@ TEST_F(SourceControlExplorerTest, RowRefreshedWhileTheProviderIsHeldWaits)
     settle();
     EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
     EXPECT_EQ(item->sourceControl.statusText, fileRow("b.c")->sourceControl.statusText);
+
+    // A dialog shown while the provider is held takes events: a row queued
+    // for its status waits for the dialog's end instead of finding the
+    // provider held again and again.
+    const auto heldLines = [this] {
+        const QStringList texts = logTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const QString& text) { return text.startsWith("VCS lock held when refreshing"); });
+    };
+    const auto before = heldLines();
+    window->requestItemWork(item, ProjectItem::UpdateSourceControl);
+    window->vcsSwitchBranch();
+    EXPECT_EQ(heldLines(), before) << logTexts().join('\n').toStdString();
+    settle();
+    EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
 }
 
 // Recorded provider error texts and their mutants go into the real

@@ -487,7 +487,7 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
             logEntry(QStringLiteral("VCS lock held when refreshing ") + path, 2);
             requestItemWork(item, ProjectItem::UpdateSourceControl);
         } else {
-            SourceControlForegroundSection section(m_workTimer);
+            SourceControlForegroundSection section(m_workTimer, false);
             SourceCodeControlSystemInterface* provider = activeSourceControlProvider();
             const QByteArray name = path.toLocal8Bit();
             if (!section.entered() || !provider) {
@@ -541,7 +541,7 @@ bool ProjectWindow::startEarlyStatusQuery(ProjectItem* item)
         return false;
     const QString path = item->sourceControl.relativePath;
     {
-        SourceControlForegroundSection section(m_workTimer);
+        SourceControlForegroundSection section(m_workTimer, false);
         if (!section.entered() || answersAtOnce(provider, path.toLocal8Bit()))
             return false;
     }

@@ -15,8 +15,21 @@ int g_waitLimit = 30000;
 
 } // namespace
 
-SourceControlForegroundSection::SourceControlForegroundSection(QTimer* workTimer) : m_timer(workTimer)
+SourceControlForegroundSection::SourceControlForegroundSection(QTimer* workTimer, bool callsTakeEvents)
+    : m_timer(workTimer)
 {
+    // With no query to wait for and calls that take no events, nothing lets
+    // a due timer fire in between: one due at once stays, as it would be
+    // started again at the end.
+    if (!callsTakeEvents && !sourceControlQueryRunning() && !sourceControl().statusThread()->isRunning()) {
+        if (m_timer && m_timer->isActive() && m_timer->interval() != 0)
+            m_timer->stop();
+        if (sourceControl().mutex().tryLock()) {
+            g_held = true;
+            m_entered = true;
+            return;
+        }
+    }
     if (m_timer)
         m_timer->stop();
     QElapsedTimer clock;

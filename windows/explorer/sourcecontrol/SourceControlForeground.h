@@ -14,7 +14,10 @@ class QTimer;
 
 class SourceControlForegroundSection {
 public:
-    explicit SourceControlForegroundSection(QTimer* workTimer);
+    // A section whose calls take no events (no dialog, no event loop) and
+    // that finds no query to wait for leaves a work timer due at once
+    // running: it cannot fire before the section ends.
+    explicit SourceControlForegroundSection(QTimer* workTimer, bool callsTakeEvents = true);
     ~SourceControlForegroundSection();
     SourceControlForegroundSection(const SourceControlForegroundSection&) = delete;
     SourceControlForegroundSection& operator=(const SourceControlForegroundSection&) = delete;

@@ -64,10 +64,12 @@ QString libraryInside(const QString& binDirectory, const QString& file)
     return path;
 }
 
-// NAME=VALUE, with a name of letters, digits and underscores.
+// NAME=VALUE, with a name of letters, digits and underscores. PATH is left
+// to env, which looks the program up on the PATH it sets.
 bool isEnvironmentAssignment(const char* word)
 {
-    if (!word || !(std::isalpha(static_cast<unsigned char>(*word)) || *word == '_'))
+    if (!word || !(std::isalpha(static_cast<unsigned char>(*word)) || *word == '_') ||
+        std::strncmp(word, "PATH=", 5) == 0)
         return false;
     for (const char* at = word; *at; ++at) {
         if (*at == '=')

@@ -189,10 +189,12 @@ TEST_F(ProviderHostTest, EnvAssignmentsRunTheProgramWithTheVariablesSet)
         4);
     EXPECT_EQ(output(), QStringList({"one/two words"}));
     EXPECT_FALSE(qEnvironmentVariableIsSet("ZQ_HOST_A"));
-    // Forms that only env understands go to env: an option, no program.
+    // Forms that only env understands go to env: an option, a PATH of its
+    // own, no program.
     EXPECT_EQ(host.runCommand({"env", "-u", "HOME", "ZQ_HOST_A=1", "sh", "-c", "echo \"${HOME-unset}$ZQ_HOST_A\""}, ""),
               0);
     EXPECT_EQ(output(), QStringList({"unset1"}));
+    EXPECT_EQ(host.runCommand({"env", "PATH=/zq-no-such-folder", "sh", "-c", "echo ran"}, ""), 127);
     EXPECT_EQ(host.runCommand({"env", "ZQ_HOST_C=only"}, ""), 0);
     EXPECT_TRUE(output().contains(QStringLiteral("ZQ_HOST_C=only")));
     // A program that is missing fails, and says so, as under env.

@@ -71,6 +71,36 @@ Bookmark buildLogDiagnostic(const QString& path, int line, int kind, const QStri
     return b;
 }
 
+// Every row, walked as the view's users walk it, with what it shows and
+// keeps, then the counts and the text page.
+std::string buildLogDump(BuildLog* l)
+{
+    QStringList lines;
+    Q3ListView* list = l->listView();
+    std::function<void(Q3ListViewItem*, int)> walk = [&](Q3ListViewItem* row, int depth) {
+        for (; row; row = row->nextSibling()) {
+            auto* item = dynamic_cast<BuildLogItem*>(row);
+            lines << QStringLiteral("%1%2 [%3] open=%4 entry=%5 icon=%6 flags=%7 done=%8 summary=%9 %10")
+                         .arg(QString(depth * 2, QLatin1Char(' ')), item->text(), item->text(1))
+                         .arg(int(item->isOpen()))
+                         .arg(item->rtti())
+                         .arg(item->pixmap(0) ? item->pixmap(0)->cacheKey() : 0)
+                         .arg(item->flags())
+                         .arg(int(item->isCompleted()))
+                         .arg(item->summary(), list->isSelected(item) ? QStringLiteral("selected") : QString());
+            walk(row->firstChild(), depth + 1);
+        }
+    };
+    walk(list->firstChild(), 0);
+    lines << QStringLiteral("entries %1 errors %2 warnings %3")
+                 .arg(l->entryCount())
+                 .arg(l->errorCount())
+                 .arg(l->warningCount());
+    for (int i = 0; i < l->textView()->lineCount(); ++i)
+        lines << l->textView()->plainLineText(i);
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 class BuildLogFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -581,30 +611,6 @@ TEST_F(BuildLogFixture, HeldRowsJoinAsIfAddedOneByOne)
                                                       QStringLiteral("warning: top level")));
          }},
     };
-    const auto dump = [](BuildLog* l) {
-        QStringList lines;
-        Q3ListView* list = l->listView();
-        std::function<void(Q3ListViewItem*, int)> walk = [&](Q3ListViewItem* row, int depth) {
-            for (; row; row = row->nextSibling()) {
-                auto* item = dynamic_cast<BuildLogItem*>(row);
-                lines << QStringLiteral("%1%2 [%3] open=%4 entry=%5 icon=%6 %7")
-                             .arg(QString(depth * 2, QLatin1Char(' ')), item->text(), item->text(1))
-                             .arg(int(item->isOpen()))
-                             .arg(item->rtti())
-                             .arg(item->pixmap(0) ? item->pixmap(0)->cacheKey() : 0)
-                             .arg(list->isSelected(item) ? QStringLiteral("selected") : QString());
-                walk(row->firstChild(), depth + 1);
-            }
-        };
-        walk(list->firstChild(), 0);
-        lines << QStringLiteral("entries %1 errors %2 warnings %3")
-                     .arg(l->entryCount())
-                     .arg(l->errorCount())
-                     .arg(l->warningCount());
-        for (int i = 0; i < l->textView()->lineCount(); ++i)
-            lines << l->textView()->plainLineText(i);
-        return lines.join(QLatin1Char('\n')).toStdString();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BuildLog plain(nullptr, "plain-log");
@@ -624,7 +630,7 @@ TEST_F(BuildLogFixture, HeldRowsJoinAsIfAddedOneByOne)
         EXPECT_EQ(held.listView()->topLevelItemCount(), before);
         held.releaseRows();
         EXPECT_LT(before, held.listView()->topLevelItemCount());
-        EXPECT_EQ(dump(&held), dump(&plain));
+        EXPECT_EQ(buildLogDump(&held), buildLogDump(&plain));
     }
 
     // Clearing drops held rows; the hold still ends cleanly.
@@ -686,27 +692,6 @@ TEST_F(BuildLogFixture, ClosedGroupsGiveTheRowsOfAGroupOpenedAndEnded)
              l->releaseRows();
          }},
     };
-    const auto dump = [](BuildLog* l) {
-        QStringList lines;
-        std::function<void(Q3ListViewItem*, int)> walk = [&](Q3ListViewItem* row, int depth) {
-            for (; row; row = row->nextSibling()) {
-                auto* item = dynamic_cast<BuildLogItem*>(row);
-                lines << QStringLiteral("%1%2 [%3] open=%4 entry=%5 icon=%6 flags=%7 done=%8 summary=%9")
-                             .arg(QString(depth * 2, QLatin1Char(' ')), item->text(), item->status())
-                             .arg(int(item->isOpen()))
-                             .arg(item->rtti())
-                             .arg(item->pixmap(0) ? item->pixmap(0)->cacheKey() : 0)
-                             .arg(item->flags())
-                             .arg(int(item->isCompleted()))
-                             .arg(item->summary());
-                walk(row->firstChild(), depth + 1);
-            }
-        };
-        walk(l->listView()->firstChild(), 0);
-        for (int i = 0; i < l->textView()->lineCount(); ++i)
-            lines << l->textView()->plainLineText(i);
-        return lines.join(QLatin1Char('\n')).toStdString();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BuildLog plain(nullptr, "plain-log");
@@ -717,7 +702,7 @@ TEST_F(BuildLogFixture, ClosedGroupsGiveTheRowsOfAGroupOpenedAndEnded)
         }
         c.script(&plain, opened);
         c.script(&deferring, closed);
-        EXPECT_EQ(dump(&deferring), dump(&plain));
+        EXPECT_EQ(buildLogDump(&deferring), buildLogDump(&plain));
     }
 
     // Under a closed row nothing is made until the row needs its rows; it

@@ -117,8 +117,9 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
         std::vector<std::string> assignments;
         while (word != copy.end() && isEnvironmentAssignment(*word))
             assignments.push_back(*word++);
+        // A program word, not an option, an assignment or a redirection.
         if (!assignments.empty() && word != copy.end() && *word && **word && **word != '-' &&
-            !std::strchr(*word, '=')) {
+            !std::strpbrk(*word, "=>")) {
             copy.erase(copy.begin(), word);
             m_lastProcess->setEnvironment(std::move(assignments));
             withoutEnv = true;

@@ -16,6 +16,8 @@
 #include "app/mainwindow/WindowSettings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -197,6 +199,12 @@ TEST_F(ProviderHostTest, EnvAssignmentsRunTheProgramWithTheVariablesSet)
     EXPECT_EQ(host.runCommand({"env", "PATH=/zq-no-such-folder", "sh", "-c", "echo ran"}, ""), 127);
     EXPECT_EQ(host.runCommand({"env", "ZQ_HOST_C=only"}, ""), 0);
     EXPECT_TRUE(output().contains(QStringLiteral("ZQ_HOST_C=only")));
+    QTemporaryDir temp;
+    const QByteArray listing = QFile::encodeName(temp.filePath(QStringLiteral("listing")));
+    EXPECT_EQ(host.runCommand({"env", "ZQ_HOST_D=to a file", ">", listing.constData()}, ""), 0);
+    QFile written(QFile::decodeName(listing));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("ZQ_HOST_D=to a file\n"));
     // A program that is missing fails, and says so, as under env.
     EXPECT_NE(host.runCommand({"env", "ZQ_HOST_A=1", "zq-no-such-program"}, ""), 0);
     ASSERT_EQ(host.standardError().size(), 1u);

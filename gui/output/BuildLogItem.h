@@ -133,8 +133,8 @@ public:
     // The last child row, or null.
     Q3ListViewItem* lastChild() const;
     // Rows below this one, made or still to be made.
-    bool hasRows() const { return childCount() > 0 || childrenDeferred(); }
     int rowCount() const { return childCount() + deferredRows.size(); }
+    bool hasRows() const { return rowCount() > 0; }
 
     int rtti() const override { return entryIndex; }
     // The row's background style code, else the framework's column fill.

@@ -111,7 +111,7 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
     // "env NAME=VALUE... program": the program runs with the variables set,
     // without a process for env itself; one that cannot start is reported as
     // env would.
-    bool withoutEnv = false;
+    const char* program = nullptr;
     if (copy.size() > 1 && copy.front() && std::strcmp(copy.front(), "env") == 0) {
         auto word = std::next(copy.begin());
         std::vector<std::string> assignments;
@@ -120,16 +120,15 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
         // A program word, not an option, an assignment or a redirection.
         if (!assignments.empty() && word != copy.end() && *word && **word && **word != '-' &&
             !std::strpbrk(*word, "=>")) {
+            program = *word;
             copy.erase(copy.begin(), word);
             m_lastProcess->setEnvironment(std::move(assignments));
-            withoutEnv = true;
         }
     }
-    const std::string program = copy.empty() || !copy.front() ? std::string() : copy.front();
     const int result = m_lastProcess->run(copy, true, workingDir, true, true);
-    if (withoutEnv && result == -1 && m_lastProcess->startError() != 0)
-        m_lastProcess->outputLine(false,
-                                  ("env: '" + program + "': " + std::strerror(m_lastProcess->startError())).c_str());
+    if (program && result == -1 && m_lastProcess->startError() != 0)
+        m_lastProcess->outputLine(
+            false, (std::string("env: '") + program + "': " + std::strerror(m_lastProcess->startError())).c_str());
     // Output cut at the limit never counts as a success.
     return m_lastProcess->outputLimitReached() && result == 0 ? -1 : result;
 }
